@@ -1,0 +1,83 @@
+// Indexed PNG output with libpng.
+#include "platform/png_file.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/arithmetic.h"
+#include "platform/colour.h"
+
+namespace quorlane {
+namespace {
+
+bool write_png_stream(std::FILE* file, const std::array<std::uint8_t, video_size>& pixels,
+                      const std::array<std::uint8_t, dac_table_size>& dac) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  png_color colours[256];
+  for (int i = 0; i < 256; ++i) {
+    colours[i].red = widen_component(dac[3 * i]);
+    colours[i].green = widen_component(dac[3 * i + 1]);
+    colours[i].blue = widen_component(dac[3 * i + 2]);
+  }
+  std::vector<png_const_bytep> rows(video_height);
+  for (int y = 0; y < video_height; ++y) {
+    rows[y] = pixels.data() + static_cast<std::size_t>(y) * video_width;
+  }
+  // libpng reports errors by longjmp; nothing with a destructor lives between here and there.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, video_width, video_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, 256);
+  png_write_info(png, info);
+  png_write_rows(png, const_cast<png_bytepp>(rows.data()), video_height);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool write_indexed_png(const std::string& path, const std::array<std::uint8_t, video_size>& pixels,
+                       const std::array<std::uint8_t, dac_table_size>& dac) {
+  ArithmeticTrapsMasked masked;
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  bool written = write_png_stream(file, pixels, dac);
+  written = (std::fflush(file) == 0) && written;
+  written = (::fsync(fd) == 0) && written;
+  written = (std::fclose(file) == 0) && written;
+  if (written) {
+    // mkstemp creates the file readable by its owner only; give it the usual mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(temporary.c_str(), 0666 & ~mask);
+    written = ::rename(temporary.c_str(), path.c_str()) == 0;
+  }
+  if (!written) ::unlink(temporary.c_str());
+  return written;
+}
+
+}  // namespace quorlane

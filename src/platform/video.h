@@ -1,0 +1,41 @@
+// The host's video memory and colour registers: what the PC's VGA holds at A000h and in its DAC.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace quorlane {
+
+inline constexpr int video_width = 320;
+inline constexpr int video_height = 200;
+inline constexpr std::size_t video_size = std::size_t{video_width} * video_height;
+inline constexpr std::size_t dac_table_size = 768;  // 256 colours of red, green, blue, 0 ... 63
+
+// The drawing thread stores into these while a display thread may be showing them, so every
+// access goes through a relaxed atomic reference: on x86-64 and AArch64 that is the plain byte
+// load or store that the hardware does anyway, with no fence and no lock, and it makes the
+// sharing well-defined (ThreadSanitizer sees the accesses as atomic).
+alignas(64) inline std::uint8_t video_memory[video_size]{};
+alignas(64) inline std::uint8_t dac_registers[dac_table_size]{};
+
+inline void store_video_byte(std::size_t offset, std::uint8_t value) noexcept {
+  std::atomic_ref<std::uint8_t>(video_memory[offset]).store(value, std::memory_order_relaxed);
+}
+
+inline std::uint8_t load_video_byte(std::size_t offset) noexcept {
+  return std::atomic_ref<std::uint8_t>(video_memory[offset]).load(std::memory_order_relaxed);
+}
+
+void fill_video_bytes(std::size_t offset, std::size_t count, std::uint8_t value) noexcept;
+void move_video_bytes(std::size_t to_offset, std::size_t from_offset, std::size_t count) noexcept;
+
+// Copies the whole of video memory, byte by byte, into `out` (a display's snapshot).
+void snapshot_video_memory(std::array<std::uint8_t, video_size>& out) noexcept;
+
+// Loads all 256 colour registers from a table of 768 bytes (red, green, blue per colour).
+void load_dac_registers(const std::array<std::uint8_t, dac_table_size>& table) noexcept;
+void snapshot_dac_registers(std::array<std::uint8_t, dac_table_size>& out) noexcept;
+
+}  // namespace quorlane

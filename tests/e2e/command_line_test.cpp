@@ -1,0 +1,138 @@
+// The built program: a complete headless run, its screenshot, and refused command lines.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "graphics/palette.h"
+#include "platform/colour.h"
+#include "support/process_helpers.h"
+
+namespace quorlane {
+namespace {
+
+using testing::ProgramResult;
+using testing::run_quorlane;
+using testing::temporary_path;
+
+struct IndexedImage {
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, colour_type = 0;
+  std::vector<png_color> palette;
+  std::vector<std::uint8_t> pixels;
+};
+
+// libpng reports errors by longjmp, so the file is opened and closed outside this function.
+IndexedImage read_png_stream(std::FILE* file) {
+  IndexedImage image;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return IndexedImage{};
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  image.width = png_get_image_width(png, info);
+  image.height = png_get_image_height(png, info);
+  image.bit_depth = png_get_bit_depth(png, info);
+  image.colour_type = png_get_color_type(png, info);
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count) != 0)
+    image.palette.assign(colours, colours + count);
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  for (png_uint_32 y = 0; y < image.height; ++y) {
+    png_read_row(png, image.pixels.data() + y * image.width, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return image;
+}
+
+IndexedImage read_png(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return IndexedImage{};
+  IndexedImage image = read_png_stream(file);
+  std::fclose(file);
+  return image;
+}
+
+TEST(CommandLineTest, HeadlessRunWritesTheFrameAsAnIndexedPng) {
+  const std::string path = temporary_path("frame.png");
+  const ProgramResult result = run_quorlane({"--display=none", "--screenshot=" + path});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_error, "");
+  const IndexedImage image = read_png(path);
+  ASSERT_EQ(image.width, 320u);
+  ASSERT_EQ(image.height, 200u);
+  EXPECT_EQ(image.bit_depth, 8);
+  EXPECT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
+  ASSERT_EQ(image.palette.size(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(image.palette[i].red, widen_component(default_palette[i].red)) << i;
+    EXPECT_EQ(image.palette[i].green, widen_component(default_palette[i].green)) << i;
+    EXPECT_EQ(image.palette[i].blue, widen_component(default_palette[i].blue)) << i;
+  }
+  // The points fill the lower 160 rows with many colours.
+  std::vector<bool> used(256);
+  for (std::size_t i = 40 * 320; i < image.pixels.size(); ++i)
+    used[image.pixels[i]] = true;
+  EXPECT_GT(std::count(used.begin(), used.end(), true), 200);
+  // No temporary file is left beside it.
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+    EXPECT_FALSE(entry.path().string().starts_with(path + ".")) << entry.path();
+  }
+  std::filesystem::remove(path);
+}
+
+TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
+  const std::string missing_folder = temporary_path("no-such-folder") + "/frame.png";
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  const std::vector<std::vector<std::string>> command_lines = {
+      {"--colour=3"},
+      {"--display=vga"},
+      {"--scale=0"},
+      {"--scale=9"},
+      {"--scale=two"},
+      {"extra-argument"},
+      {"--screenshot=" + missing_folder},
+      {"--screenshot=" + folder},
+      {"--report=" + missing_folder},
+  };
+  for (const auto& arguments : command_lines) {
+    const ProgramResult result = run_quorlane(arguments);
+    EXPECT_EQ(result.exit_status, 2) << arguments[0];
+    EXPECT_EQ(result.standard_output, "") << arguments[0];
+    ASSERT_FALSE(result.standard_error.empty()) << arguments[0];
+    EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'), 1)
+        << result.standard_error;
+    EXPECT_TRUE(result.standard_error.starts_with("quorlane: ")) << result.standard_error;
+    EXPECT_NE(result.standard_error.find("--help"), std::string::npos) << result.standard_error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing_folder));
+}
+
+TEST(CommandLineTest, HelpAndVersion) {
+  const ProgramResult help = run_quorlane({"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  for (const char* option : {"--display", "--scale", "--screenshot", "--report", "--version"}) {
+    EXPECT_NE(help.standard_output.find(option), std::string::npos) << option;
+  }
+  const ProgramResult version = run_quorlane({"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.standard_output, std::string("quorlane ") + QUORLANE_VERSION + "\n");
+}
+
+TEST(CommandLineTest, No87ValueComesFirstOnStandardOutput) {
+  const ProgramResult result = run_quorlane({"--display=none"}, {"NO87=  Coprocessor off"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(result.standard_output.starts_with("Coprocessor off\r\n")) << result.standard_output;
+  const ProgramResult blank = run_quorlane({"--display=none"}, {"NO87=   "});
+  EXPECT_FALSE(blank.standard_output.starts_with("\r\n"));
+}
+
+}  // namespace
+}  // namespace quorlane

@@ -1,0 +1,168 @@
+// The message table, the report line and the end of the process after an error.
+#include "lifecycle/runtime_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <string>
+
+#include "graphics/screen.h"
+#include "numeric/conversions.h"
+#include "platform/arithmetic.h"
+#include "support/process_helpers.h"
+#include "support/screen_fixture.h"
+
+namespace quorlane {
+namespace {
+
+TEST(MessageTableTest, LooksUpEveryRow) {
+  struct Case {
+    std::uint16_t number;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {5, "Illegal function call"},
+      {6, "Overflow"},
+      {11, "Division by zero"},
+      {0x10FF, "Unprintable error"},
+      {0x8006, "Press any key to return to system"},
+      {0x8008, " in "},
+      {0x800B, "module "},
+      {0x800C, " at address "},
+      {0x9A04, "R6004\r\n- MS-DOS 2.10 or later required"},
+      {0x9AFF, "\r\nrun-time error "},
+      // Numbers without a text of their own.
+      {1, "Unprintable error"},
+      {300, "Unprintable error"},
+      {0x0FFF, "Unprintable error"},
+      // From 1000h to 7FFFh a number has no text, not even the error's own.
+      {0x1005, "Unprintable error"},
+      {0x1006, "Unprintable error"},
+      {0x2005, "Unprintable error"},
+      {0x7FFF, "Unprintable error"},
+      {0x8000, "Unprintable error"},
+      {0xFFFF, "Unprintable error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(message_text(c.number), c.text) << std::hex << c.number;
+  }
+}
+
+TEST(ReportLineTest, HasTheFixedFormWithUpperCaseHexLocation) {
+  EXPECT_EQ(format_report_line(5, CallSite(0x1A2B, 0x00FF, 0)).view(),
+            "\r\nIllegal function call in module MORVEL3  at address 1A2B:00FF\r\n");
+  EXPECT_EQ(format_report_line(6, CallSite(0x0000, 0xBEEF, 0)).view(),
+            "\r\nOverflow in module MORVEL3  at address 0000:BEEF\r\n");
+  EXPECT_EQ(format_report_line(11, CallSite(0xFFFF, 0x0001, 0)).view(),
+            "\r\nDivision by zero in module MORVEL3  at address FFFF:0001\r\n");
+  EXPECT_EQ(format_report_line(300, CallSite(0x1000, 0x2000, 0)).view(),
+            "\r\nUnprintable error in module MORVEL3  at address 1000:2000\r\n");
+}
+
+CallSite site_on_this_line(CallSite site = {}) {
+  return site;
+}
+
+TEST(CallSiteTest, EachCallHasItsOwnStableValue) {
+  const CallSite a = site_on_this_line();
+  const CallSite b = site_on_this_line();
+  const CallSite c = site_on_this_line();
+  const CallSite d = site_on_this_line();
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_NE(c, d);
+  EXPECT_EQ(a.segment, b.segment);  // one file, one segment
+  // Formed at compile time from the file's own name, line and column.
+  constexpr CallSite fixed = CallSite();
+  constexpr unsigned line = __LINE__;
+  static_assert(fixed.segment >= 0x1000);
+  static_assert(fixed.offset / 64 == line);
+}
+
+// Death tests: the child sends its standard output to a file that the parent then reads.
+class ErrorReportDeathTest : public testing::ScreenFixture {
+ protected:
+  void expect_report(void (*failing_step)(), const std::string& expected_head) {
+    const std::string path = testing::temporary_path("report");
+    EXPECT_EXIT(
+        {
+          testing::redirect_standard_output(path);
+          failing_step();
+        },
+        ::testing::ExitedWithCode(255), "");
+    const std::string report = testing::read_file(path);
+    EXPECT_TRUE(report.starts_with("\r\n" + expected_head + " in module MORVEL3  at address "))
+        << report;
+    ASSERT_EQ(report.size(), 2 + expected_head.size() + 31 + 9 + 2) << report;
+    const std::string location = report.substr(report.size() - 11, 9);
+    EXPECT_TRUE(std::all_of(location.begin(), location.end(), [](char c) {
+      return c == ':' || (std::isxdigit(c) && !std::islower(c));
+    })) << location;
+    EXPECT_EQ(location[4], ':');
+    EXPECT_TRUE(report.ends_with("\r\n"));
+    std::remove(path.c_str());
+  }
+};
+
+void arithmetic_fault_handler(int error_number) {
+  raise_runtime_error(static_cast<std::uint16_t>(error_number), noted_call_site());
+}
+
+TEST_F(ErrorReportDeathTest, IllegalFunctionCall) {
+  expect_report([] { set_colour(256); }, "Illegal function call");
+  expect_report([] { set_viewport(3, 3, 3, 9); }, "Illegal function call");
+}
+
+TEST_F(ErrorReportDeathTest, OverflowFromARangeTest) {
+  expect_report([] { plot_point(40000.0f, 0, 1); }, "Overflow");
+  expect_report([] { round_to_int16(-32769.0); }, "Overflow");
+}
+
+TEST_F(ErrorReportDeathTest, ArithmeticFaultsTrappedThroughSigfpe) {
+  if (!arithmetic_traps_available()) GTEST_SKIP() << "this processor cannot trap arithmetic faults";
+  expect_report(
+      [] {
+        install_arithmetic_fault_handler(arithmetic_fault_handler);
+        establish_arithmetic_settings();
+        volatile double numerator = 1.0, denominator = 0.0;
+        volatile double quotient = numerator / denominator;
+        (void)quotient;
+      },
+      "Division by zero");
+  expect_report(
+      [] {
+        install_arithmetic_fault_handler(arithmetic_fault_handler);
+        establish_arithmetic_settings();
+        volatile double big = 1e308;
+        volatile double product = big * 10.0;
+        (void)product;
+      },
+      "Overflow");
+  expect_report(
+      [] {
+        install_arithmetic_fault_handler(arithmetic_fault_handler);
+        establish_arithmetic_settings();
+        volatile float a = 1e30f;
+        volatile float b = static_cast<float>(static_cast<double>(a) * 1e30);  // too large to store
+        (void)b;
+      },
+      "Overflow");
+}
+
+TEST_F(ErrorReportDeathTest, IntegerDivisionByZeroIsError11) {
+#if defined(__x86_64__)
+  expect_report(
+      [] {
+        install_arithmetic_fault_handler(arithmetic_fault_handler);
+        // The divide instruction itself, which C++ cannot express without undefined behaviour.
+        int quotient = 7, remainder = 0, divisor = 0;
+        asm volatile("cltd\n\tidivl %2" : "+a"(quotient), "=&d"(remainder) : "r"(divisor));
+      },
+      "Division by zero");
+#else
+  GTEST_SKIP() << "integer division by zero traps only on x86-64";
+#endif
+}
+
+}  // namespace
+}  // namespace quorlane

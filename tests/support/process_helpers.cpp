@@ -1,0 +1,96 @@
+// Process helpers for the tests.
+#include "support/process_helpers.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace quorlane::testing {
+
+// Named after the build and the running test, not the process, so that a death test's child
+// (a new process that runs the same test again) arrives at the same path as its parent.
+std::string temporary_path(const std::string& name) {
+  static int counter = 0;
+  const char* base = std::getenv("TEST_TMPDIR");
+  std::filesystem::path folder = base != nullptr ? base : std::filesystem::temp_directory_path();
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string test_name = "outside-test";
+  if (test != nullptr) test_name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : test_name) {
+    if (c == '/') c = '_';
+  }
+  const std::size_t build = std::hash<std::string>{}(QUORLANE_BINARY) % 100000;
+  return (folder / ("quorlane-" + std::to_string(build) + "-" + test_name + "-" +
+                    std::to_string(++counter) + "-" + name))
+      .string();
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+void redirect_standard_output(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::abort();
+  ::dup2(fd, STDOUT_FILENO);
+  ::close(fd);
+}
+
+ProgramResult run_quorlane(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment) {
+  const std::string out_path = temporary_path("stdout");
+  const std::string err_path = temporary_path("stderr");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> argv_strings = {QUORLANE_BINARY};
+  argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& s : argv_strings)
+    argv.push_back(s.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e != nullptr; ++e)
+    env_strings.emplace_back(*e);
+  env_strings.insert(env_strings.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (std::string& s : env_strings)
+    envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = 0;
+  if (posix_spawn(&pid, QUORLANE_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) {
+    throw std::runtime_error("cannot start quorlane");
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ProgramResult result;
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.standard_output = read_file(out_path);
+  result.standard_error = read_file(err_path);
+  std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
+  return result;
+}
+
+}  // namespace quorlane::testing
