@@ -30,4 +30,9 @@ bool display_shows_screen() noexcept;
 bool bring_up_display();
 void give_back_display() noexcept;
 
+// Called, on the display's own thread, when the person closes the window; it does not
+// return (the program ends at once with the screen given back).
+using DisplayClosedHandler = void (*)();
+void set_display_closed_handler(DisplayClosedHandler handler) noexcept;
+
 }  // namespace quorlane
