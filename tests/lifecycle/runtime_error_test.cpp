@@ -73,10 +73,11 @@ TEST(CallSiteTest, EachCallHasItsOwnStableValue) {
   EXPECT_NE(c, d);
   EXPECT_EQ(a.segment, b.segment);  // one file, one segment
   // Formed at compile time from the file's own name, line and column.
-  constexpr CallSite fixed = CallSite();
-  constexpr unsigned line = __LINE__;
+  constexpr std::source_location here = std::source_location::current();
+  constexpr CallSite fixed(here);
   static_assert(fixed.segment >= 0x1000);
-  static_assert(fixed.offset / 64 == line);
+  static_assert(fixed.offset / 64 == here.line());
+  EXPECT_EQ(fixed, CallSite(here));
 }
 
 // Death tests: the child sends its standard output to a file that the parent then reads.
