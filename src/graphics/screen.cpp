@@ -68,6 +68,7 @@ void vga_plot_point(float x, float y, std::int16_t colour, CallSite site) {
   if (screen_x >= viewport.left && screen_x <= viewport.right && screen_y >= viewport.top &&
       screen_y <= viewport.bottom) {
     vga_store_pixel(vga_pixel_offset(screen_x, screen_y), value);
+    ++points_drawn_count;
   }
 }
 
@@ -119,6 +120,7 @@ void reset_screen_state() noexcept {
   screen_state = ScreenState{.max_colour = 15, .foreground = 7, .steps = &text_screen_steps};
   palette = Palette{};
   screen_used = false;
+  points_drawn_count = 0;
 }
 
 void set_screen_mode(std::int16_t mode, CallSite site) {

@@ -61,6 +61,9 @@ extern const ModeSteps vga_256_colour_steps;  // mode 13
 inline ScreenState screen_state{.steps = &text_screen_steps};
 inline Palette palette{};
 
+// Points that fell inside their viewport and were stored; the run's report reads it.
+inline std::uint64_t points_drawn_count = 0;
+
 // Whether the screen has been touched by any operation of the program (the termination
 // gives the screen found at start back only then).
 inline bool screen_used = false;

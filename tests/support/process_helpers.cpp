@@ -23,6 +23,7 @@ namespace quorlane::testing {
 // (a new process that runs the same test again) arrives at the same path as its parent.
 std::string temporary_path(const std::string& name) {
   static int counter = 0;
+  static std::string counted_test;
   const char* base = std::getenv("TEST_TMPDIR");
   std::filesystem::path folder = base != nullptr ? base : std::filesystem::temp_directory_path();
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -30,6 +31,11 @@ std::string temporary_path(const std::string& name) {
   if (test != nullptr) test_name = std::string(test->test_suite_name()) + "." + test->name();
   for (char& c : test_name) {
     if (c == '/') c = '_';
+  }
+  // Counted within each test, since a death test's child runs only the one test.
+  if (test_name != counted_test) {
+    counted_test = test_name;
+    counter = 0;
   }
   const std::size_t build = std::hash<std::string>{}(QUORLANE_BINARY) % 100000;
   return (folder / ("quorlane-" + std::to_string(build) + "-" + test_name + "-" +
