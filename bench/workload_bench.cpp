@@ -9,6 +9,7 @@
 
 #include "benchmark/workload.h"
 #include "graphics/screen.h"
+#include "numeric/conversions.h"
 #include "numeric/random.h"
 #include "platform/arithmetic.h"
 
@@ -71,6 +72,33 @@ void BM_whole_workload(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 72'000'000);
 }
 BENCHMARK(BM_whole_workload)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+// The same loops without the progress line, to weigh what the text costs.
+void workload_loops_without_progress() {
+  ProgramVariables& v = program_variables;
+  for (v.outer_counter = 1.0f; !(v.outer_counter > 3.0f);
+       v.outer_counter = v.outer_counter + 1.0f) {
+    for (v.middle_counter = 15.0f; !(v.middle_counter < 0.0f);
+         v.middle_counter = v.middle_counter + -1.0f) {
+      for (v.inner_counter = 1.0f; !(v.inner_counter > 1500.0f);
+           v.inner_counter = v.inner_counter + 1.0f) {
+        pick_viewport();
+        set_viewport(round_to_int16(v.x1), round_to_int16(v.y1), round_to_int16(v.x2),
+                     round_to_int16(v.y2));
+        scatter_points();
+      }
+    }
+  }
+}
+
+void BM_whole_workload_without_progress(benchmark::State& state) {
+  for (auto _ : state) {
+    prepare_screen();
+    workload_loops_without_progress();
+  }
+  state.SetItemsProcessed(state.iterations() * 72'000'000);
+}
+BENCHMARK(BM_whole_workload_without_progress)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 // ---- The baseline: the same steps with local state and a plain frame array. ----------
 

@@ -1,11 +1,47 @@
-// The text steps around the workload.
+// The banner, the progress line and the result line, and the two clock readings.
 #include "benchmark/presentation.h"
+
+#include <string>
+#include <string_view>
+
+#include "benchmark/run_report.h"
+#include "benchmark/workload.h"
+#include "graphics/screen.h"
+#include "numeric/clock.h"
+#include "numeric/key_wait.h"
+#include "platform/clock.h"
+#include "text/number_format.h"
+#include "text/text_output.h"
 
 namespace quorlane {
 
-// Until the text output exists these three places of the sequence are empty steps.
-void show_banner() {}
-void show_progress(float) {}
-void show_result() {}
+void show_banner() {
+  set_colour(2);
+  print_string_line(title_line);
+  print_string_line(credit_line);
+  print_string_line(notice_line);
+  set_colour(15);
+  program_variables.start_time = read_clock();
+  span_readings.monotonic_start = monotonic_seconds();
+}
+
+void show_progress(float inner_counter) {
+  locate_cursor(4, 1);
+  print_string(progress_label);
+  const float remaining = progress_base - inner_counter;
+  print_single_line(remaining);
+}
+
+void show_result() {
+  program_variables.end_time = read_clock();
+  span_readings.monotonic_end = monotonic_seconds();
+  locate_cursor(4, 1);
+  print_string(result_label);
+  const double elapsed = program_variables.end_time - program_variables.start_time;
+  print_double_line(elapsed);
+  // Outside the measured span: the report keeps the result as it was printed.
+  write_run_report_if_requested(std::string(format_double(elapsed).view()), elapsed);
+  wait_for_key(0);
+}
 
 }  // namespace quorlane

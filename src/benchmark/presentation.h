@@ -2,7 +2,18 @@
 // after it, with the two clock readings that bound the measured span.
 #pragma once
 
+#include <string_view>
+
 namespace quorlane {
+
+inline constexpr std::string_view title_line = "Quorlane [Advanced] [ZR]";
+inline constexpr std::string_view credit_line = "by the Quorlane team";
+inline constexpr std::string_view notice_line = "(C) 2026 Quorlane developers";
+inline constexpr std::string_view progress_label = "Progress: ";
+inline constexpr std::string_view result_label = "Result: ";
+inline constexpr float progress_base = 2500.0f;
+
+static_assert(title_line.size() == 24 && credit_line.size() == 20 && notice_line.size() == 28);
 
 void show_banner();
 void show_progress(float inner_counter);

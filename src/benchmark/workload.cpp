@@ -62,6 +62,7 @@ void pick_viewport(CallSite site) {
   note_call_site(site);
   for (;;) {
     ++workload_counts.viewport_attempts;
+    random_draw_count += 4;
     v.x1 = floor_of_draw_times(700.0f);
     v.x2 = floor_of_draw_times(700.0f);
     v.y1 = floor_of_draw_times(500.0f);
@@ -82,17 +83,24 @@ void pick_viewport(CallSite site) {
 
 void scatter_points(CallSite site) {
   note_call_site(site);
+  // Counted locally and added once the loop is done, so the counts stay in registers.
+  std::uint64_t draws = 0;
+  std::uint64_t points = 0;
   for (v.point_counter = 1.0f; !(v.point_counter > 1000.0f);
        v.point_counter = v.point_counter + 1.0f) {
     do {
       v.point_colour = floor_of_draw_times(1000.0f);
+      ++draws;
     } while (v.point_colour > 256.0f);
     // Not floored: the exact product rounded once to the nearest single.
     const float x = static_cast<float>(static_cast<double>(next_random()) * 100.0f);
     const float y = static_cast<float>(static_cast<double>(next_random()) * 100.0f);
-    ++workload_counts.points;
+    draws += 2;
+    ++points;
     plot_point(x, y, round_to_int16(v.point_colour));
   }
+  random_draw_count += draws;
+  workload_counts.points += points;
 }
 
 }  // namespace quorlane

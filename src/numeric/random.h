@@ -15,13 +15,13 @@ inline constexpr float random_divisor = 16777216.0f;
 // which keeps its low 24 bits exact.
 inline std::uint32_t random_state = random_initial_state;
 
-// Draws counted since start-up; the run's report and the tests read it.
+// Draws made since start-up, counted by the workload where it draws (in a register inside
+// its loops, added here as each loop ends); the run's report and the tests read it.
 inline std::uint64_t random_draw_count = 0;
 
 // Advances the state one step and gives state / 2^24, a single in [0, 1) (exact).
 inline float next_random() noexcept {
   random_state = (random_state * random_multiplier + random_increment) & random_state_mask;
-  ++random_draw_count;
   return static_cast<float>(random_state) / random_divisor;
 }
 

@@ -122,6 +122,12 @@ TEST_F(WorkloadTest, CompleteRunTotals) {
   EXPECT_EQ(workload_counts.viewports, 72'000u);
   EXPECT_EQ(workload_counts.viewport_attempts, 13'612'687u);
   EXPECT_EQ(random_draw_count, 478'638'398u);
+  // The generator's own state agrees: exactly that many steps from the initial state.
+  std::uint32_t state = random_initial_state;
+  for (std::uint64_t i = 0; i < 478'638'398u; ++i) {
+    state = (state * random_multiplier + random_increment) & random_state_mask;
+  }
+  EXPECT_EQ(random_state, state);
   EXPECT_EQ(workload_counts.points, 72'000'000u);
   EXPECT_EQ(points_seen, 72'000'000u);
   EXPECT_EQ(colour_256_points, 279'940u);
@@ -130,9 +136,10 @@ TEST_F(WorkloadTest, CompleteRunTotals) {
   EXPECT_EQ(program_variables.middle_counter, -1);
   EXPECT_EQ(program_variables.inner_counter, 1501);
   EXPECT_EQ(program_variables.point_counter, 1001);
-  // No point reaches the top 40 pixel rows, where the text lies.
-  for (std::size_t i = 0; i < 40 * 320; ++i)
-    ASSERT_EQ(load_video_byte(i), 0) << i;
+  // No point reaches the top 40 pixel rows, where only the progress text (colour 15) lies.
+  for (std::size_t i = 0; i < 40 * 320; ++i) {
+    ASSERT_TRUE(load_video_byte(i) == 0 || load_video_byte(i) == 15) << i;
+  }
 }
 
 }  // namespace

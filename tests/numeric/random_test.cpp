@@ -29,7 +29,6 @@ TEST_F(RandomTest, FirstSixDrawsFollowTheSequence) {
     EXPECT_EQ(static_cast<double>(r), step.value);
     EXPECT_EQ(static_cast<double>(r), step.state / 16777216.0);
   }
-  EXPECT_EQ(random_draw_count, 6u);
 }
 
 TEST_F(RandomTest, FullPeriodReturnsToTheStartAndVisitsEveryState) {

@@ -6,6 +6,7 @@
 
 #include "benchmark/workload.h"
 #include "graphics/screen.h"
+#include "lifecycle/program.h"
 #include "platform/arithmetic.h"
 #include "platform/video.h"
 
@@ -17,6 +18,8 @@ class ScreenFixture : public ::testing::Test {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     reset_program_variables();
     reset_screen_state();
+    // As from a test runner: no one at the keyboard to answer an error prompt.
+    startup_state = StartupState{.input_redirected = true, .output_redirected = true};
     set_screen_mode(13);
     clear_screen();
   }

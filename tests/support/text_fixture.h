@@ -1,0 +1,64 @@
+// A fixture for text on the 256-colour screen, on the screen or redirected to a string.
+#pragma once
+
+#include <string>
+
+#include "lifecycle/program.h"
+#include "platform/output.h"
+#include "support/screen_fixture.h"
+#include "text/font.h"
+#include "text/text_output.h"
+#include "text/text_state.h"
+
+namespace quorlane::testing {
+
+class TextFixture : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    startup_state.output_redirected = false;
+    redirect_column = 1;
+  }
+  void TearDown() override {
+    capture_output(nullptr);
+    startup_state.output_redirected = false;
+    ScreenFixture::TearDown();
+  }
+
+  void redirect_to_string() {
+    startup_state.output_redirected = true;
+    capture_output(&captured_);
+  }
+
+  // Whether the cell at (row, column) shows the glyph of `code` in `colour` (ink) on colour 0.
+  static bool cell_shows(int row, int column, char code, std::uint8_t colour) {
+    const auto& rows = glyph_rows(static_cast<std::uint8_t>(code));
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const bool ink = (rows[y] & (0x80 >> x)) != 0;
+        if (pixel(8 * (column - 1) + x, 8 * (row - 1) + y) != (ink ? colour : 0)) return false;
+      }
+    }
+    return true;
+  }
+
+  // The text of a row, read back from its cells by matching every printable glyph.
+  static std::string row_text(int row, std::uint8_t colour, int columns = 40) {
+    std::string text;
+    for (int column = 1; column <= columns; ++column) {
+      char found = '?';
+      for (int code = 0x20; code < 0x7F; ++code) {
+        if (cell_shows(row, column, static_cast<char>(code), colour)) {
+          found = static_cast<char>(code);
+          break;
+        }
+      }
+      text.push_back(found);
+    }
+    return text;
+  }
+
+  std::string captured_;
+};
+
+}  // namespace quorlane::testing
