@@ -30,6 +30,12 @@ inline std::uint16_t pending_error = 0;  // the error being reported, 0 while th
 // or the termination is already under way, in which case the caller must not report again.
 bool begin_error_report(std::uint16_t error_number) noexcept;
 
+// Ends the program at once at the host's request (the window closed, SIGTERM, SIGHUP), from
+// any thread: the screen and the terminal are given back, then the process ends with
+// `exit_status`.
+inline constexpr int exit_status_window_closed = 130;
+[[noreturn]] void end_at_host_request(int exit_status) noexcept;
+
 // Ends the process from inside a termination that was interrupted (an error raised, or a
 // fault trapped, while the machine was being given back): finishes giving back the screen
 // and ends with the exit code already set.

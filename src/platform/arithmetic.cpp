@@ -12,6 +12,8 @@ namespace {
 constexpr int trapped_exceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 ArithmeticFaultHandler fault_handler = nullptr;
+struct sigaction previous_fpe_action;
+bool fpe_action_saved = false;
 
 void on_sigfpe(int, siginfo_t* info, void*) {
   int error_number = 6;
@@ -54,7 +56,13 @@ void install_arithmetic_fault_handler(ArithmeticFaultHandler handler) noexcept {
   action.sa_sigaction = on_sigfpe;
   action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGFPE, &action, nullptr);
+  ::sigaction(SIGFPE, &action, fpe_action_saved ? nullptr : &previous_fpe_action);
+  fpe_action_saved = true;
+}
+
+void remove_arithmetic_fault_handler() noexcept {
+  if (fpe_action_saved) ::sigaction(SIGFPE, &previous_fpe_action, nullptr);
+  fault_handler = nullptr;
 }
 
 ArithmeticTrapsMasked::ArithmeticTrapsMasked() noexcept : saved_traps_(::fegetexcept()) {

@@ -21,6 +21,9 @@ bool arithmetic_traps_available() noexcept;
 using ArithmeticFaultHandler = void (*)(int error_number);
 void install_arithmetic_fault_handler(ArithmeticFaultHandler handler) noexcept;
 
+// Puts back the SIGFPE action found before the first install.
+void remove_arithmetic_fault_handler() noexcept;
+
 // Runs a host operation that may compute with its own floating point (libraries that do
 // not expect traps) with the traps masked, and restores the settings after.
 class ArithmeticTrapsMasked {

@@ -19,4 +19,8 @@ void exit_process(int code) noexcept {
   ::_exit(code);
 }
 
+void exit_process_without_flush(int code) noexcept {
+  ::_exit(code);
+}
+
 }  // namespace quorlane

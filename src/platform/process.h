@@ -10,4 +10,7 @@ bool standard_output_is_terminal() noexcept;
 // run, so a display thread still drawing cannot meet torn-down state.
 [[noreturn]] void exit_process(int code) noexcept;
 
+// Ends the process with `code` at once, from any thread, leaving buffered output unwritten.
+[[noreturn]] void exit_process_without_flush(int code) noexcept;
+
 }  // namespace quorlane

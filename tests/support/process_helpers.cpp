@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,16 +58,17 @@ void redirect_standard_output(const std::string& path) {
   ::close(fd);
 }
 
-ProgramResult run_quorlane(const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment) {
-  const std::string out_path = temporary_path("stdout");
-  const std::string err_path = temporary_path("stderr");
+RunningProgram start_quorlane(const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment) {
+  RunningProgram program;
+  program.output_path = temporary_path("stdout");
+  program.error_path = temporary_path("stderr");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, program.output_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, program.error_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> argv_strings = {QUORLANE_BINARY};
   argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
@@ -84,19 +86,53 @@ ProgramResult run_quorlane(const std::vector<std::string>& arguments,
   envp.push_back(nullptr);
 
   pid_t pid = 0;
-  if (posix_spawn(&pid, QUORLANE_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) {
-    throw std::runtime_error("cannot start quorlane");
-  }
+  const int failed =
+      posix_spawn(&pid, QUORLANE_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start quorlane");
+  program.pid = pid;
+  return program;
+}
+
+ProgramResult finish_quorlane(const RunningProgram& program) {
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  ::waitpid(program.pid, &status, 0);
   ProgramResult result;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.standard_output = read_file(out_path);
-  result.standard_error = read_file(err_path);
-  std::filesystem::remove(out_path);
-  std::filesystem::remove(err_path);
+  result.standard_output = read_file(program.output_path);
+  result.standard_error = read_file(program.error_path);
+  std::filesystem::remove(program.output_path);
+  std::filesystem::remove(program.error_path);
   return result;
+}
+
+ProgramResult run_quorlane(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment) {
+  return finish_quorlane(start_quorlane(arguments, environment));
+}
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string shell_output(const std::string& command) {
+  std::string output;
+  std::FILE* pipe = ::popen(("exec bash -c " + shell_quote(command)).c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    output.append(buffer, count);
+  ::pclose(pipe);
+  return output;
 }
 
 }  // namespace quorlane::testing

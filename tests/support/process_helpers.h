@@ -20,9 +20,29 @@ struct ProgramResult {
   std::string standard_error;
 };
 
-// Runs the built quorlane with `arguments`, standard input from /dev/null, and the extra
+// A running quorlane whose standard output and standard error go to files.
+struct RunningProgram {
+  int pid = -1;
+  std::string output_path;
+  std::string error_path;
+};
+
+// Starts the built quorlane with `arguments`, standard input from /dev/null, and the extra
 // environment entries ("NAME=value") added to the test's own environment.
+RunningProgram start_quorlane(const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment = {});
+
+// Waits for it to end and collects what it wrote.
+ProgramResult finish_quorlane(const RunningProgram& program);
+
 ProgramResult run_quorlane(const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment = {});
+
+// `text` quoted for a POSIX shell.
+std::string shell_quote(const std::string& text);
+
+// Runs `command` with bash -c and gives its standard output (a failure to start is an
+// empty string).
+std::string shell_output(const std::string& command);
 
 }  // namespace quorlane::testing

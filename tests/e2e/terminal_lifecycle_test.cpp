@@ -1,0 +1,130 @@
+// The program's ends at a real terminal (tmux): the error prompt, signals and the give-back
+// of the terminal exactly as it was found.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "support/process_helpers.h"
+#include "support/tmux_session.h"
+
+namespace quorlane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TmuxSession;
+
+// The last line of a pane that holds anything but blanks, without trailing blanks.
+std::string last_line(const std::string& screen) {
+  std::string last;
+  std::size_t start = 0;
+  while (start < screen.size()) {
+    std::size_t end = screen.find('\n', start);
+    if (end == std::string::npos) end = screen.size();
+    std::string line = screen.substr(start, end - start);
+    while (!line.empty() && line.back() == ' ')
+      line.pop_back();
+    if (!line.empty()) last = line;
+    start = end + 1;
+  }
+  return last;
+}
+
+class TerminalLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session_.started()) << "tmux did not start";
+    before_ = testing::temporary_path("stty-before");
+    after_ = testing::temporary_path("stty-after");
+  }
+  void TearDown() override {
+    std::filesystem::remove(before_);
+    std::filesystem::remove(after_);
+  }
+
+  // Runs `arguments` from the pane's shell between two records of the terminal settings,
+  // then prints the exit status.
+  void run_in_pane(const std::string& environment, const std::string& arguments) {
+    session_.type("stty -g > " + before_ + "; " + environment + " " +
+                      testing::shell_quote(QUORLANE_BINARY) + " " + arguments +
+                      "; echo \"exit\"\"=$?\"; stty -g > " + after_,
+                  true);
+  }
+
+  bool wait_for_status(std::chrono::milliseconds timeout) {
+    return session_.wait_for_text("exit=", timeout);
+  }
+
+  void expect_terminal_as_found() {
+    ASSERT_TRUE(session_.wait_for(
+        [&](const std::string&) {
+          return std::filesystem::exists(after_) && !testing::read_file(after_).empty();
+        },
+        5s));
+    EXPECT_EQ(testing::read_file(after_), testing::read_file(before_));
+    EXPECT_EQ(session_.pane_format("#{alternate_on}"), "0");
+    EXPECT_EQ(session_.pane_format("#{cursor_flag}"), "1");
+  }
+
+  TmuxSession session_{100, 40};
+  std::string before_, after_;
+};
+
+TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
+  // A window without a display server: error 5 at the mode switch, before anything changed.
+  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window");
+  ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
+      << session_.capture();
+  const std::string screen = session_.capture();
+  EXPECT_NE(screen.find("Illegal function call in module MORVEL3  at address "), std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("exit="), std::string::npos) << "ended without waiting for a key";
+  session_.type("k");
+  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=255"), std::string::npos) << session_.capture();
+  expect_terminal_as_found();
+  // The key that answered the prompt was consumed: the shell's new prompt line is empty.
+  EXPECT_EQ(last_line(session_.capture()), "$") << session_.capture();
+}
+
+TEST_F(TerminalLifecycleTest, HangUpDuringTheErrorPromptEndsAtOnce) {
+  const std::string marker = testing::temporary_path("hangup-marker.png");
+  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window --screenshot=" + marker);
+  ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
+      << session_.capture();
+  testing::shell_output("pkill -HUP -f -- " + testing::shell_quote("--screenshot=" + marker));
+  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=129"), std::string::npos) << session_.capture();
+  expect_terminal_as_found();
+  std::filesystem::remove(marker);
+}
+
+TEST_F(TerminalLifecycleTest, TerminateDuringATerminalRunGivesTheTerminalBack) {
+  const std::string marker = testing::temporary_path("terminate-marker.png");
+  run_in_pane("", "--display=terminal --screenshot=" + marker);
+  ASSERT_TRUE(session_.wait_for(
+      [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s));
+  testing::shell_output("pkill -TERM -f -- " + testing::shell_quote("--screenshot=" + marker));
+  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=143"), std::string::npos) << session_.capture();
+  expect_terminal_as_found();
+  std::filesystem::remove(marker);
+}
+
+TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
+  run_in_pane("", "--display=terminal");
+  ASSERT_TRUE(session_.wait_for(
+      [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s));
+  for (const char* key : {"C-c", "C-\\", "C-z"})
+    session_.key(key);
+  // The run goes on to its result; then a key ends the final wait.
+  ASSERT_TRUE(session_.wait_for_text("Result:", 60s)) << session_.capture();
+  session_.type("z");
+  ASSERT_TRUE(wait_for_status(10s)) << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
+  expect_terminal_as_found();
+}
+
+}  // namespace
+}  // namespace quorlane

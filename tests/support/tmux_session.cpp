@@ -1,0 +1,67 @@
+// tmux driven through its command line.
+#include "support/tmux_session.h"
+
+#include <unistd.h>
+
+#include <thread>
+
+#include "support/process_helpers.h"
+
+namespace quorlane::testing {
+
+TmuxSession::TmuxSession(int columns, int rows) {
+  socket_ = "quorlane-test-" + std::to_string(::getpid()) + "-" +
+            std::to_string(reinterpret_cast<std::uintptr_t>(this) % 100000);
+  const std::string command =
+      "new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+      " 'env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=/tmp PS1=\"$ \" "
+      "bash --norc --noprofile'";
+  tmux("-f /dev/null " + command);
+  started_ = wait_for_text("$", std::chrono::seconds(5));
+  tmux("set-option -g status off");
+}
+
+TmuxSession::~TmuxSession() {
+  tmux("kill-server");
+}
+
+std::string TmuxSession::tmux(const std::string& arguments) const {
+  return shell_output("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+}
+
+void TmuxSession::type(const std::string& text, bool enter) const {
+  tmux("send-keys -l " + shell_quote(text));
+  if (enter) key("Enter");
+}
+
+void TmuxSession::key(const std::string& name) const {
+  tmux("send-keys " + shell_quote(name));
+}
+
+std::string TmuxSession::capture(bool with_escapes) const {
+  return tmux(std::string("capture-pane -p") + (with_escapes ? " -e" : ""));
+}
+
+std::string TmuxSession::pane_format(const std::string& format) const {
+  std::string value = tmux("display-message -p " + shell_quote(format));
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
+    value.pop_back();
+  return value;
+}
+
+bool TmuxSession::wait_for(const std::function<bool(const std::string&)>& done,
+                           std::chrono::milliseconds timeout) const {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done(capture())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done(capture());
+}
+
+bool TmuxSession::wait_for_text(const std::string& text, std::chrono::milliseconds timeout) const {
+  return wait_for([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
+                  timeout);
+}
+
+}  // namespace quorlane::testing
