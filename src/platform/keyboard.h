@@ -37,6 +37,10 @@ void attach_key_observer(KeyObserver observer) noexcept;
 void detach_key_observer() noexcept;
 bool key_observer_attached() noexcept;
 
+// Hands one scan byte to the attached observer, if any: the displays call it as their keys
+// arrive.
+void report_scan_byte(std::uint8_t scan_byte, ShiftState shift) noexcept;
+
 // Whether there is a keyboard at all (a window, or a terminal on standard input).
 bool keyboard_present() noexcept;
 

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# What showing the screen costs the benchmark: whole runs without a display, in a window
+# under a private Xvfb and in a terminal display inside a private tmux, taken in turns.
+#   bench/display_overhead.sh [QUORLANE_BINARY] [RUNS]
+#
+# A run is timed from its start until its screenshot appears, which is written when the final
+# wait begins: the workload and all the drawing while it runs, without the time a key takes
+# to arrive. Then a key ends the run. The goal: window and terminal at most 1.05 x none.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+binary="$(realpath "${1:-build/quorlane}")"
+runs="${2:-5}"
+for tool in Xvfb xdotool xdpyinfo tmux; do
+  command -v "$tool" >/dev/null || { echo "display_overhead: $tool is missing" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+socket="quorlane-bench-$$"
+xvfb_pid=""
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private X server on the first free display number.
+for number in $(seq 90 250); do
+  if [[ ! -e "/tmp/.X11-unix/X$number" && ! -e "/tmp/.X$number-lock" ]]; then
+    x_display=":$number"
+    break
+  fi
+done
+Xvfb "$x_display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do DISPLAY="$x_display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+
+tmux -L "$socket" -f /dev/null new-session -d -x 200 -y 60 -s bench
+tmux -L "$socket" set-option -g remain-on-exit off
+
+now() { date +%s.%N; }
+
+# Waits for `file`, then prints the seconds since `start`.
+seconds_until() {
+  local file="$1" start="$2"
+  while [[ ! -e "$file" ]]; do sleep 0.002; done
+  echo "$(now) - $start" | bc
+}
+
+time_none() {
+  local shot="$work/none-$1.png" start
+  start="$(now)"
+  env -u DISPLAY "$binary" --display=none --screenshot="$shot" </dev/null >/dev/null &
+  local pid=$!
+  seconds_until "$shot" "$start"
+  wait "$pid"
+}
+
+time_window() {
+  local shot="$work/window-$1.png" start
+  start="$(now)"
+  DISPLAY="$x_display" "$binary" --display=window --screenshot="$shot" </dev/null >/dev/null &
+  local pid=$!
+  seconds_until "$shot" "$start"
+  local id
+  id="$(DISPLAY="$x_display" xdotool search --name '^Quorlane$' | head -1)"
+  while kill -0 "$pid" 2>/dev/null; do
+    DISPLAY="$x_display" xdotool windowfocus "$id" key space 2>/dev/null || true
+    sleep 0.05
+  done
+  wait "$pid" || true
+}
+
+time_terminal() {
+  local shot="$work/terminal-$1.png" done_file="$work/terminal-$1.done" start
+  start="$(now)"
+  tmux -L "$socket" new-window -t bench -d -n "run$1" \
+    "env -u DISPLAY '$binary' --display=terminal --screenshot='$shot'; touch '$done_file'"
+  seconds_until "$shot" "$start"
+  while [[ ! -e "$done_file" ]]; do
+    tmux -L "$socket" send-keys -t "bench:run$1" x 2>/dev/null || true
+    sleep 0.05
+  done
+}
+
+declare -A times=([none]="" [window]="" [terminal]="")
+for run in $(seq "$runs"); do
+  for display in none window terminal; do
+    seconds="$("time_$display" "$run")"
+    times[$display]+="$seconds "
+    printf '%-9s run %d: %.3f s\n' "$display" "$run" "$seconds" >&2
+  done
+done
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+base="$(median <<<"${times[none]}")"
+echo "display    median s   x none"
+for display in none window terminal; do
+  value="$(median <<<"${times[$display]}")"
+  printf '%-9s  %8.3f   %6.3f\n' "$display" "$value" "$(echo "$value / $base" | bc -l)"
+done
