@@ -2,16 +2,14 @@
 #include "platform/png_file.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/arithmetic.h"
 #include "platform/colour.h"
+#include "platform/whole_file.h"
 
 namespace quorlane {
 namespace {
@@ -56,28 +54,8 @@ bool write_png_stream(std::FILE* file, const std::array<std::uint8_t, video_size
 bool write_indexed_png(const std::string& path, const std::array<std::uint8_t, video_size>& pixels,
                        const std::array<std::uint8_t, dac_table_size>& dac) {
   ArithmeticTrapsMasked masked;
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  bool written = write_png_stream(file, pixels, dac);
-  written = (std::fflush(file) == 0) && written;
-  written = (::fsync(fd) == 0) && written;
-  written = (std::fclose(file) == 0) && written;
-  if (written) {
-    // mkstemp creates the file readable by its owner only; give it the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temporary.c_str(), 0666 & ~mask);
-    written = ::rename(temporary.c_str(), path.c_str()) == 0;
-  }
-  if (!written) ::unlink(temporary.c_str());
-  return written;
+  return write_whole_file(path,
+                          [&](std::FILE* file) { return write_png_stream(file, pixels, dac); });
 }
 
 }  // namespace quorlane

@@ -1,9 +1,6 @@
 // The report's JSON text with nlohmann-json, and its file written through a temporary one.
 #include "platform/report_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -11,6 +8,7 @@
 
 #include "platform/arithmetic.h"
 #include "platform/sha256.h"
+#include "platform/whole_file.h"
 
 namespace quorlane {
 namespace {
@@ -73,33 +71,12 @@ std::string report_json(const RunReport& report) {
 bool write_report_file(const std::string& path, const RunReport& report) noexcept {
   ArithmeticTrapsMasked masked;
   std::string text;
-  std::string temporary;
   try {
     text = report_json(report) + "\n";
-    temporary = path + ".XXXXXX";
   } catch (const std::exception&) {
     return false;  // out of memory: nothing has been created yet
   }
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // mkstemp creates the file readable by its owner only; a report gets the mode of any new
-  // file. The umask can only be read by setting it, so it is put straight back.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool written = write_whole(file, text);
-  written = std::fflush(file) == 0 && written;
-  written = ::fchmod(fd, 0666 & ~mask) == 0 && written;
-  written = ::fsync(fd) == 0 && written;
-  written = std::fclose(file) == 0 && written;
-  written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!written) ::unlink(temporary.c_str());
-  return written;
+  return write_whole_file(path, [&](std::FILE* file) { return write_whole(file, text); });
 }
 
 }  // namespace quorlane
