@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "support/process_helpers.h"
+#include "support/report_form.h"
 
 namespace quorlane {
 namespace {
@@ -16,11 +16,7 @@ TEST(ErrorExitTest, DisplayThatCannotComeUpIsError5AtTheModeSwitch) {
   const testing::ProgramResult first =
       testing::run_quorlane({"--display=terminal", "--screenshot=" + screenshot});
   EXPECT_EQ(first.exit_status, 255);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(
-      first.standard_output, match,
-      std::regex(
-          "\r\nIllegal function call in module MORVEL3  at address ([0-9A-F]{4}:[0-9A-F]{4})\r\n")))
+  EXPECT_TRUE(testing::is_report_of(first.standard_output, "Illegal function call"))
       << first.standard_output;
   EXPECT_EQ(first.standard_error, "");
   // The frame in memory at the report was never drawn on: the mode switch failed.

@@ -1,7 +1,7 @@
 // A headless run with standard output redirected: the whole transcript, line by line.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
 
 #include "benchmark/presentation.h"
@@ -27,8 +27,15 @@ TEST(TranscriptTest, BannerEveryProgressLineAndTheResult) {
       << "transcript differs before the result";
   const std::string result_line = out.substr(expected.size());
   // The elapsed seconds: a sign position, digits with at most one point, one blank, line end.
-  EXPECT_TRUE(std::regex_match(result_line, std::regex("Result: [ -][0-9]*\\.?[0-9]+ \r\n")))
-      << result_line;
+  ASSERT_TRUE(result_line.starts_with("Result: ") && result_line.ends_with(" \r\n")) << result_line;
+  const std::string number = result_line.substr(8, result_line.size() - 11);
+  ASSERT_GE(number.size(), 2u) << result_line;
+  EXPECT_TRUE(number[0] == ' ' || number[0] == '-') << result_line;
+  const std::string digits = number.substr(1);
+  EXPECT_LE(std::count(digits.begin(), digits.end(), '.'), 1) << result_line;
+  EXPECT_TRUE(std::all_of(digits.begin(), digits.end(), [](char c) {
+    return c == '.' || (c >= '0' && c <= '9');
+  })) << result_line;
 }
 
 }  // namespace

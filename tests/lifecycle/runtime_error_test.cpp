@@ -10,6 +10,7 @@
 #include "numeric/conversions.h"
 #include "platform/arithmetic.h"
 #include "support/process_helpers.h"
+#include "support/report_form.h"
 #include "support/screen_fixture.h"
 
 namespace quorlane {
@@ -92,15 +93,7 @@ class ErrorReportDeathTest : public testing::ScreenFixture {
         },
         ::testing::ExitedWithCode(255), "");
     const std::string report = testing::read_file(path);
-    EXPECT_TRUE(report.starts_with("\r\n" + expected_head + " in module MORVEL3  at address "))
-        << report;
-    ASSERT_EQ(report.size(), 2 + expected_head.size() + 31 + 9 + 2) << report;
-    const std::string location = report.substr(report.size() - 11, 9);
-    EXPECT_TRUE(std::all_of(location.begin(), location.end(), [](char c) {
-      return c == ':' || (std::isxdigit(c) && !std::islower(c));
-    })) << location;
-    EXPECT_EQ(location[4], ':');
-    EXPECT_TRUE(report.ends_with("\r\n"));
+    EXPECT_TRUE(testing::is_report_of(report, expected_head)) << report;
     std::remove(path.c_str());
   }
 };

@@ -1,0 +1,144 @@
+// Xvfb started with -displayfd, driven through xdotool and ImageMagick's import; the close
+// request is a client message of our own, sent through libX11 loaded at run time.
+#include "support/x_server.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "support/process_helpers.h"
+
+extern char** environ;
+
+namespace quorlane::testing {
+namespace {
+
+constexpr int display_number_fd = 3;
+constexpr int start_timeout_ms = 10000;
+
+}  // namespace
+
+XvfbServer::XvfbServer() {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], display_number_fd);
+  std::string fd_text = std::to_string(display_number_fd);
+  const char* argv[] = {"Xvfb",         "-displayfd", fd_text.c_str(), "-screen",  "0",
+                        "1280x1024x24", "-nolisten",  "tcp",           "-noreset", nullptr};
+  pid_t pid = 0;
+  const int failed =
+      posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[1]);
+  if (failed != 0) {
+    ::close(pipe_fds[0]);
+    return;
+  }
+  pid_ = pid;
+  // Xvfb writes the number it took once it accepts connections.
+  std::string number;
+  pollfd readable{pipe_fds[0], POLLIN, 0};
+  while (::poll(&readable, 1, start_timeout_ms) > 0) {
+    char c = 0;
+    if (::read(pipe_fds[0], &c, 1) != 1 || c == '\n') break;
+    number.push_back(c);
+  }
+  ::close(pipe_fds[0]);
+  if (!number.empty()) display_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string XvfbServer::with_display(const std::string& command) const {
+  return shell_output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+}
+
+unsigned long XvfbServer::find_window(const std::string& name) const {
+  std::istringstream ids(with_display("xdotool search --name " + shell_quote("^" + name + "$")));
+  unsigned long window = 0;
+  ids >> window;
+  return window;
+}
+
+WindowGeometry XvfbServer::geometry(unsigned long window) const {
+  std::istringstream lines(
+      with_display("xdotool getwindowgeometry --shell " + std::to_string(window)));
+  WindowGeometry geometry;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    const int value = std::atoi(line.c_str() + equals + 1);
+    if (key == "X") geometry.x = value;
+    if (key == "Y") geometry.y = value;
+    if (key == "WIDTH") geometry.width = value;
+    if (key == "HEIGHT") geometry.height = value;
+  }
+  return geometry;
+}
+
+void XvfbServer::resize(unsigned long window, int width, int height) const {
+  with_display("xdotool windowsize --sync " + std::to_string(window) + " " + std::to_string(width) +
+               " " + std::to_string(height));
+}
+
+std::vector<std::uint8_t> XvfbServer::capture(unsigned long window) const {
+  const std::string pixels =
+      with_display("import -window " + std::to_string(window) + " -depth 8 rgb:-");
+  return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
+}
+
+void XvfbServer::press_key(unsigned long window, const std::string& key) const {
+  with_display("xdotool windowfocus --sync " + std::to_string(window) + " key " + shell_quote(key));
+}
+
+bool XvfbServer::ask_to_close(unsigned long window) const {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (x11 == nullptr) return false;
+  const auto open_display =
+      reinterpret_cast<Display* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
+  const auto intern_atom =
+      reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(::dlsym(x11, "XInternAtom"));
+  const auto send_event = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
+      ::dlsym(x11, "XSendEvent"));
+  const auto flush = reinterpret_cast<int (*)(Display*)>(::dlsym(x11, "XFlush"));
+  const auto close_display = reinterpret_cast<int (*)(Display*)>(::dlsym(x11, "XCloseDisplay"));
+  bool sent = false;
+  if (open_display && intern_atom && send_event && flush && close_display) {
+    if (Display* connection = open_display(display_.c_str())) {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = intern_atom(connection, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] =
+          static_cast<long>(intern_atom(connection, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      sent = send_event(connection, window, False, NoEventMask, &event) != 0;
+      flush(connection);
+      close_display(connection);
+    }
+  }
+  ::dlclose(x11);
+  return sent;
+}
+
+}  // namespace quorlane::testing

@@ -1,0 +1,48 @@
+// A private X server for the tests (Xvfb on a display number of its own choosing) and what
+// the tests do to its windows: find, measure, resize, photograph, type into and close them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorlane::testing {
+
+struct WindowGeometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class XvfbServer {
+ public:
+  // Starts Xvfb with one 1280 x 1024 screen of 24 bits; started() says whether it answers.
+  XvfbServer();
+  // Stops it.
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  bool started() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }  // ":N"
+
+  // The first window whose name is exactly `name`; 0 while there is none.
+  unsigned long find_window(const std::string& name) const;
+  WindowGeometry geometry(unsigned long window) const;
+  void resize(unsigned long window, int width, int height) const;
+  // The window's pixels, red, green and blue, row by row; empty if it could not be read.
+  std::vector<std::uint8_t> capture(unsigned long window) const;
+  // Gives the window the input focus and presses and releases `key` (an X key name).
+  void press_key(unsigned long window, const std::string& key) const;
+  // Asks the window to close, as a window manager does for its close button.
+  bool ask_to_close(unsigned long window) const;
+
+ private:
+  std::string with_display(const std::string& command) const;
+
+  int pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace quorlane::testing
