@@ -4,8 +4,9 @@
 #   bench/display_overhead.sh [QUORLANE_BINARY] [RUNS]
 #
 # A run is timed from its start until its screenshot appears, which is written when the final
-# wait begins: the workload and all the drawing while it runs, without the time a key takes
-# to arrive. Then a key ends the run. The goal: window and terminal at most 1.05 x none.
+# wait begins: start-up, the workload and all the drawing while it runs, without the time a
+# key takes to arrive. Then a key ends the run. Beside it stands the span that the benchmark
+# itself measures, from its --report. The goal: window and terminal at most 1.05 x none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
@@ -44,13 +45,14 @@ now() { date +%s.%N; }
 seconds_until() {
   local file="$1" start="$2"
   while [[ ! -e "$file" ]]; do sleep 0.002; done
-  echo "$(now) - $start" | bc
+  awk -v end="$(now)" -v start="$start" 'BEGIN { printf "%.6f\n", end - start }'
 }
 
 time_none() {
   local shot="$work/none-$1.png" start
   start="$(now)"
-  env -u DISPLAY "$binary" --display=none --screenshot="$shot" </dev/null >/dev/null &
+  env -u DISPLAY "$binary" --display=none --screenshot="$shot" --report="$work/none-$1.json" \
+    </dev/null >/dev/null &
   local pid=$!
   seconds_until "$shot" "$start"
   wait "$pid"
@@ -59,7 +61,8 @@ time_none() {
 time_window() {
   local shot="$work/window-$1.png" start
   start="$(now)"
-  DISPLAY="$x_display" "$binary" --display=window --screenshot="$shot" </dev/null >/dev/null &
+  DISPLAY="$x_display" "$binary" --display=window --screenshot="$shot" \
+    --report="$work/window-$1.json" </dev/null >/dev/null &
   local pid=$!
   seconds_until "$shot" "$start"
   local id
@@ -75,7 +78,8 @@ time_terminal() {
   local shot="$work/terminal-$1.png" done_file="$work/terminal-$1.done" start
   start="$(now)"
   tmux -L "$socket" new-window -t bench -d -n "run$1" \
-    "env -u DISPLAY '$binary' --display=terminal --screenshot='$shot'; touch '$done_file'"
+    "env -u DISPLAY '$binary' --display=terminal --screenshot='$shot' \
+      --report='$work/terminal-$1.json'; touch '$done_file'"
   seconds_until "$shot" "$start"
   while [[ ! -e "$done_file" ]]; do
     tmux -L "$socket" send-keys -t "bench:run$1" x 2>/dev/null || true
@@ -83,19 +87,31 @@ time_terminal() {
   done
 }
 
+# The span that the run measured itself, on the monotonic clock.
+measured_span() {
+  sed -n 's/.*"monotonic_seconds": *\([0-9.]*\).*/\1/p' "$1"
+}
+
 declare -A times=([none]="" [window]="" [terminal]="")
+declare -A spans=([none]="" [window]="" [terminal]="")
 for run in $(seq "$runs"); do
   for display in none window terminal; do
     seconds="$("time_$display" "$run")"
+    span="$(measured_span "$work/$display-$run.json")"
     times[$display]+="$seconds "
-    printf '%-9s run %d: %.3f s\n' "$display" "$run" "$seconds" >&2
+    spans[$display]+="$span "
+    printf '%-9s run %d: %.3f s, measured span %.3f s\n' "$display" "$run" "$seconds" "$span" >&2
   done
 done
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a / b }'; }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 base="$(median <<<"${times[none]}")"
-echo "display    median s   x none"
+span_base="$(median <<<"${spans[none]}")"
+echo "medians of $runs runs   whole run s   x none   measured span s   x none"
 for display in none window terminal; do
   value="$(median <<<"${times[$display]}")"
-  printf '%-9s  %8.3f   %6.3f\n' "$display" "$value" "$(echo "$value / $base" | bc -l)"
+  span="$(median <<<"${spans[$display]}")"
+  printf '%-22s %12.3f %8.3f %17.3f %8.3f\n' "$display" "$value" "$(ratio "$value" "$base")" \
+    "$span" "$(ratio "$span" "$span_base")"
 done

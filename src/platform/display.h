@@ -3,15 +3,19 @@
 // Life cycle, driven by the rest of the program:
 //   1. choose_display      start-up, once: resolves `auto` (a window when a display server
 //                          answers, else the terminal when standard output is one, else none).
+//                          For a window, the window's thread starts here and connects.
 //   2. bring_up_display    the mode switch: opens the window or enters the terminal's
 //                          alternate screen and starts showing video memory through the
 //                          colour registers; false when the display cannot be brought up
 //                          (the host's "mode not offered"), with nothing changed.
 //   3. showing             a display thread shows the frame as it changes, a few dozen
-//                          times a second; the drawing thread never waits for it.
+//                          times a second, and a window's thread hands its keys to the
+//                          keyboard's observer; the drawing thread never waits for it.
 //   4. give_back_display   termination: stops showing, closes the window or leaves the
-//                          alternate screen and restores the terminal. Safe to call twice,
-//                          and before or without bring_up_display.
+//                          alternate screen, and restores the terminal's settings
+//                          (restore_startup_terminal). Safe to call twice, from any thread
+//                          (the window's own included, in its closed handler), and before or
+//                          without bring_up_display.
 #pragma once
 
 #include "platform/options.h"

@@ -18,7 +18,7 @@ std::int64_t scale_rounded(std::int64_t a, std::int64_t b, std::int64_t c) {
 PixelRect fit_in_cells(int columns, int rows, Fraction half_cell_aspect) {
   const int half_rows = 2 * rows;
   PixelRect picture =
-      letterbox({columns, half_rows}, frame_size, frame_pixel_aspect, half_cell_aspect);
+      letterbox({columns, half_rows}, frame_size, terminal_frame_pixel_aspect, half_cell_aspect);
   picture.height -= picture.height % 2;
   picture.y = (half_rows - picture.height) / 2;
   picture.y -= picture.y % 2;

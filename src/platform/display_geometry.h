@@ -32,6 +32,10 @@ inline constexpr PixelSize frame_size{320, 200};
 // 320 x 200 frame with each pixel 1.2 times as tall as wide.
 inline constexpr Fraction frame_pixel_aspect{6, 5};
 
+// A terminal shows the frame pixel for pixel where it can, each pixel one half-cell, so that
+// 320 columns and 100 rows hold all of it; only the shape of its cells is allowed for.
+inline constexpr Fraction terminal_frame_pixel_aspect{1, 1};
+
 // The size of a window that shows the frame at its aspect on square host pixels, enlarged by
 // a whole factor: 320 x 240 times `scale_factor` for the frame above.
 PixelSize scaled_window_size(PixelSize frame, Fraction pixel_aspect, int scale_factor);
@@ -72,9 +76,9 @@ struct TerminalLayout {
 };
 
 // Lays out a terminal of `columns` x `rows` cells, whose half-cells have
-// `half_cell_aspect` (height over width): the frame at its aspect, as large as fits and
-// centred. Where that shows every pixel of the frame, the picture is all; where it does
-// not, the picture leaves room for the text rows, which stand right under it; under
+// `half_cell_aspect` (height over width): the frame at terminal_frame_pixel_aspect, as
+// large as fits and centred. Where that shows every pixel of the frame, the picture is all; where
+// it does not, the picture leaves room for the text rows, which stand right under it; under
 // min_picture_columns or min_picture_rows there is no picture, only the text rows.
 TerminalLayout layout_terminal(int columns, int rows, Fraction half_cell_aspect);
 

@@ -2,7 +2,6 @@
 #include "platform/terminal_cells.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "platform/colour.h"
 
@@ -71,21 +70,27 @@ class TerminalPen {
       if (!at_default_) {
         out_ += "\x1b[0m";
         at_default_ = true;
-        foreground_.reset();
-        background_.reset();
+        foreground_known_ = background_known_ = false;
       }
       out_.push_back(' ');
     } else {
-      const bool set_background = background_ != cell.background;
-      const bool set_foreground = cell.character != U' ' && foreground_ != cell.foreground;
+      const bool set_background = !background_known_ || background_ != cell.background;
+      const bool set_foreground =
+          cell.character != U' ' && (!foreground_known_ || foreground_ != cell.foreground);
       if (set_background || set_foreground) {
         out_ += "\x1b[";
         if (set_foreground) append_rgb(out_, "38;2;", cell.foreground);
         if (set_foreground && set_background) out_.push_back(';');
         if (set_background) append_rgb(out_, "48;2;", cell.background);
         out_.push_back('m');
-        if (set_foreground) foreground_ = cell.foreground;
-        if (set_background) background_ = cell.background;
+        if (set_foreground) {
+          foreground_ = cell.foreground;
+          foreground_known_ = true;
+        }
+        if (set_background) {
+          background_ = cell.background;
+          background_known_ = true;
+        }
         at_default_ = false;
       }
       append_utf8(out_, cell.character);
@@ -101,8 +106,10 @@ class TerminalPen {
   int columns_ = 0;
   int cursor_column_ = -1;
   int cursor_row_ = -1;
-  std::optional<Rgb> foreground_;
-  std::optional<Rgb> background_;
+  Rgb foreground_{};
+  Rgb background_{};
+  bool foreground_known_ = false;
+  bool background_known_ = false;
   bool at_default_ = false;
 };
 

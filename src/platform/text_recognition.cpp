@@ -15,7 +15,8 @@ InkPattern ink_pattern(const std::uint8_t (&rows)[text_cell_size]) {
 
 GlyphIndex::GlyphIndex(std::vector<std::pair<InkPattern, char>> glyphs)
     : glyphs_(std::move(glyphs)) {
-  std::stable_sort(glyphs_.begin(), glyphs_.end());
+  // By ink, and for one ink by code: the lower code comes first.
+  std::sort(glyphs_.begin(), glyphs_.end());
 }
 
 std::optional<char> GlyphIndex::find(InkPattern ink) const {

@@ -240,6 +240,12 @@ void run_window_thread() {
   thread_ended.store(true);
 }
 
+// A thread that failed to connect or to open the window ends right after saying so.
+void join_ended_thread() {
+  std::lock_guard closing(close_mutex);
+  if (window_thread.joinable()) window_thread.join();
+}
+
 }  // namespace
 
 bool connect_window_system() {
@@ -253,7 +259,11 @@ bool connect_window_system() {
     }
   }
   phase_changed.wait(lock, [] { return phase != Phase::connecting; });
-  return phase == Phase::connected || phase == Phase::opening || phase == Phase::showing;
+  if (phase != Phase::failed) return true;
+  // The thread has nothing more to do than end.
+  lock.unlock();
+  join_ended_thread();
+  return false;
 }
 
 bool open_window(int scale_factor, void (*on_closed)()) {
@@ -265,7 +275,10 @@ bool open_window(int scale_factor, void (*on_closed)()) {
   phase = Phase::opening;
   phase_changed.notify_all();
   phase_changed.wait(lock, [] { return phase != Phase::opening; });
-  return phase == Phase::showing;
+  if (phase == Phase::showing) return true;
+  lock.unlock();
+  join_ended_thread();
+  return false;
 }
 
 void close_window() noexcept {

@@ -64,6 +64,7 @@ TEST(KeyboardTest, FinalWaitSeesOnlyKeysAfterItBeganAndLeavesThemQueued) {
 
 TEST(KeyboardTest, PromptFlushesTypeAheadAndTakesOneKey) {
   const std::string verdict = run_on_pseudo_terminal([](int master) -> std::string {
+    enter_key_input_mode();
     if (::write(master, "xy", 2) != 2) return "cannot type";
     while (queued_input() < 2)
       poll_key_wait();

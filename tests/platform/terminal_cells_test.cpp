@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,10 +24,16 @@ constexpr Rgb black{0, 0, 0};
 // movement, 24-bit colours and their reset, clearing, and printing one cell at a time.
 class TerminalModel {
  public:
+  // A colour of the model: an RGB colour, or the terminal's own.
+  struct Colour {
+    bool own = true;
+    Rgb rgb{};
+    bool operator==(const Rgb& other) const { return !own && rgb == other; }
+  };
   struct Cell {
     char32_t character = U' ';
-    std::optional<Rgb> foreground;  // empty: the terminal's own colour
-    std::optional<Rgb> background;
+    Colour foreground;
+    Colour background;
   };
 
   TerminalModel(int columns, int rows)
@@ -89,16 +94,15 @@ class TerminalModel {
       if (column_ >= columns_) return fail(problem, "forward from past the margin");
       column_ += p[0];
     } else if (final == 'J' && p == std::vector<int>{2}) {
-      std::fill(cells_.begin(), cells_.end(), Cell{U' ', std::nullopt, background_});
+      std::fill(cells_.begin(), cells_.end(), Cell{U' ', Colour{}, background_});
     } else if (final == 'm') {
       for (std::size_t k = 0; k < p.size(); ++k) {
         if (p[k] == 0) {
-          foreground_.reset();
-          background_.reset();
+          foreground_ = background_ = Colour{};
         } else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
           const Rgb colour{static_cast<std::uint8_t>(p[k + 2]), static_cast<std::uint8_t>(p[k + 3]),
                            static_cast<std::uint8_t>(p[k + 4])};
-          (p[k] == 38 ? foreground_ : background_) = colour;
+          (p[k] == 38 ? foreground_ : background_) = Colour{false, colour};
           k += 4;
         } else {
           return fail(problem, "unknown colour parameter");
@@ -117,7 +121,7 @@ class TerminalModel {
   int columns_, rows_;
   std::vector<Cell> cells_;
   int column_ = 0, row_ = 0;
-  std::optional<Rgb> foreground_, background_;
+  Colour foreground_, background_;
   int printed_ = 0;
 };
 
@@ -130,7 +134,7 @@ class TerminalModel {
       const TerminalModel::Cell& shown = model.at(column, row);
       bool same = false;
       if (cell.character == 0) {
-        same = shown.character == U' ' && !shown.background;
+        same = shown.character == U' ' && shown.background.own;
       } else {
         same = shown.character == cell.character && shown.background == cell.background &&
                (cell.character == U' ' || shown.foreground == cell.foreground);

@@ -52,6 +52,8 @@ std::string read_file(const std::string& path) {
 }
 
 void redirect_standard_output(const std::string& path) {
+  // What the test runner printed so far belongs to the old standard output.
+  std::fflush(stdout);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) std::abort();
   ::dup2(fd, STDOUT_FILENO);

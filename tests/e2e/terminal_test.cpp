@@ -1,0 +1,310 @@
+// The terminal display for real: the built program run from a shell in tmux, its picture and
+// text rows read back with capture-pane, keys sent with send-keys.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display_geometry.h"
+#include "support/png_reader.h"
+#include "support/process_helpers.h"
+#include "support/tmux_session.h"
+
+namespace quorlane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::IndexedImage;
+using testing::TmuxSession;
+
+constexpr auto workload_timeout = 600s;
+constexpr auto refresh_allowance = 500ms;
+
+// A colour of the pane: an RGB colour, or (`own`) the terminal's own.
+struct Colour {
+  int red = 0, green = 0, blue = 0;
+  bool own = false;
+  friend bool operator==(const Colour&, const Colour&) = default;
+};
+constexpr Colour own_colour{.own = true};
+
+// One cell of the pane as capture-pane -e shows it.
+struct PaneCell {
+  char32_t character = U' ';
+  Colour foreground = own_colour;
+  Colour background = own_colour;
+};
+
+// The pane's cells, row by row, from the escapes and the UTF-8 of capture-pane -e. tmux
+// leaves out the blanks at the end of a line, so rows can be shorter than the pane.
+std::vector<std::vector<PaneCell>> parse_capture(const std::string& capture) {
+  std::vector<std::vector<PaneCell>> rows(1);
+  Colour foreground = own_colour, background = own_colour;
+  for (std::size_t i = 0; i < capture.size();) {
+    const unsigned char byte = static_cast<unsigned char>(capture[i]);
+    if (byte == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (byte == 0x1b && i + 1 < capture.size() && capture[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < capture.size() && (std::isdigit(capture[end]) || capture[end] == ';'))
+        ++end;
+      if (end < capture.size() && capture[end] == 'm') {
+        std::vector<int> p;
+        for (std::size_t start = i + 2; start < end;) {
+          const std::size_t semicolon = std::min(capture.find(';', start), end);
+          p.push_back(semicolon > start ? std::stoi(capture.substr(start, semicolon - start)) : 0);
+          start = semicolon + 1;
+        }
+        if (p.empty()) p.push_back(0);
+        for (std::size_t k = 0; k < p.size(); ++k) {
+          if (p[k] == 0) {
+            foreground = background = own_colour;
+          } else if (p[k] == 39) {
+            foreground = own_colour;
+          } else if (p[k] == 49) {
+            background = own_colour;
+          } else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
+            (p[k] == 38 ? foreground : background) = Colour{p[k + 2], p[k + 3], p[k + 4]};
+            k += 4;
+          }
+        }
+      }
+      i = end + 1;
+    } else {
+      char32_t character = byte;
+      std::size_t length = 1;
+      if (byte >= 0xE0 && i + 2 < capture.size()) {
+        character = (byte & 0x0Fu) << 12 | (capture[i + 1] & 0x3Fu) << 6 | (capture[i + 2] & 0x3Fu);
+        length = 3;
+      }
+      rows.back().push_back({character, foreground, background});
+      i += length;
+    }
+  }
+  return rows;
+}
+
+std::vector<std::string> plain_lines(const std::string& capture) {
+  std::vector<std::string> lines(1);
+  for (const char c : capture) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back().push_back(c);
+    }
+  }
+  return lines;
+}
+
+Colour frame_colour(const IndexedImage& frame, int x, int y) {
+  const png_color& c = frame.palette[frame.pixels[static_cast<std::size_t>(y) * 320 + x]];
+  return {c.red, c.green, c.blue};
+}
+
+// Whether the pane shows the frame's picture where the layout puts it: a half-block cell
+// for every two pixels of the picture, its upper pixel in the foreground and its lower in
+// the background (a blank where they are one colour), and nothing of the display elsewhere
+// outside the text rows.
+::testing::AssertionResult pane_shows_picture(const std::vector<std::vector<PaneCell>>& pane,
+                                              int columns, int rows, const TerminalLayout& layout,
+                                              const IndexedImage& frame) {
+  const PixelRect& p = layout.picture;
+  int wrong = 0;
+  std::string first;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const bool in_text =
+          row >= layout.text_row && row < layout.text_row + layout.text_row_count &&
+          column >= layout.text_column && column < layout.text_column + layout.text_column_count;
+      if (in_text) continue;
+      const bool in_picture =
+          column >= p.x && column < p.x + p.width && 2 * row >= p.y && 2 * row < p.y + p.height;
+      const bool captured = static_cast<std::size_t>(row) < pane.size() &&
+                            static_cast<std::size_t>(column) < pane[row].size();
+      const PaneCell cell = captured ? pane[row][column] : PaneCell{};
+      bool right = false;
+      if (!in_picture) {
+        right = cell.character == U' ' && cell.background.own;
+      } else {
+        const int x = sample_source_index(column - p.x, p.width, 320);
+        const Colour upper =
+            frame_colour(frame, x, sample_source_index(2 * row - p.y, p.height, 200));
+        const Colour lower =
+            frame_colour(frame, x, sample_source_index(2 * row + 1 - p.y, p.height, 200));
+        if (!captured) {
+          right = upper == lower;  // a blank that tmux left out at the end of the line
+        } else if (upper == lower) {
+          right = cell.character == U' ' && cell.background == lower;
+        } else {
+          right =
+              cell.character == U'\u2580' && cell.foreground == upper && cell.background == lower;
+        }
+      }
+      if (!right && wrong++ == 0) {
+        first = std::to_string(column) + "," + std::to_string(row) +
+                (in_picture ? " in the picture" : " outside the picture");
+      }
+    }
+  }
+  if (wrong > 0) return ::testing::AssertionFailure() << wrong << " cells differ, first " << first;
+  return ::testing::AssertionSuccess();
+}
+
+// The text row `index` (0 ... 4) of the pane, with the colours of its characters.
+std::string text_row(const std::vector<std::string>& lines, const TerminalLayout& layout,
+                     int index) {
+  const std::size_t line = static_cast<std::size_t>(layout.text_row + index);
+  if (line >= lines.size() || lines[line].size() <= static_cast<std::size_t>(layout.text_column))
+    return "";
+  return lines[line].substr(static_cast<std::size_t>(layout.text_column),
+                            static_cast<std::size_t>(layout.text_column_count));
+}
+
+Colour text_colour(const std::vector<std::vector<PaneCell>>& pane, const TerminalLayout& layout,
+                   int index) {
+  const std::size_t row = static_cast<std::size_t>(layout.text_row + index);
+  const std::size_t column = static_cast<std::size_t>(layout.text_column);
+  if (row >= pane.size() || column >= pane[row].size()) return own_colour;
+  return pane[row][column].foreground;
+}
+
+class TerminalDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screenshot_ = testing::temporary_path("terminal.png");
+    before_ = testing::temporary_path("stty-before");
+    after_ = testing::temporary_path("stty-after");
+  }
+  void TearDown() override {
+    for (const std::string& path : {screenshot_, before_, after_})
+      std::filesystem::remove(path);
+  }
+
+  // Runs quorlane with `arguments` from the pane's shell, between two records of the
+  // terminal's settings, and waits until it has entered the alternate screen.
+  ::testing::AssertionResult start_in(const TmuxSession& session, const std::string& arguments) {
+    session.type("stty -g > " + before_ + "; " + testing::shell_quote(QUORLANE_BINARY) + " " +
+                     arguments + " --screenshot=" + screenshot_ +
+                     "; echo \"exit\"\"=$?\"; stty -g > " + after_,
+                 true);
+    const bool entered = session.wait_for(
+        [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; }, 20s);
+    if (!entered)
+      return ::testing::AssertionFailure() << "no alternate screen:\n" << session.capture();
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult wait_for_final_wait(const TmuxSession& session) {
+    const auto end = std::chrono::steady_clock::now() + workload_timeout;
+    while (!std::filesystem::exists(screenshot_)) {
+      if (std::chrono::steady_clock::now() > end) return ::testing::AssertionFailure() << "no end";
+      if (session.pane_format("#{alternate_on}") != "1") {
+        return ::testing::AssertionFailure() << "left the screen early:\n" << session.capture();
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(refresh_allowance);
+    return ::testing::AssertionSuccess();
+  }
+
+  // After the key: exit status 0 and the terminal exactly as found.
+  void expect_clean_end(const TmuxSession& session) {
+    ASSERT_TRUE(session.wait_for_text("exit=", 10s)) << "the key did not end the run";
+    EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
+    ASSERT_TRUE(session.wait_for(
+        [&](const std::string&) { return !testing::read_file(after_).empty(); }, 5s));
+    EXPECT_EQ(testing::read_file(after_), testing::read_file(before_));
+    EXPECT_EQ(session.pane_format("#{alternate_on}"), "0");
+    EXPECT_EQ(session.pane_format("#{cursor_flag}"), "1");
+  }
+
+  std::string screenshot_, before_, after_;
+};
+
+TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell) {
+  const TmuxSession session(200, 60);
+  ASSERT_TRUE(session.started());
+  // No --display and no display server in the pane's environment: the terminal is chosen.
+  ASSERT_TRUE(start_in(session, ""));
+  EXPECT_EQ(session.pane_format("#{cursor_flag}"), "0") << "the cursor is shown";
+  // Typed during the workload: queued for the shell, but it does not end the wait.
+  session.type("a");
+  ASSERT_FALSE(std::filesystem::exists(screenshot_)) << "the workload ended before the early key";
+  ASSERT_TRUE(wait_for_final_wait(session));
+  ASSERT_EQ(session.pane_format("#{alternate_on}"), "1")
+      << "a key typed during the workload ended the final wait";
+
+  const IndexedImage frame = testing::read_png(screenshot_);
+  ASSERT_EQ(frame.palette.size(), 256u);
+  const std::string capture = session.capture(true);
+  const auto pane = parse_capture(capture);
+  const auto lines = plain_lines(session.capture());
+  // 200 x 60 cannot show every pixel: the picture takes 55 rows, the text rows the rest.
+  const TerminalLayout layout = layout_terminal(200, 60, {1, 1});
+  ASSERT_EQ(layout.text_row_count, 5);
+  EXPECT_TRUE(pane_shows_picture(pane, 200, 60, layout, frame));
+  EXPECT_EQ(text_row(lines, layout, 0).substr(0, 24), "Quorlane [Advanced] [ZR]");
+  EXPECT_EQ(text_colour(pane, layout, 0), (Colour{0, 170, 0}));
+  EXPECT_TRUE(text_row(lines, layout, 3).starts_with("Result: ")) << text_row(lines, layout, 3);
+  EXPECT_EQ(text_colour(pane, layout, 3), (Colour{255, 255, 255}));
+
+  session.type("x");
+  expect_clean_end(session);
+  // Both keys wait on the shell's command line, the early one first.
+  const auto after = plain_lines(session.capture());
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::string& line) {
+    return line.starts_with("$ ax");
+  })) << session.capture();
+}
+
+TEST_F(TerminalDisplayTest, FollowsAResizeToATerminalTooSmallForAPicture) {
+  const TmuxSession session(100, 30);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(start_in(session, "--display=terminal"));
+  // The terminal shrinks under the running program, as a window of an emulator does.
+  const std::string tty = session.pane_format("#{pane_tty}");
+  const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0) << tty;
+  const winsize small{10, 30, 0, 0};
+  ASSERT_EQ(::ioctl(fd, TIOCSWINSZ, &small), 0);
+  ::close(fd);
+  ASSERT_TRUE(wait_for_final_wait(session));
+
+  // No picture, only the text rows, cut to 30 columns; what the 100 x 30 screen showed
+  // before is gone.
+  const auto lines = plain_lines(session.capture());
+  const TerminalLayout layout = layout_terminal(30, 10, {1, 1});
+  ASSERT_EQ(layout.picture.width, 0);
+  EXPECT_EQ(text_row(lines, layout, 0).substr(0, 24), "Quorlane [Advanced] [ZR]");
+  EXPECT_TRUE(text_row(lines, layout, 3).starts_with("Result: ")) << session.capture();
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    const std::size_t limit = row < 5 ? 30 : 0;
+    const std::size_t used = lines[row].find_last_not_of(' ');
+    EXPECT_TRUE(used == std::string::npos || used < limit) << "row " << row << ": " << lines[row];
+  }
+  EXPECT_TRUE(pane_shows_picture(parse_capture(session.capture(true)), 100, 30, layout,
+                                 testing::read_png(screenshot_)));
+
+  session.type("q");
+  expect_clean_end(session);
+}
+
+TEST_F(TerminalDisplayTest, WithoutATerminalOnStandardOutputTheTerminalIsRefused) {
+  const testing::ProgramResult result = testing::run_quorlane({"--display=terminal"});
+  EXPECT_EQ(result.exit_status, 255);
+  EXPECT_NE(result.standard_output.find("Illegal function call"), std::string::npos)
+      << result.standard_output;
+  EXPECT_EQ(result.standard_output.find("\x1b["), std::string::npos) << "escapes were written";
+}
+
+}  // namespace
+}  // namespace quorlane

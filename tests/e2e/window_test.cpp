@@ -1,0 +1,167 @@
+// The window display for real: the built program on a private Xvfb, photographed, resized,
+// typed into with xdotool and closed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/display_geometry.h"
+#include "support/png_reader.h"
+#include "support/process_helpers.h"
+#include "support/watched_program.h"
+#include "support/x_server.h"
+
+namespace quorlane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::IndexedImage;
+using testing::WatchedProgram;
+using testing::WindowGeometry;
+
+// The whole workload, even in a sanitizer's build on a slow machine.
+constexpr auto workload_timeout = 600s;
+// What the display thread takes to show a change (it refreshes dozens of times a second).
+constexpr auto refresh_allowance = 400ms;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.started()) << "Xvfb did not start";
+    // The runs see this server and no other.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      ::unsetenv(name);
+    }
+    ::setenv("DISPLAY", server_.display().c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("DISPLAY");
+    for (const auto& [name, value] : saved_)
+      ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  // The run's window, once it has opened (0 if it does not within the time).
+  unsigned long wait_for_window(WatchedProgram& program) {
+    for (int i = 0; i < 3000 && program.running(); ++i) {
+      if (const unsigned long window = server_.find_window("Quorlane")) return window;
+      std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+  }
+
+  // The screenshot is written when the final wait begins.
+  static bool wait_for_final_wait(WatchedProgram& program, const std::string& screenshot) {
+    const auto end = std::chrono::steady_clock::now() + workload_timeout;
+    while (!std::filesystem::exists(screenshot)) {
+      if (!program.running() || std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+
+  testing::XvfbServer server_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// Whether a photograph of the window (width x height, red, green, blue) shows `frame` in
+// its colours, letterboxed at 4:3 with black bars. Every frame pixel is looked at in the
+// middle of the area it covers; a few may differ where the renderer rounds an edge.
+::testing::AssertionResult window_shows(const std::vector<std::uint8_t>& photo, int width,
+                                        int height, const IndexedImage& frame) {
+  if (photo.size() != static_cast<std::size_t>(width) * height * 3) {
+    return ::testing::AssertionFailure() << "a photograph of " << photo.size() << " bytes";
+  }
+  const auto at = [&](int x, int y) {
+    return &photo[(static_cast<std::size_t>(y) * width + x) * 3];
+  };
+  const PixelRect picture = letterbox({width, height}, frame_size, frame_pixel_aspect);
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const png_color& colour = frame.palette[frame.pixels[static_cast<std::size_t>(y) * 320 + x]];
+      const std::uint8_t* shown = at(picture.x + (2 * x + 1) * picture.width / 640,
+                                     picture.y + (2 * y + 1) * picture.height / 400);
+      if (shown[0] != colour.red || shown[1] != colour.green || shown[2] != colour.blue) ++wrong;
+    }
+  }
+  if (wrong > 64000 / 200) {
+    return ::testing::AssertionFailure() << wrong << " of 64000 pixels differ";
+  }
+  // The bars, one pixel clear of the picture's edge.
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool bar = x < picture.x - 1 || x > picture.x + picture.width || y < picture.y - 1 ||
+                       y > picture.y + picture.height;
+      const std::uint8_t* shown = at(x, y);
+      if (bar && (shown[0] | shown[1] | shown[2]) != 0) {
+        return ::testing::AssertionFailure() << "the bar is not black at " << x << "," << y;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
+  const std::string screenshot = testing::temporary_path("window.png");
+  WatchedProgram run({"--display=window", "--scale=2", "--screenshot=" + screenshot});
+  const unsigned long window = wait_for_window(run);
+  ASSERT_NE(window, 0u) << run.standard_error();
+  const WindowGeometry opened = server_.geometry(window);
+  EXPECT_EQ(opened.width, 640);
+  EXPECT_EQ(opened.height, 480);
+
+  // A key during the workload goes down before the wait has begun: it must not end it.
+  server_.press_key(window, "space");
+  ASSERT_FALSE(std::filesystem::exists(screenshot)) << "the workload ended before the early key";
+  ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << run.standard_error();
+  std::this_thread::sleep_for(refresh_allowance);
+  ASSERT_TRUE(run.running()) << "a key pressed during the workload ended the final wait";
+
+  const IndexedImage frame = testing::read_png(screenshot);
+  ASSERT_EQ(frame.palette.size(), 256u);
+  EXPECT_TRUE(window_shows(server_.capture(window), 640, 480, frame));
+  // Made wider than 4:3, the window shows the same picture with bars left and right.
+  server_.resize(window, 800, 400);
+  std::this_thread::sleep_for(refresh_allowance);
+  const WindowGeometry resized = server_.geometry(window);
+  ASSERT_EQ(resized.width, 800);
+  ASSERT_EQ(resized.height, 400);
+  EXPECT_TRUE(window_shows(server_.capture(window), 800, 400, frame));
+
+  server_.press_key(window, "x");
+  ASSERT_TRUE(run.wait_for_end(10s)) << "a key after the final wait began did not end it";
+  EXPECT_EQ(run.exit_status(), 0) << run.standard_error();
+  EXPECT_EQ(server_.find_window("Quorlane"), 0u) << "the window stayed open";
+  std::filesystem::remove(screenshot);
+}
+
+TEST_F(WindowTest, AutomaticChoiceOpensAWindowAndClosingItEndsTheRun) {
+  WatchedProgram run({"--scale=1"});
+  const unsigned long window = wait_for_window(run);
+  ASSERT_NE(window, 0u) << run.standard_error();
+  const WindowGeometry opened = server_.geometry(window);
+  EXPECT_EQ(opened.width, 320);
+  EXPECT_EQ(opened.height, 240);
+  ASSERT_TRUE(server_.ask_to_close(window));
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(run.wait_for_end(10s)) << "closing the window did not end the run";
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
+  EXPECT_EQ(run.exit_status(), 130) << run.standard_error();
+  EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
+}
+
+TEST_F(WindowTest, WithoutADisplayServerTheWindowIsRefused) {
+  ::unsetenv("DISPLAY");
+  const testing::ProgramResult result = testing::run_quorlane({"--display=window"});
+  EXPECT_EQ(result.exit_status, 255);
+  EXPECT_NE(result.standard_output.find("Illegal function call"), std::string::npos)
+      << result.standard_output;
+}
+
+}  // namespace
+}  // namespace quorlane
