@@ -22,7 +22,6 @@
 #include "platform/terminal_cells.h"
 #include "platform/text_recognition.h"
 #include "platform/video.h"
-#include "text/font.h"
 
 namespace quorlane {
 namespace {
@@ -78,15 +77,6 @@ bool write_frame(int fd, const std::string& bytes) {
     if (stopping()) return false;
   }
   return true;
-}
-
-GlyphIndex font_glyph_index() {
-  std::vector<std::pair<InkPattern, char>> glyphs;
-  for (unsigned code = first_glyph_code; code <= last_glyph_code; ++code) {
-    glyphs.emplace_back(ink_pattern(glyph_rows(static_cast<std::uint8_t>(code))),
-                        static_cast<char>(code));
-  }
-  return GlyphIndex(std::move(glyphs));
 }
 
 struct TerminalGeometry {

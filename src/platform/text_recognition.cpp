@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/font.h"
+
 namespace quorlane {
 
 InkPattern ink_pattern(const std::uint8_t (&rows)[text_cell_size]) {
@@ -49,6 +51,15 @@ std::optional<RecognisedCharacter> recognise_character(
   const std::optional<char> code = glyphs.find(ink);
   if (!code) return std::nullopt;
   return RecognisedCharacter{*code, colour};
+}
+
+GlyphIndex font_glyph_index() {
+  std::vector<std::pair<InkPattern, char>> glyphs;
+  for (unsigned code = first_glyph_code; code <= last_glyph_code; ++code) {
+    glyphs.emplace_back(ink_pattern(glyph_rows(static_cast<std::uint8_t>(code))),
+                        static_cast<char>(code));
+  }
+  return GlyphIndex(std::move(glyphs));
 }
 
 }  // namespace quorlane

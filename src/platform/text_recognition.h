@@ -31,6 +31,9 @@ class GlyphIndex {
   std::vector<std::pair<InkPattern, char>> glyphs_;  // sorted by ink
 };
 
+// The index of the program's own font, codes 20h ... 7Eh.
+GlyphIndex font_glyph_index();
+
 struct RecognisedCharacter {
   char code = ' ';
   std::uint8_t colour = 0;  // the colour index of its ink; 0 for a blank cell

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/display_geometry.h"
+#include "support/frame_text.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 #include "support/tmux_session.h"
@@ -245,6 +246,9 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
 
   const IndexedImage frame = testing::read_png(screenshot_);
   ASSERT_EQ(frame.palette.size(), 256u);
+  // The screenshot holds the banner and the result line, drawn on the screen.
+  EXPECT_EQ(testing::frame_text_row(frame.pixels, 1, 24, 2), "Quorlane [Advanced] [ZR]");
+  EXPECT_EQ(testing::frame_text_row(frame.pixels, 4, 8, 15), "Result: ");
   const std::string capture = session.capture(true);
   const auto pane = parse_capture(capture);
   const auto lines = plain_lines(session.capture());

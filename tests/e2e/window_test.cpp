@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "platform/display_geometry.h"
+#include "support/frame_text.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
+#include "support/tmux_session.h"
 #include "support/watched_program.h"
 #include "support/x_server.h"
 
@@ -115,8 +117,11 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   EXPECT_EQ(opened.width, 640);
   EXPECT_EQ(opened.height, 480);
 
-  // A key during the workload goes down before the wait has begun: it must not end it.
+  // A key during the workload goes down before the wait has begun: it must not end it. Nor
+  // do Ctrl-C, Ctrl-\ and Ctrl-Z with the window in front interrupt the run.
   server_.press_key(window, "space");
+  for (const char* key : {"ctrl+c", "ctrl+backslash", "ctrl+z"})
+    server_.press_key(window, key);
   ASSERT_FALSE(std::filesystem::exists(screenshot)) << "the workload ended before the early key";
   ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << run.standard_error();
   std::this_thread::sleep_for(refresh_allowance);
@@ -124,6 +129,8 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
 
   const IndexedImage frame = testing::read_png(screenshot);
   ASSERT_EQ(frame.palette.size(), 256u);
+  // Standard output is a file here, so the text went there, not onto the screen.
+  EXPECT_TRUE(run.standard_output().starts_with("Quorlane [Advanced] [ZR]\r\n"));
   EXPECT_TRUE(window_shows(server_.capture(window), 640, 480, frame));
   // Made wider than 4:3, the window shows the same picture with bars left and right.
   server_.resize(window, 800, 400);
@@ -137,6 +144,34 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   ASSERT_TRUE(run.wait_for_end(10s)) << "a key after the final wait began did not end it";
   EXPECT_EQ(run.exit_status(), 0) << run.standard_error();
   EXPECT_EQ(server_.find_window("Quorlane"), 0u) << "the window stayed open";
+  std::filesystem::remove(screenshot);
+}
+
+TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
+  // With standard output a terminal, the console is the window: the text is drawn there.
+  const testing::TmuxSession session(100, 30);
+  ASSERT_TRUE(session.started());
+  const std::string screenshot = testing::temporary_path("console.png");
+  session.type("DISPLAY=" + server_.display() + " " + testing::shell_quote(QUORLANE_BINARY) +
+                   " --display=window --scale=1 --screenshot=" + screenshot +
+                   "; echo \"exit\"\"=$?\"",
+               true);
+  unsigned long window = 0;
+  for (int i = 0; i < 500 && window == 0; ++i) {
+    window = server_.find_window("Quorlane");
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_NE(window, 0u) << session.capture();
+  for (int i = 0; i < 3000 && !std::filesystem::exists(screenshot); ++i) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(screenshot)) << session.capture();
+  server_.press_key(window, "x");
+  ASSERT_TRUE(session.wait_for_text("exit=0", 10s)) << session.capture();
+  const IndexedImage frame = testing::read_png(screenshot);
+  EXPECT_EQ(testing::frame_text_row(frame.pixels, 1, 24, 2), "Quorlane [Advanced] [ZR]");
+  EXPECT_EQ(testing::frame_text_row(frame.pixels, 2, 20, 2), "by the Quorlane team");
+  EXPECT_EQ(testing::frame_text_row(frame.pixels, 4, 8, 15), "Result: ");
   std::filesystem::remove(screenshot);
 }
 
