@@ -26,7 +26,10 @@
 namespace quorlane {
 namespace {
 
-constexpr auto refresh_interval = std::chrono::milliseconds(33);
+// 25 frames a second: the scattered points change nearly every cell of every frame, and each
+// frame costs the terminal (and the processor it shares with the benchmark) a screenful of
+// colour sequences.
+constexpr auto refresh_interval = std::chrono::milliseconds(40);
 // One write of at most this much, so that the terminal can be given back between two.
 constexpr std::size_t write_chunk_size = 16 * 1024;
 constexpr int write_poll_timeout_ms = 20;
