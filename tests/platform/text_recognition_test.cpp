@@ -12,15 +12,6 @@
 namespace quorlane {
 namespace {
 
-GlyphIndex font_index() {
-  std::vector<std::pair<InkPattern, char>> glyphs;
-  for (int code = first_glyph_code; code <= last_glyph_code; ++code) {
-    glyphs.emplace_back(ink_pattern(glyph_rows(static_cast<std::uint8_t>(code))),
-                        static_cast<char>(code));
-  }
-  return GlyphIndex(std::move(glyphs));
-}
-
 class TextRecognitionTest : public testing::TextFixture {
  protected:
   std::array<std::uint8_t, video_size> frame() const {
@@ -40,7 +31,7 @@ class TextRecognitionTest : public testing::TextFixture {
     return text;
   }
 
-  GlyphIndex glyphs_ = font_index();
+  GlyphIndex glyphs_ = font_glyph_index();
 };
 
 TEST_F(TextRecognitionTest, EveryPrintableCharacterIsReadBackInItsColour) {
