@@ -143,6 +143,9 @@ void show_frames(int fd) {
 }  // namespace
 
 bool open_terminal_display() {
+  // The display thread's handle is shared with close_terminal_display, which a signal's
+  // thread may call at any moment: both hold close_mutex while they touch it.
+  std::lock_guard opening(close_mutex);
   if (display_thread.joinable()) return true;
   if (::isatty(STDOUT_FILENO) != 1) return false;
   const int fd = open_display_output();

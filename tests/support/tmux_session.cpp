@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "support/process_helpers.h"
@@ -12,11 +13,17 @@ namespace quorlane::testing {
 TmuxSession::TmuxSession(int columns, int rows) {
   socket_ = "quorlane-test-" + std::to_string(::getpid()) + "-" +
             std::to_string(reinterpret_cast<std::uintptr_t>(this) % 100000);
-  const std::string command =
-      "new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-      " 'env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=/tmp PS1=\"$ \" "
-      "bash --norc --noprofile'";
-  tmux("-f /dev/null " + command);
+  // A plain shell with a known prompt; the sanitizers' settings of the test run go along, so
+  // that a program started in the pane is checked as the test itself is.
+  std::string environment = "PATH=/usr/bin:/bin TERM=xterm-256color HOME=/tmp PS1='$ '";
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) {
+      environment += std::string(" ") + name + "=" + shell_quote(value);
+    }
+  }
+  const std::string shell = "env -i " + environment + " bash --norc --noprofile";
+  tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+       " " + shell_quote(shell));
   started_ = wait_for_text("$", std::chrono::seconds(5));
   tmux("set-option -g status off");
 }
