@@ -11,13 +11,16 @@ void wait_for_key(std::int32_t) {
   // The timer-tick observer of the original has nothing to do with a wait without a time
   // limit, and the host has no tick to observe.
   flush_output();
-  take_screenshot_if_requested();
   key_wait_pending.store(true);
   if (!keyboard_present()) {
     key_wait_pending.store(false);
+    take_screenshot_if_requested();
     return;
   }
   begin_key_wait();
+  // The wait has begun: a key that goes down while the screenshot is written ends it. So
+  // once the screenshot exists, every later key counts.
+  take_screenshot_if_requested();
   while (key_wait_pending.load()) {
     poll_key_wait();
   }

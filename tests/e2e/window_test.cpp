@@ -166,8 +166,15 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
     std::this_thread::sleep_for(20ms);
   }
   ASSERT_TRUE(std::filesystem::exists(screenshot)) << session.capture();
-  server_.press_key(window, "x");
-  ASSERT_TRUE(session.wait_for_text("exit=0", 10s)) << session.capture();
+  // The screenshot is written just before the wait begins: a key pressed in between belongs
+  // to the workload, so the key is pressed again until one ends the wait.
+  bool ended = false;
+  for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
+    server_.press_key(window, "x");
+    ended = session.wait_for_text("exit=", 2s);
+  }
+  ASSERT_TRUE(ended) << session.capture();
+  EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
   const IndexedImage frame = testing::read_png(screenshot);
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 1, 24, 2), "Quorlane [Advanced] [ZR]");
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 2, 20, 2), "by the Quorlane team");
