@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
 #   scripts/setup.sh         what building and running need
-#   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick)
+#   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev nlohmann-json3-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xdotool tmux imagemagick x11-utils clang-format)
+  packages+=(xvfb xdotool tmux imagemagick x11-utils procps clang-format)
 fi
 
 missing=()
