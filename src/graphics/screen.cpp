@@ -119,7 +119,6 @@ const ModeSteps text_screen_steps = {
 void reset_screen_state() noexcept {
   screen_state = ScreenState{.max_colour = 15, .foreground = 7, .steps = &text_screen_steps};
   palette = Palette{};
-  screen_used = false;
   points_drawn_count = 0;
 }
 
@@ -136,7 +135,6 @@ void set_screen_mode(std::int16_t mode, CallSite site) {
   if (mode != 13 || !bring_up_display()) {
     raise_runtime_error(error_illegal_function_call, site);
   }
-  screen_used = true;
   screen_state.mode = 13;
   screen_state.width = vga_width;
   screen_state.height = vga_height;
@@ -156,7 +154,6 @@ void set_screen_mode(std::int16_t mode, CallSite site) {
 
 void clear_screen(CallSite site) {
   note_call_site(site);
-  screen_used = true;
   const GraphicsViewport& viewport = screen_state.viewport;
   if (!viewport.user_defined) {
     if (screen_state.mode == 13) {

@@ -64,10 +64,6 @@ inline Palette palette{};
 // Points that fell inside their viewport and were stored; the run's report reads it.
 inline std::uint64_t points_drawn_count = 0;
 
-// Whether the screen has been touched by any operation of the program (the termination
-// gives the screen found at start back only then).
-inline bool screen_used = false;
-
 void set_screen_mode(std::int16_t mode, CallSite site = {});
 void clear_screen(CallSite site = {});
 void set_colour(std::int16_t colour, CallSite site = {});
