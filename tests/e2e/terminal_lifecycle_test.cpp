@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "support/pane_run.h"
 #include "support/process_helpers.h"
 #include "support/tmux_session.h"
 
@@ -33,42 +35,20 @@ std::string last_line(const std::string& screen) {
 
 class TerminalLifecycleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(session_.started()) << "tmux did not start";
-    before_ = testing::temporary_path("stty-before");
-    after_ = testing::temporary_path("stty-after");
-  }
-  void TearDown() override {
-    std::filesystem::remove(before_);
-    std::filesystem::remove(after_);
-  }
+  void SetUp() override { ASSERT_TRUE(session_.started()) << "tmux did not start"; }
 
   // Runs `arguments` from the pane's shell between two records of the terminal settings,
   // then prints the exit status.
   void run_in_pane(const std::string& environment, const std::string& arguments) {
-    session_.type("stty -g > " + before_ + "; " + environment + " " +
-                      testing::shell_quote(QUORLANE_BINARY) + " " + arguments +
-                      "; echo \"exit\"\"=$?\"; stty -g > " + after_,
-                  true);
+    run_.emplace(session_, environment, arguments);
   }
 
-  bool wait_for_status(std::chrono::milliseconds timeout) {
-    return session_.wait_for_text("exit=", timeout);
-  }
+  bool wait_for_status(std::chrono::milliseconds timeout) { return run_->wait_for_exit(timeout); }
 
-  void expect_terminal_as_found() {
-    ASSERT_TRUE(session_.wait_for(
-        [&](const std::string&) {
-          return std::filesystem::exists(after_) && !testing::read_file(after_).empty();
-        },
-        5s));
-    EXPECT_EQ(testing::read_file(after_), testing::read_file(before_));
-    EXPECT_EQ(session_.pane_format("#{alternate_on}"), "0");
-    EXPECT_EQ(session_.pane_format("#{cursor_flag}"), "1");
-  }
+  void expect_terminal_as_found() { EXPECT_TRUE(run_->terminal_as_found()); }
 
   TmuxSession session_{100, 40};
-  std::string before_, after_;
+  std::optional<testing::PaneRun> run_;
 };
 
 TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {

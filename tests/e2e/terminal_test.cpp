@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/display_geometry.h"
 #include "support/frame_text.h"
+#include "support/pane_run.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 #include "support/tmux_session.h"
@@ -180,23 +182,16 @@ Colour text_colour(const std::vector<std::vector<PaneCell>>& pane, const Termina
 
 class TerminalDisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    screenshot_ = testing::temporary_path("terminal.png");
-    before_ = testing::temporary_path("stty-before");
-    after_ = testing::temporary_path("stty-after");
-  }
+  void SetUp() override { screenshot_ = testing::temporary_path("terminal.png"); }
   void TearDown() override {
-    for (const std::string& path : {screenshot_, before_, after_})
-      std::filesystem::remove(path);
+    run_.reset();
+    std::filesystem::remove(screenshot_);
   }
 
   // Runs quorlane with `arguments` from the pane's shell, between two records of the
   // terminal's settings, and waits until it has entered the alternate screen.
   ::testing::AssertionResult start_in(const TmuxSession& session, const std::string& arguments) {
-    session.type("stty -g > " + before_ + "; " + testing::shell_quote(QUORLANE_BINARY) + " " +
-                     arguments + " --screenshot=" + screenshot_ +
-                     "; echo \"exit\"\"=$?\"; stty -g > " + after_,
-                 true);
+    run_.emplace(session, "", arguments + " --screenshot=" + screenshot_);
     const bool entered = session.wait_for(
         [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; }, 20s);
     if (!entered)
@@ -219,16 +214,13 @@ class TerminalDisplayTest : public ::testing::Test {
 
   // After the key: exit status 0 and the terminal exactly as found.
   void expect_clean_end(const TmuxSession& session) {
-    ASSERT_TRUE(session.wait_for_text("exit=", 10s)) << "the key did not end the run";
+    ASSERT_TRUE(run_->wait_for_exit(10s)) << "the key did not end the run";
     EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
-    ASSERT_TRUE(session.wait_for(
-        [&](const std::string&) { return !testing::read_file(after_).empty(); }, 5s));
-    EXPECT_EQ(testing::read_file(after_), testing::read_file(before_));
-    EXPECT_EQ(session.pane_format("#{alternate_on}"), "0");
-    EXPECT_EQ(session.pane_format("#{cursor_flag}"), "1");
+    EXPECT_TRUE(run_->terminal_as_found());
   }
 
-  std::string screenshot_, before_, after_;
+  std::string screenshot_;
+  std::optional<testing::PaneRun> run_;
 };
 
 TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lifecycle/program.h"
 #include "platform/output.h"
+#include "support/frame_text.h"
 #include "support/screen_fixture.h"
 #include "text/font.h"
 #include "text/text_output.h"
@@ -42,20 +44,12 @@ class TextFixture : public ScreenFixture {
     return true;
   }
 
-  // The text of a row, read back from its cells by matching every printable glyph.
+  // The text of a row, read back from its cells as the terminal display reads them.
   static std::string row_text(int row, std::uint8_t colour, int columns = 40) {
-    std::string text;
-    for (int column = 1; column <= columns; ++column) {
-      char found = '?';
-      for (int code = 0x20; code < 0x7F; ++code) {
-        if (cell_shows(row, column, static_cast<char>(code), colour)) {
-          found = static_cast<char>(code);
-          break;
-        }
-      }
-      text.push_back(found);
-    }
-    return text;
+    std::vector<std::uint8_t> frame(video_size);
+    for (std::size_t i = 0; i < video_size; ++i)
+      frame[i] = load_video_byte(i);
+    return frame_text_row(frame, row, columns, colour);
   }
 
   std::string captured_;
