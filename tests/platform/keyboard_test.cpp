@@ -30,6 +30,13 @@ int queued_input() {
   return count;
 }
 
+// Waits until the terminal's input queue holds `count` bytes, or a second has passed. Not
+// by polling the key wait: outside a wait that would hand the bytes to the observer.
+void wait_until_queued(int count) {
+  for (int pause = 0; pause < 1000 && queued_input() < count; ++pause)
+    ::usleep(1000);
+}
+
 // Polls the wait until the observer has seen `count` keys, or a second has passed.
 void poll_until_observed(std::size_t count) {
   for (int poll = 0; poll < 200 && observed.size() < count; ++poll)
@@ -43,8 +50,7 @@ TEST(KeyboardTest, FinalWaitSeesOnlyKeysAfterItBeganAndLeavesThemQueued) {
     if (!keyboard_present()) return "a terminal on standard input is no keyboard";
     // Typed during the workload: queued, but no key going down for the wait.
     if (::write(master, "ab", 2) != 2) return "cannot type";
-    while (queued_input() < 2)
-      poll_key_wait();
+    wait_until_queued(2);
     begin_key_wait();
     for (int poll = 0; poll < 5; ++poll)
       poll_key_wait();
@@ -66,8 +72,7 @@ TEST(KeyboardTest, PromptFlushesTypeAheadAndTakesOneKey) {
   const std::string verdict = run_on_pseudo_terminal([](int master) -> std::string {
     enter_key_input_mode();
     if (::write(master, "xy", 2) != 2) return "cannot type";
-    while (queued_input() < 2)
-      poll_key_wait();
+    wait_until_queued(2);
     flush_type_ahead();
     if (queued_input() != 0) return "the type-ahead was not emptied";
     if (::write(master, "zw", 2) != 2) return "cannot type";
