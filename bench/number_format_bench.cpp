@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "text/number_format.h"
+#include "machine/text/number_format.h"
 
 namespace quorlane {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "benchmark/workload.h"
-#include "graphics/screen.h"
-#include "numeric/conversions.h"
-#include "numeric/random.h"
-#include "platform/arithmetic.h"
+#include "machine/screen/screen.h"
+#include "machine/numeric/conversions.h"
+#include "machine/numeric/random.h"
+#include "platform/process/arithmetic.h"
 
 namespace quorlane {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "benchmark/run_report.h"
 #include "benchmark/workload.h"
-#include "graphics/screen.h"
-#include "numeric/clock.h"
-#include "numeric/key_wait.h"
-#include "platform/clock.h"
-#include "text/number_format.h"
-#include "text/text_output.h"
+#include "machine/screen/screen.h"
+#include "machine/numeric/clock.h"
+#include "machine/keys/key_wait.h"
+#include "machine/platform.h"
+#include "machine/text/number_format.h"
+#include "machine/text/text_output.h"
 
 namespace quorlane {
 
@@ -22,7 +22,7 @@ void show_banner() {
   print_string_line(notice_line);
   set_colour(15);
   program_variables.start_time = read_clock();
-  span_readings.monotonic_start = monotonic_seconds();
+  span_readings.monotonic_start = host::monotonic_seconds();
 }
 
 void show_progress(float inner_counter) {
@@ -34,13 +34,13 @@ void show_progress(float inner_counter) {
 
 void show_result() {
   program_variables.end_time = read_clock();
-  span_readings.monotonic_end = monotonic_seconds();
+  span_readings.monotonic_end = host::monotonic_seconds();
   locate_cursor(4, 1);
   print_string(result_label);
   const double elapsed = program_variables.end_time - program_variables.start_time;
   print_double_line(elapsed);
   // Outside the measured span: the report keeps the result as it was printed.
-  write_run_report_if_requested(std::string(format_double(elapsed).view()), elapsed);
+  keep_run_result(run_result(std::string(format_double(elapsed).view()), elapsed));
   wait_for_key(0);
 }
 

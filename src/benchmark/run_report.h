@@ -1,12 +1,26 @@
-// The record of a complete run that --report keeps: the result as printed, the same span on
-// the monotonic clock, the run's totals and a fingerprint of the drawing.
+// The record of a complete run that the host may keep (--report): the result as printed, the
+// same span on the monotonic clock and the run's totals.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "platform/report_file.h"
-
 namespace quorlane {
+
+struct RunTotals {
+  std::uint64_t viewports = 0;          // viewports accepted
+  std::uint64_t viewport_attempts = 0;  // viewports drawn, accepted or not
+  std::uint64_t random_draws = 0;       // numbers taken from the generator
+  std::uint64_t points_plotted = 0;     // points handed to the plotting step
+  std::uint64_t points_inside = 0;      // those that fell inside their viewport
+};
+
+struct RunResult {
+  std::string text;              // the elapsed time exactly as printed, e.g. " 12.33984375"
+  double seconds = 0;            // its value
+  double monotonic_seconds = 0;  // the same span on the monotonic clock
+  RunTotals totals;
+};
 
 // Monotonic readings taken beside the two clock readings.
 struct SpanReadings {
@@ -16,11 +30,11 @@ struct SpanReadings {
 
 inline SpanReadings span_readings;
 
-// The report of the run so far, counted from the run itself.
-RunReport assemble_run_report(std::string result_text, double result_seconds);
+// The run's result so far, its totals counted from the run itself.
+RunResult run_result(std::string text, double seconds);
 
-// Writes the report if one was asked for; a file that cannot be written gives one line on
-// standard error.
-void write_run_report_if_requested(std::string result_text, double result_seconds);
+// Hands the result of a complete run to the host, once, right after the result line and
+// outside the measured span. The host's definition writes the report where one was asked for.
+void keep_run_result(const RunResult& result);
 
 }  // namespace quorlane

@@ -2,11 +2,11 @@
 #include "benchmark/workload.h"
 
 #include "benchmark/presentation.h"
-#include "graphics/screen.h"
-#include "lifecycle/program.h"
-#include "lifecycle/runtime_error.h"
-#include "numeric/conversions.h"
-#include "numeric/random.h"
+#include "machine/screen/screen.h"
+#include "machine/lifecycle/program.h"
+#include "machine/errors/runtime_error.h"
+#include "machine/numeric/conversions.h"
+#include "machine/numeric/random.h"
 
 namespace quorlane {
 namespace {

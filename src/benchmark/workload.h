@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "lifecycle/call_site.h"
+#include "machine/errors/call_site.h"
 
 namespace quorlane {
 
@@ -41,7 +41,7 @@ void reset_program_variables() noexcept;
 // The whole sequence, ending in end_program; does not return.
 [[noreturn]] void run_benchmark();
 
-// The three nested loops alone (step 4 of the sequence).
+// The three nested loops of the workload, between the banner and the result.
 void run_workload_loops();
 
 // Draws four edges until they form an acceptable viewport, left in x1, y1, x2, y2.

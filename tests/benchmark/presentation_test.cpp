@@ -4,32 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "benchmark/workload.h"
-#include "platform/clock.h"
+#include "support/fake_platform.h"
 #include "support/text_fixture.h"
 
 namespace quorlane {
 namespace {
 
-TimeOfDay readings[2];
-int reading_index = 0;
-TimeOfDay next_reading() {
-  return readings[reading_index++ % 2];
-}
-
 class PresentationTest : public testing::TextFixture {
  protected:
-  void SetUp() override {
-    TextFixture::SetUp();
-    reading_index = 0;
-    set_time_of_day_source(next_reading);
-  }
-  void TearDown() override {
-    set_time_of_day_source(nullptr);
-    TextFixture::TearDown();
-  }
-  void set_readings(TimeOfDay start, TimeOfDay end) {
-    readings[0] = start;
-    readings[1] = end;
+  void set_readings(host::TimeOfDay start, host::TimeOfDay end) {
+    fake_platform::set_times_of_day({start, end});
   }
 };
 
@@ -59,7 +43,7 @@ TEST_F(PresentationTest, RedirectedResultAcrossMidnight) {
   show_banner();
   show_progress(1);
   show_result();
-  EXPECT_EQ(captured_, std::string(title_line) + "\r\n" + std::string(credit_line) + "\r\n" +
+  EXPECT_EQ(captured(), std::string(title_line) + "\r\n" + std::string(credit_line) + "\r\n" +
                            std::string(notice_line) +
                            "\r\nProgress:  2499 \r\nResult: -86380 \r\n");
 }

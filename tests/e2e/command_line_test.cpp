@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "graphics/palette.h"
-#include "platform/colour.h"
+#include "machine/screen/palette.h"
+#include "platform/display/colour.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 

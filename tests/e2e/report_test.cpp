@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/report_file.h"
+#include "platform/files/report_file.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 

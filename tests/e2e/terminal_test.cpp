@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display_geometry.h"
+#include "platform/display/display_geometry.h"
 #include "support/frame_text.h"
 #include "support/pane_run.h"
 #include "support/png_reader.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/display_geometry.h"
+#include "platform/display/display_geometry.h"
 #include "support/frame_text.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"

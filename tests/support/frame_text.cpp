@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/text_recognition.h"
+#include "support/text_recognition.h"
 
 namespace quorlane::testing {
 

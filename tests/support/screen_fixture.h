@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "benchmark/workload.h"
-#include "graphics/screen.h"
-#include "lifecycle/program.h"
-#include "platform/arithmetic.h"
-#include "platform/video.h"
+#include "machine/screen/screen.h"
+#include "machine/lifecycle/program.h"
+#include "machine/screen/video_memory.h"
+#include "support/fake_platform.h"
 
 namespace quorlane::testing {
 
@@ -16,6 +16,7 @@ class ScreenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fake_platform::reset();
     reset_program_variables();
     reset_screen_state();
     // As from a test runner: no one at the keyboard to answer an error prompt.
@@ -23,10 +24,10 @@ class ScreenFixture : public ::testing::Test {
     set_screen_mode(13);
     clear_screen();
   }
-  void TearDown() override { mask_arithmetic_traps(); }
+  void TearDown() override { fake_platform::reset(); }
 
   static std::uint8_t pixel(int x, int y) {
-    return load_video_byte(static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x));
+    return load_video_byte(static_cast<std::size_t>(y) * video_width + static_cast<std::size_t>(x));
   }
 };
 

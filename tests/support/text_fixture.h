@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "lifecycle/program.h"
-#include "platform/output.h"
+#include "machine/lifecycle/program.h"
 #include "support/frame_text.h"
 #include "support/screen_fixture.h"
-#include "text/font.h"
-#include "text/text_output.h"
-#include "text/text_state.h"
+#include "machine/text/font.h"
+#include "machine/text/standard_output.h"
+#include "machine/text/text_output.h"
+#include "machine/screen/text_state.h"
 
 namespace quorlane::testing {
 
@@ -22,14 +22,14 @@ class TextFixture : public ScreenFixture {
     redirect_column = 1;
   }
   void TearDown() override {
-    capture_output(nullptr);
+    fake_platform::capture_output(nullptr);
     startup_state.output_redirected = false;
     ScreenFixture::TearDown();
   }
 
   void redirect_to_string() {
     startup_state.output_redirected = true;
-    capture_output(&captured_);
+    fake_platform::capture_output(&captured_);
   }
 
   // Whether the cell at (row, column) shows the glyph of `code` in `colour` (ink) on colour 0.
@@ -50,6 +50,12 @@ class TextFixture : public ScreenFixture {
     for (std::size_t i = 0; i < video_size; ++i)
       frame[i] = load_video_byte(i);
     return frame_text_row(frame, row, columns, colour);
+  }
+
+  // What went to standard output so far, the buffer flushed first.
+  const std::string& captured() {
+    flush_output();
+    return captured_;
   }
 
   std::string captured_;

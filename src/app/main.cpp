@@ -1,0 +1,15 @@
+// quorlane: the host's options and display, then the program's own start-up.
+#include "benchmark/workload.h"
+#include "machine/lifecycle/program.h"
+#include "platform/display/display.h"
+#include "platform/host/options.h"
+#include "platform/process/termination.h"
+
+int main(int argc, char** argv) {
+  using namespace quorlane;
+  if (const OptionsOutcome outcome = parse_host_options(argc, argv); !outcome.run) {
+    end_process(outcome.exit_status);
+  }
+  choose_display(host_options.display, host_options.scale_factor);
+  start_program({.reset_variables = reset_program_variables, .run = run_benchmark});
+}

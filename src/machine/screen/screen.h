@@ -1,0 +1,79 @@
+// The 320 x 200, 256-colour graphics screen: its state, the mode switch, clearing, the
+// foreground colour, the graphics viewport and point plotting with clipping.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "machine/screen/palette.h"
+#include "machine/errors/call_site.h"
+#include "machine/screen/text_grid.h"
+
+namespace quorlane {
+
+// The inclusive clipping rectangle of plot_point; its top-left corner is the origin of
+// point coordinates.
+struct GraphicsViewport {
+  std::int16_t left = 0;
+  std::int16_t top = 0;
+  std::int16_t right = 0;
+  std::int16_t bottom = 0;
+  bool user_defined = false;
+};
+
+// The steps of drawing that depend on the screen mode. set_screen_mode chooses the table
+// for its mode once; every later drawing operation calls through that choice, so nothing
+// asks the mode again for each point or each pixel.
+struct ModeSteps {
+  // Sets the point (x, y), relative to the viewport's corner, clipped to the viewport.
+  void (*plot_point)(float x, float y, std::int16_t colour, CallSite site);
+  // Whether a foreground colour is one that the mode shows.
+  bool (*colour_in_range)(std::int16_t colour);
+  // Fills pixels x_first ... x_last of pixel row y; a character it touches is gone.
+  void (*fill_row)(int y, int x_first, int x_last, ColourIndex value);
+  // Draws character `code` in the cell at `column`, `row` (from 0) of the character grid: the
+  // bits of its glyph's row bytes, most significant first, in `colour`, the other pixels in
+  // colour 0.
+  void (*draw_char)(int column, int row, std::uint8_t code, const std::uint8_t (&glyph)[glyph_size],
+                    ColourIndex colour);
+  // Moves `count` character rows (every pixel row of them, full width) from `from_row` to
+  // start at `to_row`, counted from 0.
+  void (*move_text_rows)(int to_row, int from_row, int count);
+};
+
+// The one record of the screen.
+struct ScreenState {
+  std::uint8_t mode = 0;  // 0: the screen found at start; 13: the 256-colour screen
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::uint8_t text_columns = 0;
+  std::uint8_t text_rows = 0;
+  ColourIndex foreground = 0;
+  ColourIndex background = 0;
+  GraphicsViewport viewport{};
+  const ModeSteps* steps = nullptr;  // chosen by the mode switch
+};
+
+extern const ModeSteps text_screen_steps;     // mode 0: the screen found at start
+extern const ModeSteps vga_256_colour_steps;  // mode 13
+
+inline ScreenState screen_state{.steps = &text_screen_steps};
+inline Palette palette{};
+
+// Points that fell inside their viewport and were stored; the run's report reads it.
+inline std::uint64_t points_drawn_count = 0;
+
+void set_screen_mode(std::int16_t mode, CallSite site = {});
+void clear_screen(CallSite site = {});
+void set_colour(std::int16_t colour, CallSite site = {});
+void set_viewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                  CallSite site = {});
+
+inline void plot_point(float x, float y, std::int16_t colour, CallSite site = {}) {
+  screen_state.steps->plot_point(x, y, colour, site);
+}
+
+// Puts the screen record back into its state at start-up (mode 0, nothing drawn).
+void reset_screen_state() noexcept;
+
+}  // namespace quorlane

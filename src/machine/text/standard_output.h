@@ -1,0 +1,17 @@
+// Standard output through one buffer: no system call per character, flushed at the points
+// where a person must see what was written (before a wait, before the end).
+#pragma once
+
+#include <string_view>
+
+namespace quorlane {
+
+// Written by the benchmark's thread only.
+void write_output(std::string_view bytes) noexcept;
+void write_output_byte(char byte) noexcept;
+
+// Hands everything buffered to the host. A failed write (a closed pipe, a full disk) is
+// dropped without a report, as on the original console.
+void flush_output() noexcept;
+
+}  // namespace quorlane

@@ -1,0 +1,32 @@
+// The keyboard of a terminal on standard input: a byte arriving is a key going down. Used by
+// every display that has no keyboard of its own (the terminal, none).
+//
+// The final wait counts the bytes in the terminal's input queue and reads none of them, so
+// that the key that ends it stays queued for the shell.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/keys/key_wait.h"
+
+namespace quorlane {
+
+// A byte from a terminal is a key going down whose code is not known without reading it
+// (and reading would take it from the shell); it is reported as the space bar's make code.
+inline constexpr std::uint8_t scan_terminal_byte = scan_space;
+
+bool terminal_keyboard_present() noexcept;
+
+// The final wait: notes how many bytes the queue holds; each poll then reports every byte
+// that arrived since as a key going down, and pauses for a few milliseconds.
+void begin_terminal_key_wait() noexcept;
+void poll_terminal_keys() noexcept;
+
+// The error prompt: throws the queued bytes away; reads one byte, waiting until one comes.
+void flush_terminal_type_ahead() noexcept;
+void read_terminal_key() noexcept;
+
+// The pause between two looks at the keyboard.
+void pause_for_key_poll() noexcept;
+
+}  // namespace quorlane

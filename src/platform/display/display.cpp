@@ -1,0 +1,85 @@
+// Choosing the display, and its bring-up and give-back.
+#include "platform/display/display.h"
+
+#include <memory>
+
+#include "platform/console/tty.h"
+#include "platform/display/none_backend.h"
+#include "platform/display/refresh_loop.h"
+#include "platform/display/terminal_backend.h"
+#include "platform/display/window_backend.h"
+#include "platform/process/termination.h"
+
+namespace quorlane {
+namespace {
+
+constexpr int exit_status_window_closed = 130;
+
+// The backends live for the whole process, as the display thread may outlive any scope.
+NoneBackend none_backend;
+TerminalBackend terminal_backend;
+WindowBackend* window_backend = nullptr;
+
+// Chosen once at start-up, before any display thread runs.
+DisplayBackend* display = &none_backend;
+bool display_up = false;
+
+WindowBackend& window(int scale_factor) {
+  if (window_backend == nullptr) window_backend = new WindowBackend(scale_factor);
+  return *window_backend;
+}
+
+// Closing the window ends the program at once, from the display thread.
+void on_window_closed() {
+  end_process(exit_status_window_closed);
+}
+
+}  // namespace
+
+void choose_display(DisplayChoice choice, int window_scale_factor) {
+  switch (choice) {
+    case DisplayChoice::window:
+      display = &window(window_scale_factor);
+      connect_on_display_thread(*display, on_window_closed);
+      break;
+    case DisplayChoice::terminal:
+      display = &terminal_backend;
+      break;
+    case DisplayChoice::none:
+      display = &none_backend;
+      break;
+    case DisplayChoice::automatic:
+      if (connect_on_display_thread(window(window_scale_factor), on_window_closed)) {
+        display = window_backend;
+      } else if (standard_output_is_terminal()) {
+        display = &terminal_backend;
+      } else {
+        display = &none_backend;
+      }
+      break;
+  }
+}
+
+DisplayBackend& chosen_display() noexcept {
+  return *display;
+}
+
+bool bring_up_display() {
+  if (display_up) return true;
+  if (display == &none_backend) {
+    display_up = true;
+  } else {
+    // A window connected when it was chosen; any other display connects now.
+    const bool connected = display == window_backend ||
+                           connect_on_display_thread(*display, on_window_closed);
+    display_up = connected && open_on_display_thread();
+  }
+  if (display_up) register_give_back(give_back_display);
+  return display_up;
+}
+
+void give_back_display() noexcept {
+  stop_display_thread();
+}
+
+}  // namespace quorlane

@@ -1,0 +1,29 @@
+// The display that shows the screen on the host, chosen once and then driven through its life
+// cycle: chosen at start-up, brought up by the mode switch, given back at the end.
+#pragma once
+
+#include "platform/display/display_backend.h"
+
+namespace quorlane {
+
+enum class DisplayChoice { automatic, window, terminal, none };
+
+// Start-up, once, before the program's own start-up. `automatic` takes a window when a
+// display server answers, else the terminal when standard output is one, else none. A window
+// connects here, on its display thread; so `window` named with no server to answer is still
+// chosen, and then cannot be brought up.
+void choose_display(DisplayChoice choice, int window_scale_factor);
+
+// The chosen display (none before choose_display).
+DisplayBackend& chosen_display() noexcept;
+
+// The mode switch: opens the chosen display and, for one that shows frames, starts the
+// refresh loop; registers give_back_display as a give-back step. False, with nothing
+// changed, when the display cannot be brought up. True at once when it is up already.
+bool bring_up_display();
+
+// Stops showing and gives the screen back (the window closes, the terminal leaves its
+// alternate screen). Idempotent; from any thread; nothing happens before bring_up_display.
+void give_back_display() noexcept;
+
+}  // namespace quorlane

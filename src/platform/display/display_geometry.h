@@ -1,0 +1,91 @@
+// Where the frame stands on the host's displays: the window's letterboxed rectangle and the
+// terminal's cell grid, as pure functions of the sizes involved.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/screen/text_grid.h"
+#include "machine/screen/video_memory.h"
+
+namespace quorlane {
+
+// An exact ratio of two positive whole numbers.
+struct Fraction {
+  std::int64_t numerator = 1;
+  std::int64_t denominator = 1;
+};
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+inline constexpr PixelSize frame_size{video_width, video_height};
+
+// The height of one frame pixel over its width: the 4:3 monitor of the original showed the
+// 320 x 200 frame with each pixel 1.2 times as tall as wide.
+inline constexpr Fraction frame_pixel_aspect{6, 5};
+
+// A terminal shows the frame pixel for pixel where it can, each pixel one half-cell, so that
+// 320 columns and 100 rows hold all of it; only the shape of its cells is allowed for.
+inline constexpr Fraction terminal_frame_pixel_aspect{1, 1};
+
+// The size of a window that shows the frame at its aspect on square host pixels, enlarged by
+// a whole factor: 320 x 240 times `scale_factor` for the frame above.
+PixelSize scaled_window_size(PixelSize frame, Fraction pixel_aspect, int scale_factor);
+
+// The largest rectangle that shows `frame` at `pixel_aspect` inside `output`, whose own
+// pixels have `output_pixel_aspect` (height over width), centred: bars left and right or
+// above and below take the rest. Each side is rounded to the nearest whole output pixel.
+PixelRect letterbox(PixelSize output, PixelSize frame, Fraction pixel_aspect,
+                    Fraction output_pixel_aspect = {});
+
+// Which source pixel the output pixel `index` of a run of `output_length` shows when a run
+// of `source_length` pixels is scaled onto it: the one under the output pixel's centre.
+int sample_source_index(int index, int output_length, int source_length);
+
+// --- The terminal ----------------------------------------------------------------------
+//
+// A terminal shows the frame in character cells, each of them two "half-cell" pixels, one
+// above the other. Text rows 1 ... 5 of the screen's character grid can also stand as
+// plain text under the picture.
+
+inline constexpr int echoed_text_rows = 5;  // the rows that hold the banner and the result
+inline constexpr int min_picture_columns = 40;
+inline constexpr int min_picture_rows = 12;
+
+struct TerminalLayout {
+  // The picture in half-cells: columns x ... x + width - 1 and half-cell rows y ... y +
+  // height - 1, y and height even, so that it covers whole cells. Empty when the terminal
+  // is too small for a picture.
+  PixelRect picture{};
+  // The plain text rows: `text_row_count` terminal rows from `text_row`, each
+  // `text_column_count` characters from `text_column` (0-based; none when the count is 0).
+  int text_row = 0;
+  int text_column = 0;
+  int text_row_count = 0;
+  int text_column_count = 0;
+  friend bool operator==(const TerminalLayout&, const TerminalLayout&) = default;
+};
+
+// Lays out a terminal of `columns` x `rows` cells, whose half-cells have
+// `half_cell_aspect` (height over width): the frame at terminal_frame_pixel_aspect, as
+// large as fits and centred. Where that shows every pixel of the frame, the picture is all; where
+// it does not, the picture leaves room for the text rows, which stand right under it; under
+// min_picture_columns or min_picture_rows there is no picture, only the text rows.
+TerminalLayout layout_terminal(int columns, int rows, Fraction half_cell_aspect);
+
+// The half-cell aspect of a terminal that reports its size in pixels too (0 where unknown):
+// square half-cells, as in most fonts, when it does not.
+Fraction half_cell_aspect(int columns, int rows, int width_pixels, int height_pixels);
+
+}  // namespace quorlane

@@ -1,0 +1,24 @@
+// No display: the frame lives only in memory (and in --screenshot). Keys come from a
+// terminal on standard input, where there is one.
+#pragma once
+
+#include "platform/display/terminal_keys.h"
+
+namespace quorlane {
+
+class NoneBackend final : public TerminalKeysBackend {
+ public:
+  const char* name() const noexcept override { return "none"; }
+  bool shows_screen() const noexcept override { return false; }
+  bool covers_standard_output() const noexcept override { return false; }
+  std::chrono::milliseconds refresh_interval() const noexcept override { return {}; }
+
+  // Memory always offers the 256-colour mode, and there is nothing to show it on.
+  bool connect() override { return true; }
+  bool open() override { return true; }
+  DisplayEvents poll_events() override { return {}; }
+  bool present(const Frame&) override { return true; }
+  void close() noexcept override {}
+};
+
+}  // namespace quorlane

@@ -1,0 +1,32 @@
+// The one refresh loop: a display thread that connects a backend, opens it, and then, a few
+// dozen times a second, takes its events, snapshots the machine's screen and presents what
+// changed. The benchmark's thread never waits for it.
+#pragma once
+
+#include "platform/display/display_backend.h"
+
+namespace quorlane {
+
+// What the loop does when the person closes the window: end the program (it does not
+// return), on the display thread.
+using CloseRequestHandler = void (*)();
+
+// Starts the display thread, which calls backend.connect(); true when that was true. A loop
+// that failed to connect has ended its thread already, and another backend may be tried.
+bool connect_on_display_thread(DisplayBackend& backend, CloseRequestHandler on_close);
+
+// Has the display thread open the backend and start refreshing; true once the first frame is
+// on its way, false (the thread ended) when open() was false.
+bool open_on_display_thread();
+
+// Whether the loop has been asked to stop: a backend that waits for its link inside present()
+// gives up on it.
+bool display_stop_requested() noexcept;
+
+// Stops the loop and has the display thread close the backend, waiting for it within a
+// bound; a thread stuck inside the host's library is left behind, detached, for the end of
+// the process. From the display thread itself (an end decided there) the backend is closed in
+// place. Idempotent; does nothing before connect_on_display_thread.
+void stop_display_thread() noexcept;
+
+}  // namespace quorlane

@@ -1,0 +1,111 @@
+// The terminal's cells, composed from each frame and written as the changes since the last.
+#include "platform/display/terminal_backend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/console/tty.h"
+#include "platform/display/refresh_loop.h"
+
+namespace quorlane {
+namespace {
+
+// One write of at most this much, so that the terminal can be given back between two.
+constexpr std::size_t write_chunk_size = 16 * 1024;
+constexpr int write_poll_timeout_ms = 20;
+
+// The frames go out through a file description of their own, opened non-blocking: a
+// terminal that stops reading (flow control, a stuck emulator) then holds up only the
+// display, which stays free to stop. Standard output itself keeps its blocking mode, which
+// the shell shares.
+int open_display_output() {
+  const int fd = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && ::isatty(fd) == 1) return fd;
+  if (fd >= 0) ::close(fd);
+  return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+}
+
+}  // namespace
+
+std::chrono::milliseconds TerminalBackend::refresh_interval() const noexcept {
+  return std::chrono::milliseconds(40);
+}
+
+bool TerminalBackend::connect() {
+  return standard_output_is_terminal();
+}
+
+bool TerminalBackend::open() {
+  output_fd_ = open_display_output();
+  if (output_fd_ < 0) return false;
+  if (!enter_display_screen()) {
+    ::close(output_fd_);
+    output_fd_ = -1;
+    return false;
+  }
+  return true;
+}
+
+DisplayEvents TerminalBackend::poll_events() {
+  winsize size{};
+  Geometry now;
+  if (::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0) {
+    now = {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+  } else {
+    now = {80, 24, 0, 0};
+  }
+  if (now == geometry_ && !clear_first_) return {};
+  // A new size may have cut, moved or reflowed what stands on the screen: it is cleared and
+  // drawn again whole.
+  geometry_ = now;
+  layout_ = layout_terminal(now.columns, now.rows,
+                            half_cell_aspect(now.columns, now.rows, now.width_pixels,
+                                             now.height_pixels));
+  wanted_ = CellGrid(now.columns, now.rows);
+  shown_ = CellGrid(now.columns, now.rows);
+  clear_first_ = true;
+  return {.redraw = true};
+}
+
+bool TerminalBackend::present(const Frame& frame) {
+  output_.clear();
+  if (clear_first_) output_ = reset_and_clear_sequence;
+  clear_first_ = false;
+  compose_terminal_cells(frame, layout_, wanted_);
+  encode_cell_changes(wanted_, shown_, output_);
+  return output_.empty() || write_frame(output_);
+}
+
+bool TerminalBackend::write_frame(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (!begin_display_output()) return false;
+    const std::size_t count = std::min(write_chunk_size, bytes.size() - done);
+    const ssize_t written = ::write(output_fd_, bytes.data() + done, count);
+    const int error = errno;
+    end_display_output();
+    if (written >= 0) {
+      done += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (error == EINTR) continue;
+    if (error != EAGAIN && error != EWOULDBLOCK) return false;
+    pollfd ready{output_fd_, POLLOUT, 0};
+    ::poll(&ready, 1, write_poll_timeout_ms);
+    if (display_stop_requested()) return false;
+  }
+  return true;
+}
+
+void TerminalBackend::close() noexcept {
+  leave_display_screen();
+  if (output_fd_ >= 0) ::close(output_fd_);
+  output_fd_ = -1;
+}
+
+}  // namespace quorlane

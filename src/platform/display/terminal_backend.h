@@ -1,0 +1,56 @@
+// The terminal display: the frame drawn in character cells of the terminal on standard output,
+// on its alternate screen, by the refresh loop on the display thread.
+#pragma once
+
+#include <string>
+
+#include "platform/display/display_geometry.h"
+#include "platform/display/terminal_cells.h"
+#include "platform/display/terminal_keys.h"
+
+namespace quorlane {
+
+class TerminalBackend final : public TerminalKeysBackend {
+ public:
+  const char* name() const noexcept override { return "terminal"; }
+  bool shows_screen() const noexcept override { return true; }
+  bool covers_standard_output() const noexcept override { return true; }
+  // 25 frames a second: the scattered points change nearly every cell of every frame, and
+  // each frame costs the terminal (and the processor it shares with the benchmark) a
+  // screenful of colour sequences.
+  std::chrono::milliseconds refresh_interval() const noexcept override;
+
+  // True when standard output is a terminal.
+  bool connect() override;
+  // Enters the alternate screen, cleared, with the cursor hidden.
+  bool open() override;
+  // Follows the terminal's size: a new size asks for the screen to be drawn again whole.
+  DisplayEvents poll_events() override;
+  // Writes the cells that changed since the frame before. False once the terminal is gone
+  // or has been given back.
+  bool present(const Frame& frame) override;
+  // Back to the normal screen with the cursor shown.
+  void close() noexcept override;
+
+ private:
+  struct Geometry {
+    int columns = 0;
+    int rows = 0;
+    int width_pixels = 0;
+    int height_pixels = 0;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+  };
+
+  bool write_frame(const std::string& bytes);
+
+  // The display thread's own state.
+  int output_fd_ = -1;
+  Geometry geometry_;
+  TerminalLayout layout_;
+  CellGrid wanted_;
+  CellGrid shown_;
+  std::string output_;
+  bool clear_first_ = true;
+};
+
+}  // namespace quorlane

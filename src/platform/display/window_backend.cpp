@@ -1,0 +1,185 @@
+// The SDL window, its renderer and texture, and its events.
+#include "platform/display/window_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <thread>
+
+#include "machine/keys/key_wait.h"
+#include "platform/console/keyboard.h"
+#include "platform/display/colour.h"
+#include "platform/display/display_geometry.h"
+#include "platform/display/scan_codes.h"
+
+namespace quorlane {
+namespace {
+
+constexpr const char* window_title = "Quorlane";
+
+void report_key(const SDL_KeyboardEvent& key, bool down) {
+  const ShiftState shift{(key.keysym.mod & KMOD_CTRL) != 0, (key.keysym.mod & KMOD_ALT) != 0};
+  const ScanSequence sequence = scan_sequence(key.keysym.scancode, down, shift.ctrl);
+  for (int i = 0; i < sequence.length; ++i) {
+    report_key_event(sequence.bytes[i], shift);
+  }
+}
+
+}  // namespace
+
+std::chrono::milliseconds WindowBackend::refresh_interval() const noexcept {
+  return std::chrono::milliseconds(16);
+}
+
+bool WindowBackend::connect() {
+  // SDL must not take the signals: the program has its own.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
+  if (named != nullptr && named[0] != '\0') {
+    video_initialised_ = SDL_Init(SDL_INIT_VIDEO) == 0;
+  } else {
+    constexpr struct {
+      const char* driver;
+      const char* variable;
+    } servers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+    for (const auto& server : servers) {
+      const char* name = SDL_getenv(server.variable);
+      if (name == nullptr || name[0] == '\0') continue;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver);
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        video_initialised_ = true;
+        break;
+      }
+      SDL_Quit();
+    }
+  }
+  if (!video_initialised_) SDL_Quit();
+  return video_initialised_;
+}
+
+bool WindowBackend::open() {
+  const PixelSize size = scaled_window_size(frame_size, frame_pixel_aspect, scale_factor_);
+  window_ =
+      SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // No SDL_RENDERER_PRESENTVSYNC: presenting never waits for the monitor.
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 video_width, video_height);
+  }
+  if (texture_ == nullptr) {
+    close();
+    return false;
+  }
+  // Keys are keys here, not text: no input method stands between them and the program.
+  SDL_StopTextInput();
+  showing_.store(true);
+  return true;
+}
+
+DisplayEvents WindowBackend::poll_events() {
+  DisplayEvents events;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_QUIT:
+        events.close_requested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.close_requested = true;
+        events.redraw = true;
+        break;
+      case SDL_KEYDOWN:
+        key_presses_.fetch_add(1);
+        report_key(event.key, true);
+        break;
+      case SDL_KEYUP:
+        report_key(event.key, false);
+        break;
+      default:
+        break;
+    }
+  }
+  event_passes_.fetch_add(1);
+  return events;
+}
+
+bool WindowBackend::present(const Frame& frame) {
+  static std::array<std::uint32_t, video_size> pixels;
+  const HostPalette colours = widen_palette(frame.dac);
+  std::uint32_t argb[256];
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    argb[i] = 0xFF000000u | std::uint32_t{colours[i].red} << 16 |
+              std::uint32_t{colours[i].green} << 8 | colours[i].blue;
+  }
+  for (std::size_t i = 0; i < video_size; ++i) {
+    pixels[i] = argb[frame.pixels[i]];
+  }
+  SDL_UpdateTexture(texture_, nullptr, pixels.data(), video_width * 4);
+  PixelSize output;
+  SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+  const PixelRect place = letterbox(output, frame_size, frame_pixel_aspect);
+  const SDL_Rect destination{place.x, place.y, place.width, place.height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+void WindowBackend::close() noexcept {
+  showing_.store(false);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (video_initialised_) SDL_Quit();
+  video_initialised_ = false;
+}
+
+bool WindowBackend::keyboard_present() const noexcept {
+  return showing_.load() || terminal_keyboard_present();
+}
+
+void WindowBackend::begin_key_wait() noexcept {
+  if (!showing_.load()) begin_terminal_key_wait();
+}
+
+void WindowBackend::poll_keys() noexcept {
+  if (showing_.load()) {
+    pause_for_key_poll();
+  } else {
+    poll_terminal_keys();
+  }
+}
+
+void WindowBackend::flush_type_ahead() noexcept {
+  if (!showing_.load()) {
+    flush_terminal_type_ahead();
+    return;
+  }
+  // The pass under way may have begun before the call; the one after it has not.
+  const std::uint64_t first = event_passes_.load();
+  while (showing_.load() && event_passes_.load() < first + 2) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  presses_taken_ = key_presses_.load();
+}
+
+void WindowBackend::read_one_key() noexcept {
+  if (!showing_.load()) {
+    read_terminal_key();
+    return;
+  }
+  while (showing_.load() && key_presses_.load() <= presses_taken_) {
+    pause_for_key_poll();
+  }
+  ++presses_taken_;
+}
+
+}  // namespace quorlane

@@ -1,0 +1,83 @@
+// The report's JSON text with nlohmann-json, and its file written through a temporary one.
+#include "platform/files/report_file.h"
+
+#include <cstdio>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <span>
+
+#include "platform/process/arithmetic.h"
+#include "platform/files/sha256.h"
+#include "platform/files/whole_file.h"
+
+namespace quorlane {
+namespace {
+
+// Keeps the keys in the order the layout gives them, not sorted.
+using Json = nlohmann::ordered_json;
+
+Json nanoseconds_per_point(double monotonic_seconds, std::uint64_t points_plotted) {
+  if (points_plotted == 0) return nullptr;
+  return monotonic_seconds * 1e9 / static_cast<double>(points_plotted);
+}
+
+Json report_object(const RunReport& report) {
+  const RunTotals& totals = report.result.totals;
+  const HostInfo& host = report.host;
+  return Json{
+      {"format", report_format},
+      {"program", {{"name", "quorlane"}, {"version", report.version}}},
+      {"result",
+       {{"text", report.result.text},
+        {"seconds", report.result.seconds},
+        {"monotonic_seconds", report.result.monotonic_seconds},
+        {"ns_per_point",
+         nanoseconds_per_point(report.result.monotonic_seconds, totals.points_plotted)}}},
+      {"totals",
+       {{"viewports", totals.viewports},
+        {"viewport_attempts", totals.viewport_attempts},
+        {"random_draws", totals.random_draws},
+        {"points_plotted", totals.points_plotted},
+        {"points_inside", totals.points_inside}}},
+      {"drawing",
+       {{"rows", std::to_string(drawing_first_row) + "-" + std::to_string(drawing_last_row)},
+        {"digest", report.drawing_digest}}},
+      {"display", report.display},
+      {"host",
+       {{"processor_model", host.processor_model},
+        {"processor_count", host.processor_count},
+        {"operating_system", host.operating_system},
+        {"kernel", host.kernel},
+        {"compiler", host.compiler},
+        {"build_type", host.build_type}}},
+  };
+}
+
+bool write_whole(std::FILE* file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+}  // namespace
+
+std::string drawing_digest(const std::uint8_t* pixel_rows, std::size_t size) {
+  return "sha256:" + hex_digits(sha256(std::span(pixel_rows, size)));
+}
+
+std::string report_json(const RunReport& report) {
+  // Formatting the doubles and dividing for ns_per_point must not trap.
+  ArithmeticTrapsMasked masked;
+  return report_object(report).dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+bool write_report_file(const std::string& path, const RunReport& report) noexcept {
+  ArithmeticTrapsMasked masked;
+  std::string text;
+  try {
+    text = report_json(report) + "\n";
+  } catch (const std::exception&) {
+    return false;  // out of memory: nothing has been created yet
+  }
+  return write_whole_file(path, [&](std::FILE* file) { return write_whole(file, text); });
+}
+
+}  // namespace quorlane

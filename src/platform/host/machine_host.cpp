@@ -1,0 +1,129 @@
+// The machine's host on Linux: each service of machine/platform.h, and the keeping of a
+// complete run's report, put together from the platform's pieces.
+#include <cstdio>
+
+#include "benchmark/run_report.h"
+#include "machine/platform.h"
+#include "machine/screen/video_memory.h"
+#include "platform/console/standard_output.h"
+#include "platform/console/tty.h"
+#include "platform/display/display.h"
+#include "platform/files/report_file.h"
+#include "platform/files/screenshot.h"
+#include "platform/host/host_info.h"
+#include "platform/host/options.h"
+#include "platform/process/arithmetic.h"
+#include "platform/process/host_clock.h"
+#include "platform/process/signals.h"
+#include "platform/process/termination.h"
+
+namespace quorlane {
+namespace {
+
+// The frame is kept once: at the final wait, or at an error report.
+void keep_screenshot_once() noexcept {
+  static bool taken = false;
+  if (taken || host_options.screenshot_path.empty()) return;
+  taken = true;
+  take_screenshot(host_options.screenshot_path);
+}
+
+}  // namespace
+
+namespace host {
+
+void take_over_machine() {
+  install_arithmetic_fault_trap();
+  // Before any other thread is started, so that every thread inherits the signal mask.
+  take_over_signals();
+  record_startup_terminal();
+}
+
+ConsoleState console_state() {
+  return {.input_is_terminal = standard_input_is_terminal(),
+          .output_is_console = standard_output_is_terminal() && chosen_display().shows_screen()};
+}
+
+void run_trapping_faults(void (*body)(), void (*on_fault)(std::uint16_t error)) {
+  quorlane::run_trapping_faults(body, on_fault);
+}
+
+void establish_arithmetic_settings() {
+  quorlane::establish_arithmetic_settings();
+}
+
+void end_process(int exit_code) {
+  quorlane::end_process(exit_code);
+}
+
+bool bring_up_display() {
+  return quorlane::bring_up_display();
+}
+
+void error_report_begins() {
+  keep_screenshot_once();
+  if (chosen_display().covers_standard_output()) give_back_display();
+}
+
+void enter_key_input_mode() {
+  if (chosen_display().reads_keys_from_terminal()) quorlane::enter_key_input_mode();
+}
+
+bool begin_key_wait() {
+  DisplayBackend& display = chosen_display();
+  const bool keyboard = display.keyboard_present();
+  if (keyboard) display.begin_key_wait();
+  // The wait has begun: a key that goes down while the screenshot is written ends it, so
+  // once the screenshot exists every later key counts.
+  keep_screenshot_once();
+  return keyboard;
+}
+
+void poll_key_wait() {
+  chosen_display().poll_keys();
+}
+
+void flush_type_ahead() {
+  chosen_display().flush_type_ahead();
+}
+
+void read_one_key() {
+  chosen_display().read_one_key();
+}
+
+TimeOfDay time_of_day() {
+  return system_time_of_day();
+}
+
+double monotonic_seconds() {
+  return monotonic_clock_seconds();
+}
+
+void write_standard_output(std::string_view bytes) {
+  write_to_standard_output(bytes);
+}
+
+}  // namespace host
+
+void keep_run_result(const RunResult& result) {
+  if (host_options.report_path.empty()) return;
+  ArithmeticTrapsMasked masked;
+  RunReport report;
+  try {
+    report.version = QUORLANE_VERSION;
+    report.result = result;
+    static std::array<std::uint8_t, video_size> frame;
+    snapshot_video_memory(frame);
+    report.drawing_digest = drawing_digest(frame.data() + drawing_offset, drawing_size);
+    report.display = chosen_display().name();
+    report.host = gather_host_info();
+  } catch (...) {
+    report.version.clear();
+  }
+  if (report.version.empty() || !write_report_file(host_options.report_path, report)) {
+    std::fprintf(stderr, "quorlane: could not write report '%s'\n",
+                 host_options.report_path.c_str());
+  }
+}
+
+}  // namespace quorlane

@@ -1,0 +1,105 @@
+// Floating-point environment and SIGFPE on Linux.
+#include "platform/process/arithmetic.h"
+
+#include <fenv.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/process/termination.h"
+
+namespace quorlane {
+namespace {
+
+constexpr int trapped_exceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+constexpr std::uint16_t error_overflow = 6;
+constexpr std::uint16_t error_division_by_zero = 11;
+
+struct sigaction previous_fpe_action;
+bool fpe_action_saved = false;
+
+// The point that a trapped fault goes back to, on the thread that runs the trapped body, and
+// the error that the fault was. Written by the handler before the jump, read after it.
+sigjmp_buf fault_point;
+volatile sig_atomic_t fault_point_ready = 0;
+volatile sig_atomic_t trapped_error = 0;
+pid_t trapped_thread = 0;
+
+void on_sigfpe(int, siginfo_t* info, void*) {
+  const bool division =
+      info != nullptr && (info->si_code == FPE_FLTDIV || info->si_code == FPE_INTDIV);
+  if (fault_point_ready == 0 || ::gettid() != trapped_thread) {
+    // A fault outside the trapped body cannot be resumed and has nowhere to go.
+    ::signal(SIGFPE, SIG_DFL);
+    ::raise(SIGFPE);
+    return;
+  }
+  trapped_error = division ? error_division_by_zero : error_overflow;
+  // The signal mask saved with the point has SIGFPE unblocked, so the jump unblocks it too.
+  ::siglongjmp(fault_point, 1);
+}
+
+void give_back_fault_trap() noexcept {
+  mask_arithmetic_traps();
+  if (fpe_action_saved) ::sigaction(SIGFPE, &previous_fpe_action, nullptr);
+}
+
+}  // namespace
+
+void establish_arithmetic_settings() noexcept {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetround(FE_TONEAREST);
+  ::fedisableexcept(FE_ALL_EXCEPT);
+  ::feenableexcept(trapped_exceptions);
+}
+
+void mask_arithmetic_traps() noexcept {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  ::fedisableexcept(FE_ALL_EXCEPT);
+}
+
+bool arithmetic_traps_available() noexcept {
+  const int before = ::fegetexcept();
+  const bool available = ::feenableexcept(trapped_exceptions) != -1 &&
+                         (::fegetexcept() & trapped_exceptions) == trapped_exceptions;
+  ::fedisableexcept(FE_ALL_EXCEPT);
+  ::feenableexcept(before);
+  return available;
+}
+
+void install_arithmetic_fault_trap() noexcept {
+  if (fpe_action_saved) return;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_sigaction = on_sigfpe;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGFPE, &action, &previous_fpe_action);
+  fpe_action_saved = true;
+  register_give_back(give_back_fault_trap);
+}
+
+void run_trapping_faults(void (*body)(), void (*on_fault)(std::uint16_t error)) {
+  if (sigsetjmp(fault_point, 1) != 0) {
+    on_fault(static_cast<std::uint16_t>(trapped_error));
+    std::abort();  // on_fault ends the program
+  }
+  trapped_thread = ::gettid();
+  fault_point_ready = 1;
+  body();
+  std::abort();  // body ends the program
+}
+
+ArithmeticTrapsMasked::ArithmeticTrapsMasked() noexcept : saved_traps_(::fegetexcept()) {
+  mask_arithmetic_traps();
+}
+
+ArithmeticTrapsMasked::~ArithmeticTrapsMasked() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  ::feenableexcept(saved_traps_);
+}
+
+}  // namespace quorlane

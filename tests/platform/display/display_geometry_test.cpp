@@ -1,0 +1,178 @@
+// Letterboxing the frame at its 4:3 aspect, in a window and in the cells of a terminal.
+#include "platform/display/display_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorlane {
+namespace {
+
+TEST(DisplayGeometryTest, WindowIsThreeHundredTwentyByTwoHundredFortyPerScaleStep) {
+  for (int scale = 1; scale <= 8; ++scale) {
+    EXPECT_EQ(scaled_window_size(frame_size, frame_pixel_aspect, scale),
+              (PixelSize{320 * scale, 240 * scale}))
+        << scale;
+  }
+}
+
+TEST(DisplayGeometryTest, LetterboxKeepsTheAspectAndCentres) {
+  struct Case {
+    const char* name;
+    PixelSize output;
+    Fraction output_pixel_aspect;
+    PixelRect expected;
+  };
+  const Case cases[] = {
+      {"exact 3x", {960, 720}, {1, 1}, {0, 0, 960, 720}},
+      {"wide: bars left and right", {1000, 600}, {1, 1}, {100, 0, 800, 600}},
+      {"tall: bars above and below", {640, 1000}, {1, 1}, {0, 260, 640, 480}},
+      // 700 * 4 / 3 = 933.3: rounded to the nearest pixel, the odd pixel to the right.
+      {"rounded width", {1001, 700}, {1, 1}, {34, 0, 933, 700}},
+      // 500 * 3 / 4 = 375 exactly; 501 * 3 / 4 = 375.75 rounds up.
+      {"rounded height", {501, 900}, {1, 1}, {0, 262, 501, 376}},
+      {"one pixel", {1, 1}, {1, 1}, {0, 0, 1, 1}},
+      // Square half-cells of a terminal of 200 x 110 half-cells: 147 wide (146.7).
+      {"square half-cells", {200, 110}, {1, 1}, {26, 0, 147, 110}},
+      // Pixels twice as tall as wide need half as many rows for the same picture.
+      {"tall output pixels", {320, 240}, {2, 1}, {0, 60, 320, 120}},
+      {"no output", {0, 480}, {1, 1}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(letterbox(c.output, frame_size, frame_pixel_aspect, c.output_pixel_aspect),
+              c.expected)
+        << c.name;
+  }
+}
+
+TEST(DisplayGeometryTest, LetterboxFitsEveryWindowSizeAtTheAspect) {
+  for (int width = 1; width <= 400; width += 7) {
+    for (int height = 1; height <= 400; height += 11) {
+      const PixelRect r = letterbox({width, height}, frame_size, frame_pixel_aspect);
+      ASSERT_GE(r.x, 0);
+      ASSERT_GE(r.y, 0);
+      ASSERT_LE(r.x + r.width, width);
+      ASSERT_LE(r.y + r.height, height);
+      // One side fills the window; the bars on the other side differ by at most a pixel.
+      ASSERT_TRUE(r.width == width || r.height == height) << width << "x" << height;
+      ASSERT_LE(std::abs((width - r.width) - 2 * r.x), 1);
+      ASSERT_LE(std::abs((height - r.height) - 2 * r.y), 1);
+      // 3 * width = 4 * height, to within the rounding of one side.
+      ASSERT_LE(std::abs(3 * r.width - 4 * r.height), 4) << width << "x" << height;
+    }
+  }
+}
+
+TEST(DisplayGeometryTest, SamplesTakeTheSourcePixelUnderEachCentre) {
+  // The same size maps one to one; doubling repeats each pixel; halving takes every second.
+  for (int i = 0; i < 320; ++i)
+    ASSERT_EQ(sample_source_index(i, 320, 320), i);
+  for (int i = 0; i < 640; ++i)
+    ASSERT_EQ(sample_source_index(i, 640, 320), i / 2);
+  for (int i = 0; i < 160; ++i)
+    ASSERT_EQ(sample_source_index(i, 160, 320), 2 * i + 1);
+  // 200 rows on 480: 2.4 output rows each, so both ends are reached and none is skipped.
+  int previous = -1;
+  for (int i = 0; i < 480; ++i) {
+    const int source = sample_source_index(i, 480, 200);
+    ASSERT_TRUE(source == previous || source == previous + 1) << i;
+    previous = source;
+  }
+  EXPECT_EQ(previous, 199);
+}
+
+TEST(DisplayGeometryTest, TerminalLayouts) {
+  struct Case {
+    int columns, rows;
+    TerminalLayout expected;
+  };
+  const Case cases[] = {
+      // Every pixel fits, one half-cell each, in 320 columns and 100 rows: no text rows.
+      {320, 100, {.picture = {0, 0, 320, 200}}},
+      // Larger still, the picture grows with the terminal (250 half-cells down, 400 across).
+      {400, 130, {.picture = {0, 4, 400, 250}}},
+      // 319 columns miss a pixel of every row: the picture makes room for the text rows.
+      {319,
+       100,
+       {.picture = {7, 0, 304, 190},
+        .text_row = 95,
+        .text_column = 7,
+        .text_row_count = 5,
+        .text_column_count = 40}},
+      // 55 rows for the picture: 110 half-cells down, 176 across; the text rows under it,
+      // starting at the picture's left edge.
+      {200,
+       60,
+       {.picture = {12, 0, 176, 110},
+        .text_row = 55,
+        .text_column = 12,
+        .text_row_count = 5,
+        .text_column_count = 40}},
+      // Width-limited: 80 across is 50 down (25 rows); the group of 30 rows is centred.
+      {80,
+       50,
+       {.picture = {0, 20, 80, 50},
+        .text_row = 35,
+        .text_column = 0,
+        .text_row_count = 5,
+        .text_column_count = 40}},
+      // The smallest picture: 7 rows, 14 half-cells down, 22 across; the text rows start where
+      // 40 columns still fit.
+      {40,
+       12,
+       {.picture = {9, 0, 22, 14},
+        .text_row = 7,
+        .text_column = 0,
+        .text_row_count = 5,
+        .text_column_count = 40}},
+      // Too small for a picture: only the text rows, cut to the terminal.
+      {39, 30, {.text_row_count = 5, .text_column_count = 39}},
+      {80, 11, {.text_row_count = 5, .text_column_count = 40}},
+      {30, 3, {.text_row_count = 3, .text_column_count = 30}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(layout_terminal(c.columns, c.rows, {1, 1}), c.expected) << c.columns << "x" << c.rows;
+  }
+}
+
+TEST(DisplayGeometryTest, TerminalLayoutStaysInsideAndCoversWholeCells) {
+  for (int columns = 1; columns <= 360; columns += 3) {
+    for (int rows = 1; rows <= 140; rows += 2) {
+      const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+      const TerminalLayout layout = layout_terminal(columns, rows, {1, 1});
+      const PixelRect& p = layout.picture;
+      ASSERT_EQ(p.y % 2, 0) << size;
+      ASSERT_EQ(p.height % 2, 0) << size;
+      ASSERT_GE(p.x, 0) << size;
+      ASSERT_LE(p.x + p.width, columns) << size;
+      ASSERT_LE(p.y + p.height, 2 * rows) << size;
+      ASSERT_LE(layout.text_row + layout.text_row_count, rows) << size;
+      ASSERT_LE(layout.text_column + layout.text_column_count, columns) << size;
+      const bool every_pixel = p.width >= 320 && p.height >= 200;
+      // The text rows stand exactly where the picture cannot show 8 x 8 text whole.
+      ASSERT_EQ(layout.text_row_count == 0, every_pixel) << size;
+      if (p.width > 0 && layout.text_row_count > 0) {
+        ASSERT_EQ(layout.text_row, (p.y + p.height) / 2) << size;
+      }
+    }
+  }
+}
+
+TEST(DisplayGeometryTest, HalfCellAspectFromTheTerminalsPixelSize) {
+  // 8 x 16 pixel cells: square half-cells; 10 x 16: half-cells 0.8 as tall as wide.
+  const Fraction square = half_cell_aspect(80, 24, 640, 384);
+  EXPECT_EQ(square.numerator, 1);
+  EXPECT_EQ(square.denominator, 1);
+  const Fraction flat = half_cell_aspect(80, 24, 800, 384);
+  EXPECT_EQ(flat.numerator, 4);
+  EXPECT_EQ(flat.denominator, 5);
+  // Unknown pixel sizes count as square half-cells.
+  const Fraction unknown = half_cell_aspect(80, 24, 0, 0);
+  EXPECT_EQ(unknown.numerator, unknown.denominator);
+  // Flat half-cells: the same rows hold a narrower picture (141 columns instead of 176).
+  EXPECT_EQ(layout_terminal(200, 60, flat).picture.width, 141);
+  EXPECT_EQ(layout_terminal(200, 60, square).picture.width, 176);
+}
+
+}  // namespace
+}  // namespace quorlane

@@ -1,0 +1,103 @@
+// Arithmetic faults trapped through SIGFPE: the handler leaves for the prepared point, and the
+// error is reported from there with its number.
+#include "platform/process/arithmetic.h"
+
+#include <gtest/gtest.h>
+
+#include <fenv.h>
+
+#include <cstdio>
+#include <string>
+
+#include "machine/errors/runtime_error.h"
+#include "machine/lifecycle/program.h"
+#include "platform/process/threads.h"
+#include "support/process_helpers.h"
+#include "support/report_form.h"
+
+namespace quorlane {
+namespace {
+
+void report_fault(std::uint16_t error_number) {
+  raise_runtime_error(error_number, noted_call_site());
+}
+
+// Runs `body` as the benchmark runs, with the trap in place and its standard output in `path`.
+[[noreturn]] void run_faulting(void (*body)(), const std::string& path) {
+  testing::redirect_standard_output(path);
+  // As from a test runner: no one at the keyboard to answer an error prompt.
+  startup_state = StartupState{.input_redirected = true, .output_redirected = true};
+  install_arithmetic_fault_trap();
+  establish_arithmetic_settings();
+  run_trapping_faults(body, report_fault);
+}
+
+// The output of `body` run in a child that must end with an error report.
+std::string report_of_fault(void (*body)()) {
+  const std::string path = testing::temporary_path("fault-report");
+  EXPECT_EXIT(run_faulting(body, path), ::testing::ExitedWithCode(255), "");
+  const std::string report = testing::read_file(path);
+  std::remove(path.c_str());
+  return report;
+}
+
+TEST(ArithmeticFaultTest, EachFaultIsReportedWithItsErrorNumber) {
+  if (!arithmetic_traps_available()) GTEST_SKIP() << "this processor cannot trap arithmetic faults";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    void (*body)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"float division by zero",
+       [] {
+         volatile double numerator = 1.0, denominator = 0.0;
+         volatile double quotient = numerator / denominator;
+         (void)quotient;
+       },
+       "Division by zero"},
+      {"overflow",
+       [] {
+         volatile double big = 1e308;
+         volatile double product = big * 10.0;
+         (void)product;
+       },
+       "Overflow"},
+      {"a value too large to store as a single",
+       [] {
+         volatile float a = 1e30f;
+         volatile float b = static_cast<float>(static_cast<double>(a) * 1e30);
+         (void)b;
+       },
+       "Overflow"},
+#if defined(__x86_64__)
+      {"integer division by zero",
+       [] {
+         // The divide instruction itself, which C++ cannot express without undefined behaviour.
+         int quotient = 7, remainder = 0, divisor = 0;
+         asm volatile("cltd\n\tidivl %2" : "+a"(quotient), "=&d"(remainder) : "r"(divisor));
+       },
+       "Division by zero"},
+#endif
+  };
+  for (const Case& c : cases) {
+    const std::string report = report_of_fault(c.body);
+    EXPECT_TRUE(testing::is_report_of(report, c.message)) << c.name << ": " << report;
+  }
+}
+
+TEST(ArithmeticSettingsTest, ThreadsStartedByTheHostRunWithTheTrapsMasked) {
+  if (!arithmetic_traps_available()) GTEST_SKIP() << "this processor cannot trap arithmetic faults";
+  establish_arithmetic_settings();
+  int traps_on_thread = -1;
+  std::thread thread = start_host_thread([&] { traps_on_thread = fegetexcept(); });
+  thread.join();
+  const int traps_here = fegetexcept();
+  mask_arithmetic_traps();
+  EXPECT_EQ(traps_on_thread, 0);
+  EXPECT_NE(traps_here, 0);
+}
+
+}  // namespace
+}  // namespace quorlane
