@@ -6,10 +6,10 @@
 
 #include "benchmark/run_report.h"
 #include "benchmark/workload.h"
-#include "machine/screen/screen.h"
-#include "machine/numeric/clock.h"
 #include "machine/keys/key_wait.h"
+#include "machine/numeric/clock.h"
 #include "machine/platform.h"
+#include "machine/screen/screen.h"
 #include "machine/text/number_format.h"
 #include "machine/text/text_output.h"
 

@@ -2,11 +2,11 @@
 #include "benchmark/workload.h"
 
 #include "benchmark/presentation.h"
-#include "machine/screen/screen.h"
-#include "machine/lifecycle/program.h"
 #include "machine/errors/runtime_error.h"
+#include "machine/lifecycle/program.h"
 #include "machine/numeric/conversions.h"
 #include "machine/numeric/random.h"
+#include "machine/screen/screen.h"
 
 namespace quorlane {
 namespace {

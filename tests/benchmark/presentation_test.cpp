@@ -44,8 +44,8 @@ TEST_F(PresentationTest, RedirectedResultAcrossMidnight) {
   show_progress(1);
   show_result();
   EXPECT_EQ(captured(), std::string(title_line) + "\r\n" + std::string(credit_line) + "\r\n" +
-                           std::string(notice_line) +
-                           "\r\nProgress:  2499 \r\nResult: -86380 \r\n");
+                            std::string(notice_line) +
+                            "\r\nProgress:  2499 \r\nResult: -86380 \r\n");
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "machine/screen/screen.h"
 #include "machine/numeric/conversions.h"
 #include "machine/numeric/random.h"
+#include "machine/screen/screen.h"
 #include "support/screen_fixture.h"
 
 namespace quorlane {

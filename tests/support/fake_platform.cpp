@@ -106,8 +106,8 @@ bool begin_key_wait() {
 
 void poll_key_wait() {
   ++fake.polls;
-  const auto keys = std::count(fake.key_down_at_polls.begin(), fake.key_down_at_polls.end(),
-                               fake.polls);
+  const auto keys =
+      std::count(fake.key_down_at_polls.begin(), fake.key_down_at_polls.end(), fake.polls);
   for (long i = 0; i < keys; ++i) {
     report_key_event(scan_space, ShiftState{});
   }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "benchmark/workload.h"
-#include "machine/screen/screen.h"
 #include "machine/lifecycle/program.h"
+#include "machine/screen/screen.h"
 #include "machine/screen/video_memory.h"
 #include "support/fake_platform.h"
 

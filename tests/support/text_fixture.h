@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "machine/lifecycle/program.h"
-#include "support/frame_text.h"
-#include "support/screen_fixture.h"
+#include "machine/screen/text_state.h"
 #include "machine/text/font.h"
 #include "machine/text/standard_output.h"
 #include "machine/text/text_output.h"
-#include "machine/screen/text_state.h"
+#include "support/frame_text.h"
+#include "support/screen_fixture.h"
 
 namespace quorlane::testing {
 

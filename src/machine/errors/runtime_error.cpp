@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 
-
 namespace quorlane {
 namespace {
 

@@ -4,15 +4,10 @@
 
 #include <cstdint>
 
+#include "machine/startup_state.h"
+
 namespace quorlane {
 
-// What start-up found and decided, read by the text output, the error prompt and termination.
-struct StartupState {
-  bool input_redirected = false;   // standard input is not a terminal
-  bool output_redirected = false;  // standard output is not the console
-};
-
-inline StartupState startup_state;
 inline std::uint8_t exit_code = 0;
 inline std::uint16_t pending_error = 0;  // the error being reported, 0 while there is none
 
@@ -26,7 +21,7 @@ struct ProgramEntry {
 // Start-up in its fixed order, then the program; does not return.
 [[noreturn]] void start_program(ProgramEntry program);
 
-// The program's last step: pending_error := 0, then terminate_program.
+// The program's last step: no error is pending, and terminate_program ends it with exit_code.
 [[noreturn]] void end_program();
 
 // The prompt after an error report, where one is due; then everything taken over is given

@@ -4,9 +4,9 @@
 #include "machine/errors/runtime_error.h"
 #include "machine/numeric/conversions.h"
 #include "machine/platform.h"
-#include "machine/screen/video_memory.h"
 #include "machine/screen/text_grid.h"
 #include "machine/screen/text_state.h"
+#include "machine/screen/video_memory.h"
 
 namespace quorlane {
 namespace {

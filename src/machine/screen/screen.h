@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "machine/screen/palette.h"
 #include "machine/errors/call_site.h"
+#include "machine/screen/palette.h"
 #include "machine/screen/text_grid.h"
 
 namespace quorlane {

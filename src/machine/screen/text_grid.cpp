@@ -17,8 +17,8 @@ std::size_t row_start(int row) noexcept {
 }  // namespace
 
 TextCell text_cell_at(int column, int row) noexcept {
-  return unpack(cell(row_start(row) + static_cast<std::size_t>(column)).load(
-      std::memory_order_relaxed));
+  return unpack(
+      cell(row_start(row) + static_cast<std::size_t>(column)).load(std::memory_order_relaxed));
 }
 
 void blank_text_rows(int first_row, int last_row) noexcept {
@@ -35,9 +35,11 @@ void move_text_rows(int to_row, int from_row, int count) noexcept {
     cell(to + i).store(cell(from + i).load(std::memory_order_relaxed), std::memory_order_relaxed);
   };
   if (to <= from) {
-    for (std::size_t i = 0; i < length; ++i) copy(i);
+    for (std::size_t i = 0; i < length; ++i)
+      copy(i);
   } else {
-    for (std::size_t i = length; i-- > 0;) copy(i);
+    for (std::size_t i = length; i-- > 0;)
+      copy(i);
   }
 }
 

@@ -39,8 +39,8 @@ inline std::atomic_ref<std::uint16_t> cell(std::size_t index) noexcept {
 // Column and row count from 0 here; callers keep them inside the grid.
 inline void record_text_cell(int column, int row, TextCell value) noexcept {
   const auto index = static_cast<std::size_t>(row) * text_grid_columns + column;
-  text_grid_detail::cell(index).store(
-      static_cast<std::uint16_t>(value.code | value.colour << 8), std::memory_order_relaxed);
+  text_grid_detail::cell(index).store(static_cast<std::uint16_t>(value.code | value.colour << 8),
+                                      std::memory_order_relaxed);
 }
 
 TextCell text_cell_at(int column, int row) noexcept;

@@ -11,7 +11,7 @@ void write_output(std::string_view bytes) noexcept;
 void write_output_byte(char byte) noexcept;
 
 // Hands everything buffered to the host. A failed write (a closed pipe, a full disk) is
-// dropped without a report, as on the original console.
+// dropped without a report: the run goes on.
 void flush_output() noexcept;
 
 }  // namespace quorlane

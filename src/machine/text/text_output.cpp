@@ -1,13 +1,13 @@
 // The text cursor, line ends, scrolling and redirected text.
 #include "machine/text/text_output.h"
 
-#include "machine/screen/screen.h"
-#include "machine/lifecycle/program.h"
 #include "machine/errors/runtime_error.h"
-#include "machine/text/standard_output.h"
+#include "machine/screen/screen.h"
+#include "machine/screen/text_state.h"
+#include "machine/startup_state.h"
 #include "machine/text/font.h"
 #include "machine/text/number_format.h"
-#include "machine/screen/text_state.h"
+#include "machine/text/standard_output.h"
 
 namespace quorlane {
 namespace {
@@ -59,8 +59,8 @@ void write_char(std::uint8_t code) {
     return;
   }
   if (text_cursor.column > screen_state.text_columns) new_line();
-  screen_state.steps->draw_char(text_cursor.column - 1, text_cursor.row - 1, code,
-                                glyph_rows(code), screen_state.foreground);
+  screen_state.steps->draw_char(text_cursor.column - 1, text_cursor.row - 1, code, glyph_rows(code),
+                                screen_state.foreground);
   ++text_cursor.column;
 }
 

@@ -70,8 +70,8 @@ bool bring_up_display() {
     display_up = true;
   } else {
     // A window connected when it was chosen; any other display connects now.
-    const bool connected = display == window_backend ||
-                           connect_on_display_thread(*display, on_window_closed);
+    const bool connected =
+        display == window_backend || connect_on_display_thread(*display, on_window_closed);
     display_up = connected && open_on_display_thread();
   }
   if (display_up) register_give_back(give_back_display);

@@ -31,7 +31,7 @@ struct PixelRect {
 
 inline constexpr PixelSize frame_size{video_width, video_height};
 
-// The height of one frame pixel over its width: the 4:3 monitor of the original showed the
+// The height of one frame pixel over its width: a 4:3 monitor shows the
 // 320 x 200 frame with each pixel 1.2 times as tall as wide.
 inline constexpr Fraction frame_pixel_aspect{6, 5};
 

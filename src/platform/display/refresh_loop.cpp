@@ -71,8 +71,7 @@ void refresh() {
       first = false;
     }
     lock.lock();
-    phase_changed.wait_for(lock, shown_backend->refresh_interval(),
-                           [] { return stop_requested; });
+    phase_changed.wait_for(lock, shown_backend->refresh_interval(), [] { return stop_requested; });
   }
 }
 

@@ -63,9 +63,9 @@ DisplayEvents TerminalBackend::poll_events() {
   // A new size may have cut, moved or reflowed what stands on the screen: it is cleared and
   // drawn again whole.
   geometry_ = now;
-  layout_ = layout_terminal(now.columns, now.rows,
-                            half_cell_aspect(now.columns, now.rows, now.width_pixels,
-                                             now.height_pixels));
+  layout_ =
+      layout_terminal(now.columns, now.rows,
+                      half_cell_aspect(now.columns, now.rows, now.width_pixels, now.height_pixels));
   wanted_ = CellGrid(now.columns, now.rows);
   shown_ = CellGrid(now.columns, now.rows);
   clear_first_ = true;

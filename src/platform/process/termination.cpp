@@ -31,7 +31,8 @@ void register_give_back(GiveBackStep step) noexcept {
 void end_process(int exit_status) noexcept {
   if (ending.exchange(true)) {
     if (ending_on_this_thread) ::_exit(first_exit_status.load());
-    for (;;) ::pause();
+    for (;;)
+      ::pause();
   }
   ending_on_this_thread = true;
   first_exit_status.store(exit_status);

@@ -6,8 +6,8 @@
 #include <cfenv>
 #include <string>
 
-#include "machine/screen/screen.h"
 #include "machine/numeric/conversions.h"
+#include "machine/screen/screen.h"
 #include "support/process_helpers.h"
 #include "support/report_form.h"
 #include "support/screen_fixture.h"

@@ -5,8 +5,8 @@
 
 #include <limits>
 
-#include "support/screen_fixture.h"
 #include "machine/screen/text_state.h"
+#include "support/screen_fixture.h"
 
 namespace quorlane {
 namespace {

@@ -50,35 +50,35 @@ TEST(ArithmeticFaultTest, EachFaultIsReportedWithItsErrorNumber) {
     const char* message;
   };
   const Case cases[] = {
-      {"float division by zero",
-       [] {
-         volatile double numerator = 1.0, denominator = 0.0;
-         volatile double quotient = numerator / denominator;
-         (void)quotient;
-       },
-       "Division by zero"},
-      {"overflow",
-       [] {
-         volatile double big = 1e308;
-         volatile double product = big * 10.0;
-         (void)product;
-       },
-       "Overflow"},
-      {"a value too large to store as a single",
-       [] {
-         volatile float a = 1e30f;
-         volatile float b = static_cast<float>(static_cast<double>(a) * 1e30);
-         (void)b;
-       },
-       "Overflow"},
+    {"float division by zero",
+     [] {
+       volatile double numerator = 1.0, denominator = 0.0;
+       volatile double quotient = numerator / denominator;
+       (void)quotient;
+     },
+     "Division by zero"},
+    {"overflow",
+     [] {
+       volatile double big = 1e308;
+       volatile double product = big * 10.0;
+       (void)product;
+     },
+     "Overflow"},
+    {"a value too large to store as a single",
+     [] {
+       volatile float a = 1e30f;
+       volatile float b = static_cast<float>(static_cast<double>(a) * 1e30);
+       (void)b;
+     },
+     "Overflow"},
 #if defined(__x86_64__)
-      {"integer division by zero",
-       [] {
-         // The divide instruction itself, which C++ cannot express without undefined behaviour.
-         int quotient = 7, remainder = 0, divisor = 0;
-         asm volatile("cltd\n\tidivl %2" : "+a"(quotient), "=&d"(remainder) : "r"(divisor));
-       },
-       "Division by zero"},
+    {"integer division by zero",
+     [] {
+       // The divide instruction itself, which C++ cannot express without undefined behaviour.
+       int quotient = 7, remainder = 0, divisor = 0;
+       asm volatile("cltd\n\tidivl %2" : "+a"(quotient), "=&d"(remainder) : "r"(divisor));
+     },
+     "Division by zero"},
 #endif
   };
   for (const Case& c : cases) {
