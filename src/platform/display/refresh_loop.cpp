@@ -46,6 +46,16 @@ void move_to(Phase next) {
   phase_changed.notify_all();
 }
 
+// Joins a display thread that has ended and makes the loop ready to be connected again.
+// Called with neither mutex held, by a caller that holds stop_mutex or is the only one left.
+void join_ended_thread() {
+  display_thread().join();
+  std::lock_guard lock(phase_mutex);
+  phase = Phase::idle;
+  stop_requested = false;
+  backend_closed.store(false);
+}
+
 void close_backend_once() noexcept {
   if (!backend_closed.exchange(true)) shown_backend->close();
 }
@@ -103,6 +113,7 @@ bool connect_on_display_thread(DisplayBackend& backend, CloseRequestHandler on_c
   shown_backend = &backend;
   close_handler = on_close;
   phase = Phase::connecting;
+  stop_requested = false;
   try {
     display_thread() = start_host_thread(run_display_thread);
   } catch (const std::system_error&) {
@@ -112,10 +123,7 @@ bool connect_on_display_thread(DisplayBackend& backend, CloseRequestHandler on_c
   phase_changed.wait(lock, [] { return phase != Phase::connecting; });
   if (phase == Phase::connected) return true;
   lock.unlock();
-  display_thread().join();
-  // Another display may be tried on a new thread.
-  lock.lock();
-  phase = Phase::idle;
+  join_ended_thread();
   return false;
 }
 
@@ -129,7 +137,7 @@ bool open_on_display_thread() {
   if (phase == Phase::showing) return true;
   lock.unlock();
   std::lock_guard stopping(stop_mutex);
-  if (display_thread().joinable()) display_thread().join();
+  if (display_thread().joinable()) join_ended_thread();
   return false;
 }
 
@@ -155,11 +163,11 @@ void stop_display_thread() noexcept {
   const bool ended =
       phase_changed.wait_for(lock, stop_wait_limit, [] { return phase == Phase::ended; });
   lock.unlock();
-  if (ended) {
-    display_thread().join();
-  } else {
+  if (!ended) {
     display_thread().detach();
+    return;
   }
+  join_ended_thread();
 }
 
 }  // namespace quorlane

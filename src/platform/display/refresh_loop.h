@@ -26,7 +26,8 @@ bool display_stop_requested() noexcept;
 // Stops the loop and has the display thread close the backend, waiting for it within a
 // bound; a thread stuck inside the host's library is left behind, detached, for the end of
 // the process. From the display thread itself (an end decided there) the backend is closed in
-// place. Idempotent; does nothing before connect_on_display_thread.
+// place. Idempotent; does nothing before connect_on_display_thread. Once the thread has been
+// joined, the loop may be connected again.
 void stop_display_thread() noexcept;
 
 }  // namespace quorlane

@@ -1,0 +1,52 @@
+// The one end: every registered step once, newest first, then one exit with the status.
+#include "platform/process/termination.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace quorlane {
+namespace {
+
+void say(const char* text) noexcept {
+  const ssize_t written = ::write(STDERR_FILENO, text, std::char_traits<char>::length(text));
+  (void)written;
+}
+
+void first_step() noexcept {
+  say("first;");
+}
+void second_step() noexcept {
+  say("second;");
+}
+void ending_step() noexcept {
+  say("ending;");
+  end_process(7);
+}
+
+[[noreturn]] void end_with_steps() {
+  register_give_back(first_step);
+  register_give_back(second_step);
+  register_give_back(first_step);  // once only
+  end_process(42);
+}
+
+[[noreturn]] void end_from_a_step() {
+  register_give_back(first_step);
+  register_give_back(ending_step);
+  end_process(3);
+}
+
+TEST(TerminationDeathTest, RunsEachStepOnceNewestFirstThenExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(end_with_steps(), ::testing::ExitedWithCode(42), "^second;first;$");
+}
+
+TEST(TerminationDeathTest, AnEndFromInsideAStepKeepsTheFirstStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The step's own end exits at once: the steps after it do not run a second time.
+  EXPECT_EXIT(end_from_a_step(), ::testing::ExitedWithCode(3), "^ending;$");
+}
+
+}  // namespace
+}  // namespace quorlane
