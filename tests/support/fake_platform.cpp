@@ -15,6 +15,7 @@ struct FakeHost {
   std::string* output_sink = nullptr;
   bool display_available = true;
   int bring_ups = 0;
+  void (*error_report_hook)() = nullptr;
   std::vector<host::TimeOfDay> times{host::TimeOfDay{}};
   std::size_t next_time = 0;
   double monotonic_step = 0;
@@ -49,6 +50,10 @@ int display_bring_ups() {
 void set_time_of_day(host::TimeOfDay reading) {
   fake.times.assign(1, reading);
   fake.next_time = 0;
+}
+
+void set_error_report_hook(void (*hook)()) {
+  fake.error_report_hook = hook;
 }
 
 void set_times_of_day(std::vector<host::TimeOfDay> readings) {
@@ -95,7 +100,9 @@ bool bring_up_display() {
   return fake.display_available;
 }
 
-void error_report_begins() {}
+void error_report_begins() {
+  if (fake.error_report_hook != nullptr) fake.error_report_hook();
+}
 
 void enter_key_input_mode() {}
 

@@ -21,6 +21,9 @@ void capture_output(std::string* sink);
 void set_display_available(bool available);
 int display_bring_ups();
 
+// Called when an error report begins, in the process that reports (a death test's child).
+void set_error_report_hook(void (*hook)());
+
 // The time of day that every read gives.
 void set_time_of_day(host::TimeOfDay reading);
 // The time of day that each read gives, in turn; the last one repeats.

@@ -1,5 +1,6 @@
 // The machine's host on Linux: each service of machine/platform.h, and the keeping of a
 // complete run's report, put together from the platform's pieces.
+#include <array>
 #include <cstdio>
 
 #include "benchmark/run_report.h"

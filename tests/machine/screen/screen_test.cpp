@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 
 #include "machine/screen/text_state.h"
@@ -125,6 +126,20 @@ TEST_F(ScreenDeathTest, ViewportRefusesBadCorners) {
     EXPECT_EXIT(set_viewport(c.x1, c.y1, c.x2, c.y2), ::testing::ExitedWithCode(255), "")
         << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
   }
+}
+
+TEST_F(ScreenDeathTest, ADisplayThatCannotComeUpIsError5WithNothingChanged) {
+  reset_screen_state();
+  store_video_byte(0, 9);
+  fake_platform::reset();
+  fake_platform::set_display_available(false);
+  // The report finds the screen as start-up left it.
+  fake_platform::set_error_report_hook([] {
+    std::fprintf(stderr, "mode %d, pixel %d, bring-ups %d\n", screen_state.mode, pixel(0, 0),
+                 fake_platform::display_bring_ups());
+  });
+  EXPECT_EXIT(set_screen_mode(13), ::testing::ExitedWithCode(255),
+              "^mode 0, pixel 9, bring-ups 1\n$");
 }
 
 TEST_F(ScreenDeathTest, ViewportAndPointRefusedBeforeTheModeSwitch) {

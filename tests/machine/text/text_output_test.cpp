@@ -110,6 +110,42 @@ TEST_F(TextOutputTest, LineEndOnTheLastRowsScrollsTheWindow) {
   }
 }
 
+// What the text grid holds of a row: each cell's code ('.' where nothing stands) and colour.
+std::string grid_row(int row, int columns) {
+  std::string text;
+  for (int column = 0; column < columns; ++column) {
+    const TextCell cell = text_cell_at(column, row - 1);
+    text.push_back(cell.code == 0 ? '.' : static_cast<char>(cell.code));
+    text.push_back(static_cast<char>('0' + cell.colour % 10));
+  }
+  return text;
+}
+
+TEST_F(TextOutputTest, TheTextGridFollowsWritingScrollingAndClearing) {
+  set_colour(2);
+  print_string_line("top");
+  set_colour(5);
+  print_string("two");
+  locate_cursor(24, 1);
+  print_string("end");
+  EXPECT_EQ(grid_row(1, 4), "t2o2p2.0");
+  EXPECT_EQ(grid_row(2, 4), "t5w5o5.0");
+  // A line end on the last row of the window scrolls the grid with the pixels.
+  new_line();
+  EXPECT_EQ(grid_row(1, 4), "t5w5o5.0");
+  EXPECT_EQ(grid_row(23, 4), "e5n5d5.0");
+  EXPECT_EQ(grid_row(24, 4), ".0.0.0.0");
+  // A clear of the viewport takes every character it touches, even in part.
+  set_viewport(12, 4, 100, 60);
+  clear_screen();
+  EXPECT_EQ(grid_row(1, 4), "t5.0.0.0");
+  set_viewport(0, 0, 319, 199);
+  screen_state.viewport.user_defined = false;
+  clear_screen();
+  EXPECT_EQ(grid_row(1, 4), ".0.0.0.0");
+  EXPECT_EQ(grid_row(23, 4), ".0.0.0.0");
+}
+
 TEST_F(TextOutputTest, WritingOverALongerLineKeepsItsTail) {
   locate_cursor(4, 1);
   print_string("Progress: ");
