@@ -123,11 +123,12 @@ TEST_F(WorkloadTest, CompleteRunTotals) {
   EXPECT_EQ(workload_counts.viewport_attempts, 13'612'687u);
   EXPECT_EQ(random_draw_count, 478'638'398u);
   // The generator's own state agrees: exactly that many steps from the initial state.
-  std::uint32_t state = random_initial_state;
+  const std::uint32_t state_after_run = random_state;
+  random_state = random_initial_state;
   for (std::uint64_t i = 0; i < 478'638'398u; ++i) {
-    state = (state * random_multiplier + random_increment) & random_state_mask;
+    next_random();
   }
-  EXPECT_EQ(random_state, state);
+  EXPECT_EQ(random_state, state_after_run);
   EXPECT_EQ(workload_counts.points, 72'000'000u);
   EXPECT_EQ(points_seen, 72'000'000u);
   EXPECT_EQ(colour_256_points, 279'940u);

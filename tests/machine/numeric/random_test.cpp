@@ -44,11 +44,11 @@ TEST_F(RandomTest, FullPeriodReturnsToTheStartAndVisitsEveryState) {
 TEST_F(RandomTest, ExtremeStatesGiveZeroAndTheLargestSingleBelowOne) {
   // The state before s is found by stepping the full period minus one.
   auto state_before = [](std::uint32_t target) {
-    std::uint32_t s = target;
+    random_state = target;
     for (std::uint32_t i = 0; i < (1u << 24) - 1; ++i) {
-      s = (s * random_multiplier + random_increment) & random_state_mask;
+      next_random();
     }
-    return s;
+    return random_state;
   };
   random_state = state_before(0);
   EXPECT_EQ(next_random(), 0.0f);

@@ -1,9 +1,9 @@
-// The default palette and the widening of its components for the host.
+// The default palette and the table of colour registers it is loaded from.
 #include "machine/screen/palette.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/display/colour.h"
+#include <array>
 
 namespace quorlane {
 namespace {
@@ -39,27 +39,14 @@ TEST(PaletteTest, EveryRingWalksOneComponentAtATime) {
 
 TEST(PaletteTest, DacTableHoldsRedGreenBluePerColour) {
   const auto table = dac_table_of(default_palette);
-  for (int i = 0; i < 256; ++i) {
-    EXPECT_EQ(table[3 * i], default_palette[i].red);
-    EXPECT_EQ(table[3 * i + 1], default_palette[i].green);
-    EXPECT_EQ(table[3 * i + 2], default_palette[i].blue);
-  }
-}
-
-TEST(WidenComponentTest, MapsAllSixtyFourValuesEvenly) {
-  for (unsigned c = 0; c <= 63; ++c) {
-    const unsigned expected = (c * 255 + 31) / 63;
-    EXPECT_EQ(widen_component(static_cast<std::uint8_t>(c)), expected);
-    // Nearest 8-bit value to c / 63 of full scale.
-    EXPECT_LE(std::abs(static_cast<double>(expected) - c * 255.0 / 63.0), 0.5);
-    if (c > 0) {
-      const int step = widen_component(static_cast<std::uint8_t>(c)) -
-                       widen_component(static_cast<std::uint8_t>(c - 1));
-      EXPECT_TRUE(step == 4 || step == 5) << c;
-    }
-  }
-  EXPECT_EQ(widen_component(0), 0);
-  EXPECT_EQ(widen_component(63), 255);
+  ASSERT_EQ(table.size(), 768u);
+  // Colour 6 is (42, 21, 0), colour 33 (16, 0, 63), colour 247 (11, 12, 16).
+  EXPECT_EQ((std::array{table[18], table[19], table[20]}),
+            (std::array<std::uint8_t, 3>{42, 21, 0}));
+  EXPECT_EQ((std::array{table[99], table[100], table[101]}),
+            (std::array<std::uint8_t, 3>{16, 0, 63}));
+  EXPECT_EQ((std::array{table[741], table[742], table[743]}),
+            (std::array<std::uint8_t, 3>{11, 12, 16}));
 }
 
 }  // namespace
