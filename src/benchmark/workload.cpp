@@ -13,11 +13,60 @@ namespace {
 
 ProgramVariables& v = program_variables;
 
-// The products of a draw with a constant are exact in double precision (24 bits times at
-// most 10 bits), so the floor is taken of the exact product and stored as a single.
-inline float floor_of_draw_times(float constant) {
-  return static_cast<float>(floor_real(static_cast<double>(next_random()) * constant));
+// The point loop, with `plot` making each point's plotting step. The loop's variables, the
+// generator's state and the counts live in registers, and are stored back before each call
+// of `plot` that could end the program (`plot.may_raise`) and when the loop is done.
+template <class Plot>
+inline void run_point_loop(Plot& plot) {
+  std::uint32_t state = random_state;
+  std::uint64_t draws = 0;
+  float counter = 1.0f;
+  std::uint32_t colour = 0;
+  for (; !(counter > 1000.0f); counter = counter + 1.0f) {
+    do {
+      colour = floor_real(times(next_random(state), 1000));
+      ++draws;
+    } while (colour > 256);
+    // Not floored: the exact product rounded once to the nearest single.
+    const float x = nearest_single(times(next_random(state), 100));
+    const float y = nearest_single(times(next_random(state), 100));
+    draws += 2;
+    if constexpr (Plot::may_raise) {
+      v.point_counter = counter;
+      v.point_colour = static_cast<float>(colour);
+      random_state = state;
+      random_draw_count += draws;
+      draws = 0;
+    }
+    plot(x, y, colour);
+  }
+  v.point_counter = counter;
+  v.point_colour = static_cast<float>(colour);
+  random_state = state;
+  random_draw_count += draws;
+  workload_counts.points += 1000;
 }
+
+// The 256-colour screen, asked for once per viewport.
+struct VgaPlot {
+  static constexpr bool may_raise = false;
+  VgaPointTarget target = vga_point_target();
+  std::uint64_t inside = 0;
+  void operator()(float x, float y, std::uint32_t colour) {
+    // round_to_int16 of the colour cannot fail: it is a whole number 0 ... 256. Its low 8 bits
+    // are the colour index stored.
+    inside += plot_vga_point(target, x, y, static_cast<ColourIndex>(colour));
+  }
+};
+
+// Any other mode, through the step that the mode switch chose.
+struct ModePlot {
+  static constexpr bool may_raise = true;
+  CallSite site;
+  void operator()(float x, float y, std::uint32_t colour) {
+    plot_point(x, y, round_to_int16(static_cast<float>(colour), site), site);
+  }
+};
 
 }  // namespace
 
@@ -60,47 +109,49 @@ void run_workload_loops() {
 
 void pick_viewport(CallSite site) {
   note_call_site(site);
+  // Drawn in registers; nothing in the loop can end the program, so they are stored once the
+  // viewport is accepted.
+  std::uint32_t state = random_state;
+  std::uint64_t attempts = 0;
+  std::uint32_t x1, x2, y1, y2;
   for (;;) {
-    ++workload_counts.viewport_attempts;
-    random_draw_count += 4;
-    v.x1 = floor_of_draw_times(700.0f);
-    v.x2 = floor_of_draw_times(700.0f);
-    v.y1 = floor_of_draw_times(500.0f);
-    v.y2 = floor_of_draw_times(500.0f);
-    if (!(v.x1 <= 319.0f)) continue;
-    if (!(v.x2 <= 319.0f)) continue;
-    if (!(v.y1 <= 199.0f)) continue;
-    if (!(v.y2 <= 199.0f)) continue;
-    if (!(v.y1 >= 40.0f)) continue;
-    if (!(v.y2 >= 40.0f)) continue;
-    if (!(v.y1 <= v.y2)) continue;
-    if (!(v.x1 <= v.x2)) continue;
-    if (!(v.y1 != v.y2)) continue;
-    if (!(v.x1 != v.x2)) continue;
-    return;
+    ++attempts;
+    x1 = floor_real(times(next_random(state), 700));
+    x2 = floor_real(times(next_random(state), 700));
+    y1 = floor_real(times(next_random(state), 500));
+    y2 = floor_real(times(next_random(state), 500));
+    if (!(x1 <= 319)) continue;
+    if (!(x2 <= 319)) continue;
+    if (!(y1 <= 199)) continue;
+    if (!(y2 <= 199)) continue;
+    if (!(y1 >= 40)) continue;
+    if (!(y2 >= 40)) continue;
+    if (!(y1 <= y2)) continue;
+    if (!(x1 <= x2)) continue;
+    if (!(y1 != y2)) continue;
+    if (!(x1 != x2)) continue;
+    break;
   }
+  // Whole numbers below 700: each is exact as a single.
+  v.x1 = static_cast<float>(x1);
+  v.x2 = static_cast<float>(x2);
+  v.y1 = static_cast<float>(y1);
+  v.y2 = static_cast<float>(y2);
+  random_state = state;
+  random_draw_count += 4 * attempts;
+  workload_counts.viewport_attempts += attempts;
 }
 
 void scatter_points(CallSite site) {
   note_call_site(site);
-  // Counted locally and added once the loop is done, so the counts stay in registers.
-  std::uint64_t draws = 0;
-  std::uint64_t points = 0;
-  for (v.point_counter = 1.0f; !(v.point_counter > 1000.0f);
-       v.point_counter = v.point_counter + 1.0f) {
-    do {
-      v.point_colour = floor_of_draw_times(1000.0f);
-      ++draws;
-    } while (v.point_colour > 256.0f);
-    // Not floored: the exact product rounded once to the nearest single.
-    const float x = static_cast<float>(static_cast<double>(next_random()) * 100.0f);
-    const float y = static_cast<float>(static_cast<double>(next_random()) * 100.0f);
-    draws += 2;
-    ++points;
-    plot_point(x, y, round_to_int16(v.point_colour));
+  if (vga_plots_points()) {
+    VgaPlot plot;
+    run_point_loop(plot);
+    points_drawn_count += plot.inside;
+  } else {
+    ModePlot plot{site};
+    run_point_loop(plot);
   }
-  random_draw_count += draws;
-  workload_counts.points += points;
 }
 
 }  // namespace quorlane

@@ -7,6 +7,7 @@
 
 #include "machine/errors/call_site.h"
 #include "machine/screen/palette.h"
+#include "machine/screen/video_memory.h"
 #include "machine/screen/text_grid.h"
 
 namespace quorlane {
@@ -71,6 +72,48 @@ void set_viewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
 
 inline void plot_point(float x, float y, std::int16_t colour, CallSite site = {}) {
   screen_state.steps->plot_point(x, y, colour, site);
+}
+
+// --- The 256-colour screen's point step for the workload's own points -----------------------
+//
+// The workload plots points whose coordinates are draws times 100 as singles, 0 <= x < 100.
+// For them plot_point's range tests cannot fail, and its clip is two comparisons; the mode is
+// asked once per viewport (vga_plots_points), and the viewport held in registers meanwhile.
+
+inline bool vga_plots_points() noexcept {
+  return screen_state.steps == &vga_256_colour_steps;
+}
+
+struct VgaPointTarget {
+  std::size_t corner = 0;   // video memory offset of the viewport's top-left pixel
+  std::uint32_t width = 0;  // right - left, bottom - top: the largest offsets inside
+  std::uint32_t height = 0;
+};
+
+inline VgaPointTarget vga_point_target() noexcept {
+  const GraphicsViewport& viewport = screen_state.viewport;
+  return {static_cast<std::size_t>(viewport.top) * video_width +
+              static_cast<std::size_t>(viewport.left),
+          static_cast<std::uint32_t>(viewport.right - viewport.left),
+          static_cast<std::uint32_t>(viewport.bottom - viewport.top)};
+}
+
+// plot_point for 0 <= x, y < 100 on the 256-colour screen; true when the point fell inside
+// the viewport and was stored. Nothing here can raise an error: the offsets round to 0 ... 100
+// and, added to a corner inside the screen, stay far inside 16 bits, as does the colour.
+inline bool plot_vga_point(const VgaPointTarget& target, float x, float y,
+                           ColourIndex colour) noexcept {
+  // The nearest integer, ties to even: adding 1.5 x 2^23 to a single below 2^22 leaves only
+  // whole numbers in its significand, rounded as the processor rounds, to nearest.
+  const auto dx = static_cast<std::uint32_t>((x + 0x1.8p23f) - 0x1.8p23f);
+  const auto dy = static_cast<std::uint32_t>((y + 0x1.8p23f) - 0x1.8p23f);
+  // The offsets are never negative, so the point is inside when neither passes the far edge.
+  // A point outside is stored into the sink byte past the screen instead, so that the clip
+  // takes no branch.
+  const bool inside = (dx <= target.width) & (dy <= target.height);
+  const std::size_t offset = target.corner + std::size_t{dy} * video_width + dx;
+  store_video_byte(inside ? offset : video_sink_offset, colour);
+  return inside;
 }
 
 // Puts the screen record back into its state at start-up (mode 0, nothing drawn).

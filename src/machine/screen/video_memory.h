@@ -17,7 +17,9 @@ inline constexpr std::size_t dac_table_size = 768;  // 256 colours of red, green
 // access goes through a relaxed atomic reference: on x86-64 and AArch64 that is the plain byte
 // load or store that the hardware does anyway, with no fence and no lock, and it makes the
 // sharing well-defined (ThreadSanitizer sees the accesses as atomic).
-alignas(64) inline std::uint8_t video_memory[video_size]{};
+// One byte past the screen takes the stores of points that the clip leaves out.
+inline constexpr std::size_t video_sink_offset = video_size;
+alignas(64) inline std::uint8_t video_memory[video_size + 1]{};
 alignas(64) inline std::uint8_t dac_registers[dac_table_size]{};
 
 inline void store_video_byte(std::size_t offset, std::uint8_t value) noexcept {
