@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <cstdlib>
 #include <thread>
 
 #include "machine/keys/key_wait.h"
@@ -11,6 +12,7 @@
 #include "platform/display/colour.h"
 #include "platform/display/display_geometry.h"
 #include "platform/display/scan_codes.h"
+#include "platform/display/sdl_library.h"
 
 namespace quorlane {
 namespace {
@@ -32,42 +34,50 @@ std::chrono::milliseconds WindowBackend::refresh_interval() const noexcept {
 }
 
 bool WindowBackend::connect() {
+  // Without a display server named, or a video driver, there is nothing to connect to, and
+  // SDL is not even loaded.
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  const bool driver_named = named != nullptr && named[0] != '\0';
+  const bool server_named = std::getenv("DISPLAY") != nullptr ||
+                            std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!driver_named && !server_named) return false;
+  sdl_ = load_sdl_library();
+  if (sdl_ == nullptr) return false;
   // SDL must not take the signals: the program has its own.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  const char* named = SDL_getenv("SDL_VIDEODRIVER");
-  if (named != nullptr && named[0] != '\0') {
-    video_initialised_ = SDL_Init(SDL_INIT_VIDEO) == 0;
+  sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (driver_named) {
+    video_initialised_ = sdl_->Init(SDL_INIT_VIDEO) == 0;
   } else {
     constexpr struct {
       const char* driver;
       const char* variable;
     } servers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
     for (const auto& server : servers) {
-      const char* name = SDL_getenv(server.variable);
+      const char* name = std::getenv(server.variable);
       if (name == nullptr || name[0] == '\0') continue;
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver);
-      if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      sdl_->SetHint(SDL_HINT_VIDEODRIVER, server.driver);
+      if (sdl_->Init(SDL_INIT_VIDEO) == 0) {
         video_initialised_ = true;
         break;
       }
-      SDL_Quit();
+      sdl_->Quit();
     }
   }
-  if (!video_initialised_) SDL_Quit();
+  if (!video_initialised_) sdl_->Quit();
   return video_initialised_;
 }
 
 bool WindowBackend::open() {
   const PixelSize size = scaled_window_size(frame_size, frame_pixel_aspect, scale_factor_);
   window_ =
-      SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+      sdl_->CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                        size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   // No SDL_RENDERER_PRESENTVSYNC: presenting never waits for the monitor.
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ != nullptr) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  video_width, video_height);
   }
   if (texture_ == nullptr) {
@@ -75,7 +85,7 @@ bool WindowBackend::open() {
     return false;
   }
   // Keys are keys here, not text: no input method stands between them and the program.
-  SDL_StopTextInput();
+  sdl_->StopTextInput();
   showing_.store(true);
   return true;
 }
@@ -83,7 +93,7 @@ bool WindowBackend::open() {
 DisplayEvents WindowBackend::poll_events() {
   DisplayEvents events;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  while (sdl_->PollEvent(&event) != 0) {
     switch (event.type) {
       case SDL_QUIT:
         events.close_requested = true;
@@ -118,27 +128,27 @@ bool WindowBackend::present(const Frame& frame) {
   for (std::size_t i = 0; i < video_size; ++i) {
     pixels[i] = argb[frame.pixels[i]];
   }
-  SDL_UpdateTexture(texture_, nullptr, pixels.data(), video_width * 4);
+  sdl_->UpdateTexture(texture_, nullptr, pixels.data(), video_width * 4);
   PixelSize output;
-  SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+  sdl_->GetRendererOutputSize(renderer_, &output.width, &output.height);
   const PixelRect place = letterbox(output, frame_size, frame_pixel_aspect);
   const SDL_Rect destination{place.x, place.y, place.width, place.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
-  SDL_RenderPresent(renderer_);
+  sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  sdl_->RenderClear(renderer_);
+  sdl_->RenderCopy(renderer_, texture_, nullptr, &destination);
+  sdl_->RenderPresent(renderer_);
   return true;
 }
 
 void WindowBackend::close() noexcept {
   showing_.store(false);
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (texture_ != nullptr) sdl_->DestroyTexture(texture_);
+  if (renderer_ != nullptr) sdl_->DestroyRenderer(renderer_);
+  if (window_ != nullptr) sdl_->DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  if (video_initialised_) SDL_Quit();
+  if (video_initialised_) sdl_->Quit();
   video_initialised_ = false;
 }
 

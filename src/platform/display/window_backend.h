@@ -13,6 +13,8 @@ struct SDL_Texture;
 
 namespace quorlane {
 
+struct SdlLibrary;
+
 class WindowBackend final : public DisplayBackend {
  public:
   // The window opens at 320 x 240 times `scale_factor` and can be resized.
@@ -45,7 +47,8 @@ class WindowBackend final : public DisplayBackend {
 
  private:
   int scale_factor_ = 3;
-  SDL_Window* window_ = nullptr;  // the display thread's own SDL objects
+  const SdlLibrary* sdl_ = nullptr;  // loaded by connect()
+  SDL_Window* window_ = nullptr;     // the display thread's own SDL objects
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool video_initialised_ = false;
