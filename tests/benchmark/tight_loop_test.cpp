@@ -33,8 +33,7 @@ TEST(ExactFormsTest, FloorOfADrawTimesAWholeConstantIsAShiftOverEveryState) {
     SCOPED_TRACE(constant);
     for (std::uint32_t state = 0; state < (1u << 24); ++state) {
       const std::uint64_t shifted = (std::uint64_t{state} * constant) >> 24;
-      ASSERT_EQ(floor_of_product(state, static_cast<float>(constant)),
-                static_cast<double>(shifted))
+      ASSERT_EQ(floor_of_product(state, static_cast<float>(constant)), static_cast<double>(shifted))
           << state;
     }
   }
@@ -66,8 +65,8 @@ TEST_F(TightLoopTest, DrawsTheProgramsPictureWithTheSameTotals) {
   EXPECT_EQ(shown.back(), 1000);
   // The tight loop draws no text: compare the rows under the five text rows.
   for (std::size_t i = 40 * video_width; i < video_size; ++i) {
-    ASSERT_EQ(tight[i], load_video_byte(i)) << "pixel " << i % video_width << ","
-                                            << i / video_width;
+    ASSERT_EQ(tight[i], load_video_byte(i))
+        << "pixel " << i % video_width << "," << i / video_width;
   }
 }
 

@@ -1,6 +1,8 @@
 // The screen operations and the drawing steps of the two screen modes.
 #include "machine/screen/screen.h"
 
+#include <array>
+
 #include "machine/errors/runtime_error.h"
 #include "machine/numeric/conversions.h"
 #include "machine/platform.h"
@@ -30,13 +32,29 @@ void vga_fill_row(int y, int x_first, int x_last, ColourIndex value) {
   }
 }
 
+// Each glyph row byte spread over the eight pixels it covers: FFh where the bit is ink, 00h
+// where it is not, the leftmost pixel in the lowest byte.
+constexpr std::array<std::uint64_t, 256> glyph_row_masks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < glyph_size; ++x) {
+      if (bits & (0x80u >> x)) masks[bits] |= std::uint64_t{0xFF} << (8 * x);
+    }
+  }
+  return masks;
+}();
+
 void vga_draw_char(int column, int row, std::uint8_t code, const std::uint8_t (&rows)[glyph_size],
                    ColourIndex colour) {
+  // Ink or colour 0 by a mask rather than a branch: glyph bits are no pattern for the branch
+  // predictor, and the progress line draws sixteen glyphs per viewport.
+  const std::uint64_t ink = colour * std::uint64_t{0x0101010101010101};
   for (int y = 0; y < glyph_size; ++y) {
     const std::size_t offset = vga_pixel_offset(glyph_size * column, glyph_size * row + y);
-    const unsigned bits = rows[y];
+    const std::uint64_t pixels = glyph_row_masks[rows[y]] & ink;
+#pragma GCC unroll 8
     for (int x = 0; x < glyph_size; ++x) {
-      store_video_byte(offset + x, (bits & (0x80u >> x)) ? colour : ColourIndex{0});
+      store_video_byte(offset + x, static_cast<ColourIndex>(pixels >> (8 * x)));
     }
   }
   record_text_cell(column, row, TextCell{code, colour});

@@ -7,8 +7,8 @@
 
 #include "machine/errors/call_site.h"
 #include "machine/screen/palette.h"
-#include "machine/screen/video_memory.h"
 #include "machine/screen/text_grid.h"
+#include "machine/screen/video_memory.h"
 
 namespace quorlane {
 

@@ -38,8 +38,8 @@ bool WindowBackend::connect() {
   // SDL is not even loaded.
   const char* named = std::getenv("SDL_VIDEODRIVER");
   const bool driver_named = named != nullptr && named[0] != '\0';
-  const bool server_named = std::getenv("DISPLAY") != nullptr ||
-                            std::getenv("WAYLAND_DISPLAY") != nullptr;
+  const bool server_named =
+      std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!driver_named && !server_named) return false;
   sdl_ = load_sdl_library();
   if (sdl_ == nullptr) return false;
@@ -73,12 +73,12 @@ bool WindowBackend::open() {
   const PixelSize size = scaled_window_size(frame_size, frame_pixel_aspect, scale_factor_);
   window_ =
       sdl_->CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   // No SDL_RENDERER_PRESENTVSYNC: presenting never waits for the monitor.
   if (window_ != nullptr) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
     texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 video_width, video_height);
+                                   video_width, video_height);
   }
   if (texture_ == nullptr) {
     close();
