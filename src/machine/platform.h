@@ -25,9 +25,11 @@ ConsoleState console_state();
 // ordinary code on this thread.
 [[noreturn]] void run_trapping_faults(void (*body)(), void (*on_fault)(std::uint16_t error));
 
-// Round to nearest, ties to even; invalid operation, division by zero and overflow trap.
-// Clears any pending exception flag first.
+// Round to nearest, ties to even; invalid operation, division by zero and overflow trap
+// where the processor can trap them. Clears any pending exception flag first.
 void establish_arithmetic_settings();
+// Whether those faults trap here; where they do not, the machine looks at the flags.
+bool arithmetic_faults_trap();
 
 // Gives back everything the host took over and ends the process with `exit_code`. Whatever
 // standard output holds must have been written out before.

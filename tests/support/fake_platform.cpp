@@ -91,6 +91,10 @@ void run_trapping_faults(void (*body)(), void (*)(std::uint16_t)) {
 
 void establish_arithmetic_settings() {}
 
+bool arithmetic_faults_trap() {
+  return true;
+}
+
 void end_process(int exit_code) {
   ::_exit(exit_code);
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cfenv>
 #include <charconv>
 
 namespace quorlane {
@@ -86,7 +87,17 @@ ReportLine format_report_line(std::uint16_t error_number, CallSite site) noexcep
   return line;
 }
 
+void raise_flagged_arithmetic_fault() noexcept {
+  if (std::fetestexcept(FE_DIVBYZERO))
+    raise_runtime_error(error_division_by_zero, noted_call_site());
+  if (std::fetestexcept(FE_INVALID | FE_OVERFLOW)) {
+    raise_runtime_error(error_overflow, noted_call_site());
+  }
+}
+
 void note_call_site(CallSite site) noexcept {
+  if (arithmetic_faults_by_flags) [[unlikely]]
+    raise_flagged_arithmetic_fault();
   last_call_site.store(static_cast<std::uint32_t>(site.segment) << 16 | site.offset,
                        std::memory_order_relaxed);
 }

@@ -38,9 +38,17 @@ ReportLine format_report_line(std::uint16_t error_number, CallSite site) noexcep
 // (the report and the end belong to the program's life cycle, which defines it).
 [[noreturn]] void raise_runtime_error(std::uint16_t error_number, CallSite site = {});
 
-// The location that an arithmetic fault trapped by the processor is reported at: the last
-// operation of the benchmark's sequence that recorded its site (see note_call_site).
+// The location that an arithmetic fault is reported at: the last operation of the
+// benchmark's sequence that recorded its site. Every operation of the sequence notes its site
+// as it begins.
 void note_call_site(CallSite site) noexcept;
 CallSite noted_call_site() noexcept;
+
+// Where the processor cannot trap arithmetic faults, the exception flags tell of them
+// instead: with this set (by start-up, from what the host can do), each noted call site and
+// the end of the sequence first look at the flags. An invalid operation or an overflow since
+// the last look raises error 6, a division by zero error 11, at the site noted before.
+inline bool arithmetic_faults_by_flags = false;
+void raise_flagged_arithmetic_fault() noexcept;
 
 }  // namespace quorlane

@@ -64,6 +64,7 @@ void start_program(ProgramEntry program) {
     flush_output();
   }
   host::establish_arithmetic_settings();
+  arithmetic_faults_by_flags = !host::arithmetic_faults_trap();
   host::take_over_machine();
 
   const host::ConsoleState console = host::console_state();
@@ -77,6 +78,8 @@ void start_program(ProgramEntry program) {
 }
 
 void end_program() {
+  // A fault in the sequence's last operation has no later call site to be found at.
+  if (arithmetic_faults_by_flags) raise_flagged_arithmetic_fault();
   pending_error = 0;
   terminate_program();
 }

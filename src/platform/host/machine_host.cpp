@@ -53,6 +53,10 @@ void establish_arithmetic_settings() {
   quorlane::establish_arithmetic_settings();
 }
 
+bool arithmetic_faults_trap() {
+  return arithmetic_traps_available();
+}
+
 void end_process(int exit_code) {
   quorlane::end_process(exit_code);
 }

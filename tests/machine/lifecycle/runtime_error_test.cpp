@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdio>
 #include <string>
 
+#include "machine/lifecycle/program.h"
 #include "machine/numeric/conversions.h"
 #include "machine/screen/screen.h"
 #include "support/process_helpers.h"
@@ -100,6 +102,70 @@ TEST_F(ErrorReportDeathTest, IllegalFunctionCall) {
 TEST_F(ErrorReportDeathTest, OverflowFromARangeTest) {
   expect_report([] { plot_point(40000.0f, 0, 1); }, "Overflow");
   expect_report([] { round_to_int16(-32769.0); }, "Overflow");
+}
+
+// Where faults do not trap, the flags raised since the last noted call site are reported when
+// the next operation notes its own, at the site of the one before.
+TEST_F(ErrorReportDeathTest, FaultsFoundByTheFlagsWhereNothingTraps) {
+  struct Case {
+    const char* name;
+    void (*fault)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"division by zero",
+       [] {
+         volatile double numerator = 1.0, denominator = 0.0;
+         volatile double quotient = numerator / denominator;
+         (void)quotient;
+       },
+       "Division by zero"},
+      {"overflow",
+       [] {
+         volatile double big = 1e308;
+         volatile double product = big * 10.0;
+         (void)product;
+       },
+       "Overflow"},
+      {"invalid operation",
+       [] {
+         volatile double zero = 0.0;
+         volatile double nothing = zero / zero;
+         (void)nothing;
+       },
+       "Overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    static void (*fault)() = nullptr;
+    fault = c.fault;
+    expect_report(
+        [] {
+          std::feclearexcept(FE_ALL_EXCEPT);
+          arithmetic_faults_by_flags = true;
+          note_call_site(CallSite(0x1234, 0x5678, 0));
+          fault();
+          note_call_site(CallSite(0x4321, 0x8765, 0));
+        },
+        c.message);
+  }
+  // The report names the operation during which the flag went up.
+  const std::string path = testing::temporary_path("flag-site");
+  EXPECT_EXIT(
+      {
+        testing::redirect_standard_output(path);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        arithmetic_faults_by_flags = true;
+        note_call_site(CallSite(0x1234, 0x5678, 0));
+        volatile double big = 1e308;
+        volatile double product = big * 10.0;
+        (void)product;
+        end_program();
+      },
+      ::testing::ExitedWithCode(255), "");
+  EXPECT_NE(testing::read_file(path).find("at address 1234:5678"), std::string::npos)
+      << testing::read_file(path);
+  std::remove(path.c_str());
 }
 
 }  // namespace
