@@ -1,14 +1,22 @@
-// The terminal's termios settings and screen buffer, taken over at start and given back.
+// The terminal's termios settings and screen buffer, taken over at start and given back, and
+// the sequences for its screen from its terminfo description.
 #include "platform/console/tty.h"
 
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/process/termination.h"
+
+// Last: it defines a macro for every capability's name (columns, lines, ...).
+#include <term.h>
 
 namespace quorlane {
 namespace {
@@ -32,10 +40,16 @@ std::atomic<bool> display_output_closed{false};
 std::atomic<int> display_writers{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-constexpr char enter_screen_sequence[] = "\x1b[?1049h\x1b[?25l";
-// A CAN first ends any escape sequence that a write cut short had begun; then the colours,
-// the cursor and the normal screen come back, the screen with the cursor where it was.
-constexpr char leave_screen_sequence[] = "\x18\x1b[0m\x1b[?25h\x1b[?1049l";
+// The sequences that enter and leave the display screen, put together once, on entering, in
+// buffers of their own: leaving, in a signal handler too, only writes them.
+struct FixedSequence {
+  std::array<char, 256> bytes{};
+  std::size_t size = 0;
+};
+FixedSequence enter_screen_sequence;
+FixedSequence leave_screen_sequence;
+TerminalSequences entered_terminal_sequences;
+bool entered_terminal_described = false;
 
 // A display write ends within milliseconds (its output is non-blocking); a terminal that
 // does not drain is not waited for longer than this.
@@ -59,6 +73,103 @@ void sleep_one_millisecond() noexcept {
   ::nanosleep(&pause, nullptr);
 }
 
+bool compose(FixedSequence& sequence, std::initializer_list<std::string_view> parts) noexcept {
+  std::size_t size = 0;
+  for (const std::string_view part : parts) {
+    if (part.size() > sequence.bytes.size() - size) return false;
+    std::copy(part.begin(), part.end(), sequence.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    size += part.size();
+  }
+  sequence.size = size;
+  return true;
+}
+
+bool compose_screen_sequences(const TerminalSequences& terminal) noexcept {
+  // A CAN first ends any escape sequence that a write cut short had begun; then the colours,
+  // the cursor and the normal screen come back, the screen with the cursor where it was.
+  return compose(enter_screen_sequence, {terminal.enter_alternate_screen, terminal.hide_cursor}) &&
+         compose(leave_screen_sequence, {"\x18", terminal.reset_attributes, terminal.show_cursor,
+                                         terminal.leave_alternate_screen});
+}
+
+// Once, on the thread that enters the screen: $TERM's sequences for the screen and for the
+// frames drawn on it.
+void describe_entered_terminal() noexcept {
+  if (entered_terminal_described) return;
+  entered_terminal_described = true;
+  try {
+    TerminalSequences described = read_terminal_description().sequences;
+    entered_terminal_sequences = std::move(described);
+  } catch (...) {
+    // Out of memory: the standard sequences stay.
+  }
+  if (!compose_screen_sequences(entered_terminal_sequences)) {
+    // Sequences longer than the buffers are no description to trust.
+    entered_terminal_sequences = TerminalSequences{};
+    compose_screen_sequences(entered_terminal_sequences);
+  }
+}
+
+// Terminfo marks delays for the terminals of the past within a sequence, as $<5> or $<2*/>,
+// and tputs turns them into pad characters or waits. Every terminal that can show the display
+// keeps up without them, and the display writes its sequences itself, so they are left out.
+std::string without_padding(std::string_view sequence) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < sequence.size()) {
+    if (sequence.substr(at, 2) == "$<") {
+      const std::size_t end = sequence.find('>', at + 2);
+      if (end != std::string_view::npos &&
+          sequence.find_first_not_of("0123456789.*/", at + 2) == end) {
+        at = end + 1;
+        continue;
+      }
+    }
+    kept.push_back(sequence[at++]);
+  }
+  return kept;
+}
+
+// setupterm makes the terminal it reads the terminfo library's current one. This puts back the
+// one before and frees the one read, whatever happens in between.
+class DescribedTerminal {
+ public:
+  explicit DescribedTerminal(const char* name) : previous_(cur_term) {
+    // With somewhere to put its status, setupterm neither prints nor ends the process on a
+    // terminal type that it cannot find. It returns 0 (curses' OK) when it found one.
+    int status = 0;
+    found_ = ::setupterm(name, STDOUT_FILENO, &status) == 0;
+    if (!found_) put_back_previous();  // whatever a refusal left current
+  }
+  ~DescribedTerminal() {
+    if (found_) put_back_previous();
+  }
+  DescribedTerminal(const DescribedTerminal&) = delete;
+  DescribedTerminal& operator=(const DescribedTerminal&) = delete;
+
+  bool found() const { return found_; }
+
+  // Sets `sequence` to the string capability `name` where the description has it.
+  bool take(std::string& sequence, const char* name) const {
+    const char* const value = ::tigetstr(name);
+    // Absent is a null pointer; cancelled, or not a string capability, is (char*)-1.
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0') {
+      return false;
+    }
+    sequence = without_padding(value);
+    return true;
+  }
+
+ private:
+  void put_back_previous() {
+    if (cur_term != previous_) ::del_curterm(cur_term);
+    ::set_curterm(previous_);
+  }
+
+  TERMINAL* previous_;
+  bool found_ = false;
+};
+
 void record(int fd, RecordedSettings& recorded) noexcept {
   recorded.recorded = ::isatty(fd) == 1 && ::tcgetattr(fd, &recorded.settings) == 0;
 }
@@ -68,6 +179,33 @@ void put_back(int fd, const RecordedSettings& recorded) noexcept {
 }
 
 }  // namespace
+
+TerminalDescription read_terminal_description(const char* name) {
+  TerminalDescription description;
+  const DescribedTerminal terminal(name);
+  if (!terminal.found()) return description;
+  description.found = true;
+  TerminalSequences& sequences = description.sequences;
+  const bool alternate_screen = terminal.take(sequences.enter_alternate_screen, "smcup");
+  terminal.take(sequences.leave_alternate_screen, "rmcup");
+  terminal.take(sequences.hide_cursor, "civis");
+  terminal.take(sequences.show_cursor, "cnorm");
+  terminal.take(sequences.reset_attributes, "sgr0");
+  const bool clears = terminal.take(sequences.clear, "clear");
+  const bool addresses_cursor = terminal.take(sequences.move_cursor, "cup");
+  terminal.take(sequences.move_forward, "cuf");
+  description.can_show_display = addresses_cursor && (alternate_screen || clears);
+  return description;
+}
+
+bool terminal_can_show_display() {
+  return read_terminal_description().can_show_display;
+}
+
+void append_with_parameters(std::string& out, const std::string& format, int first, int second) {
+  // Copied at once: the next call reuses the buffer.
+  if (const char* const sequence = ::tiparm(format.c_str(), first, second)) out += sequence;
+}
 
 bool standard_input_is_terminal() noexcept {
   return ::isatty(STDIN_FILENO) == 1;
@@ -108,9 +246,13 @@ void restore_startup_terminal() noexcept {
 }
 
 bool enter_display_screen() noexcept {
-  if (display_output_closed.load() || ::isatty(STDOUT_FILENO) != 1) return false;
+  if (::isatty(STDOUT_FILENO) != 1) return false;
+  // Described first: the reading of a file then does not stand between the look at
+  // `display_output_closed` and the writing.
+  describe_entered_terminal();
+  if (display_output_closed.load()) return false;
   if (display_screen_entered.load()) return true;
-  if (!write_all(STDOUT_FILENO, enter_screen_sequence, sizeof enter_screen_sequence - 1)) {
+  if (!write_all(STDOUT_FILENO, enter_screen_sequence.bytes.data(), enter_screen_sequence.size)) {
     return false;
   }
   display_screen_entered.store(true);
@@ -123,8 +265,12 @@ void leave_display_screen() noexcept {
     sleep_one_millisecond();
   }
   if (display_screen_entered.exchange(false)) {
-    write_all(STDOUT_FILENO, leave_screen_sequence, sizeof leave_screen_sequence - 1);
+    write_all(STDOUT_FILENO, leave_screen_sequence.bytes.data(), leave_screen_sequence.size);
   }
+}
+
+const TerminalSequences& display_sequences() noexcept {
+  return entered_terminal_sequences;
 }
 
 bool begin_display_output() noexcept {

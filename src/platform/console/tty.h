@@ -2,8 +2,46 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace quorlane {
+
+// The control sequences of the terminal display, besides colours and characters. Each is the
+// one the terminal's description (its terminfo entry) gives, without padding; where the
+// description has none, the standard sequence that these defaults hold (as xterm and the
+// terminals after it read them). The two movements are parameterised in terminfo's own
+// notation: they are put together by append_with_parameters.
+struct TerminalSequences {
+  std::string enter_alternate_screen = "\x1b[?1049h";  // smcup
+  std::string leave_alternate_screen = "\x1b[?1049l";  // rmcup
+  std::string hide_cursor = "\x1b[?25l";               // civis
+  std::string show_cursor = "\x1b[?25h";               // cnorm
+  std::string reset_attributes = "\x1b[0m";            // sgr0: the terminal's own colours
+  std::string clear = "\x1b[2J";                       // clear
+  std::string move_cursor = "\x1b[%i%p1%d;%p2%dH";     // cup: to row p1, column p2, from 0
+  std::string move_forward = "\x1b[%p1%dC";            // cuf: p1 columns to the right
+  friend bool operator==(const TerminalSequences&, const TerminalSequences&) = default;
+};
+
+struct TerminalDescription {
+  bool found = false;             // the terminfo database knows the terminal type
+  bool can_show_display = false;  // it addresses the cursor and has an alternate screen or a clear
+  TerminalSequences sequences;
+};
+
+// The description of terminal type `name` (nullptr: $TERM's), read without printing anything
+// or ending the process. An unknown type, or none, is not found and has only the standard
+// sequences. Uses the terminfo library's global terminal, which it leaves as it found it:
+// call it on one thread at a time.
+TerminalDescription read_terminal_description(const char* name = nullptr);
+
+// Whether the terminal that $TERM names can show the terminal display (TERM=dumb cannot).
+bool terminal_can_show_display();
+
+// Appends the parameterised sequence `format` (move_cursor, move_forward) with its parameters
+// put in. Goes through the terminfo library's one static buffer: call it on one thread only
+// (the display thread).
+void append_with_parameters(std::string& out, const std::string& format, int first, int second = 0);
 
 bool standard_input_is_terminal() noexcept;
 bool standard_output_is_terminal() noexcept;
@@ -28,9 +66,13 @@ void restore_startup_terminal() noexcept;
 // output is no terminal or cannot be written; leave_display_screen goes back to the normal
 // screen with the cursor shown (restore_startup_terminal does the same). Once the screen has
 // been left, the terminal display writes nothing more. Both idempotent; leaving is
-// async-signal-safe.
+// async-signal-safe. The sequences come from $TERM's description, read on the first entering.
 bool enter_display_screen() noexcept;
 void leave_display_screen() noexcept;
+
+// The sequences of the terminal whose display screen was entered; the standard ones before
+// then. Set by enter_display_screen: read them on the thread that called it.
+const TerminalSequences& display_sequences() noexcept;
 
 // Brackets each write of the terminal display's frames, so that the terminal is never given
 // back in the middle of one: begin_display_output is false once the terminal is given back

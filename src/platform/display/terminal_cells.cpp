@@ -1,9 +1,9 @@
-// The terminal's cell grid and its encoding as ANSI escape sequences with 24-bit colours.
+// The terminal's cell grid and its encoding as the terminal's own sequences with 24-bit
+// colours.
 #include "platform/display/terminal_cells.h"
 
 #include <algorithm>
 #include <charconv>
-
 
 namespace quorlane {
 namespace {
@@ -40,20 +40,22 @@ void append_rgb(std::string& out, const char* selector, Rgb colour) {
 // colours are in force, each unknown until the encoder has set it.
 class TerminalPen {
  public:
-  TerminalPen(std::string& out, int columns) : out_(out), columns_(columns) {}
+  TerminalPen(std::string& out, int columns, const TerminalSequences& sequences)
+      : out_(out),
+        columns_(columns),
+        sequences_(sequences),
+        forward_moves_(static_cast<std::size_t>(std::max(columns, 0))) {}
 
   void move_to(int column, int row) {
     if (cursor_row_ == row && cursor_column_ == column) return;
     if (cursor_row_ == row && cursor_column_ >= 0 && cursor_column_ < column) {
-      out_ += "\x1b[";
-      append_decimal(out_, column - cursor_column_);
-      out_.push_back('C');
+      // A frame of scattered changes skips the same few distances over and over.
+      std::string& move = forward_moves_[static_cast<std::size_t>(column - cursor_column_)];
+      if (move.empty())
+        append_with_parameters(move, sequences_.move_forward, column - cursor_column_);
+      out_ += move;
     } else {
-      out_ += "\x1b[";
-      append_decimal(out_, row + 1);
-      out_.push_back(';');
-      append_decimal(out_, column + 1);
-      out_.push_back('H');
+      append_with_parameters(out_, sequences_.move_cursor, row, column);
     }
     cursor_column_ = column;
     cursor_row_ = row;
@@ -62,7 +64,7 @@ class TerminalPen {
   void write(const TerminalCell& cell) {
     if (cell.character == 0) {
       if (!at_default_) {
-        out_ += "\x1b[0m";
+        out_ += sequences_.reset_attributes;
         at_default_ = true;
         foreground_known_ = background_known_ = false;
       }
@@ -98,6 +100,8 @@ class TerminalPen {
  private:
   std::string& out_;
   int columns_ = 0;
+  const TerminalSequences& sequences_;
+  std::vector<std::string> forward_moves_;  // by the columns moved, each made on first use
   int cursor_column_ = -1;
   int cursor_row_ = -1;
   Rgb foreground_{};
@@ -157,9 +161,8 @@ void compose_terminal_cells(const Frame& frame, const TerminalLayout& layout, Ce
   const int text_columns = std::min(layout.text_column_count, grid.columns() - layout.text_column);
   for (int row = 0; row < text_rows; ++row) {
     for (int column = 0; column < text_columns; ++column) {
-      const TextCell cell =
-          frame.text[static_cast<std::size_t>(row) * text_grid_columns +
-                     static_cast<std::size_t>(column)];
+      const TextCell cell = frame.text[static_cast<std::size_t>(row) * text_grid_columns +
+                                       static_cast<std::size_t>(column)];
       const bool printable = cell.code > ' ' && cell.code < 0x7F;
       grid.at(layout.text_column + column, layout.text_row + row) =
           printable ? text_cell(static_cast<char>(cell.code), colours[cell.colour], colours[0])
@@ -168,8 +171,9 @@ void compose_terminal_cells(const Frame& frame, const TerminalLayout& layout, Ce
   }
 }
 
-void encode_cell_changes(const CellGrid& wanted, CellGrid& shown, std::string& out) {
-  TerminalPen pen(out, wanted.columns());
+void encode_cell_changes(const CellGrid& wanted, CellGrid& shown, std::string& out,
+                         const TerminalSequences& sequences) {
+  TerminalPen pen(out, wanted.columns(), sequences);
   for (int row = 0; row < wanted.rows(); ++row) {
     for (int column = 0; column < wanted.columns(); ++column) {
       const TerminalCell& cell = wanted.at(column, row);
@@ -179,6 +183,10 @@ void encode_cell_changes(const CellGrid& wanted, CellGrid& shown, std::string& o
       shown.at(column, row) = cell;
     }
   }
+}
+
+std::string reset_and_clear(const TerminalSequences& sequences) {
+  return sequences.reset_attributes + sequences.clear;
 }
 
 }  // namespace quorlane

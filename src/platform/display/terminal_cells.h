@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/tty.h"
 #include "platform/display/colour.h"
 #include "platform/display/display_geometry.h"
 #include "platform/display/frame.h"
@@ -63,10 +64,19 @@ void compose_terminal_cells(const Frame& frame, const TerminalLayout& layout, Ce
 // (both of one size), then makes `shown` equal to `wanted`. Only cells that differ are
 // written: each run of them after one cursor movement, a colour only where it differs from
 // the colour in force. The cursor is never moved by writing into the last column, so that no
-// line wraps or scrolls, whatever the terminal does about automatic margins.
-void encode_cell_changes(const CellGrid& wanted, CellGrid& shown, std::string& out);
+// line wraps or scrolls, whatever the terminal does about automatic margins. The movements
+// and the return to the terminal's own colours are the terminal's `sequences`; the colours
+// are 24-bit SGR sequences, which terminfo has no capability for. On the display thread.
+void encode_cell_changes(const CellGrid& wanted, CellGrid& shown, std::string& out,
+                         const TerminalSequences& sequences = display_sequences());
 
 // The output that sets the terminal's colours back to its own and clears it.
-inline constexpr const char* reset_and_clear_sequence = "\x1b[0m\x1b[2J";
+std::string reset_and_clear(const TerminalSequences& sequences = display_sequences());
+
+// reset_and_clear() for the terminal of the display screen, made when a string is wanted
+// (`out = reset_and_clear_sequence;`): its sequences are known once the screen is entered.
+inline constexpr struct DisplayResetAndClear {
+  operator std::string() const { return reset_and_clear(); }
+} reset_and_clear_sequence{};
 
 }  // namespace quorlane

@@ -1,14 +1,16 @@
-// The report's JSON text with nlohmann-json, and its file written through a temporary one.
+// The report's JSON text with nlohmann-json, the drawing's digest with Nettle, and the file
+// written through a temporary one.
 #include "platform/files/report_file.h"
 
+#include <nettle/sha2.h>
+
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <nlohmann/json.hpp>
-#include <span>
 
-#include "platform/process/arithmetic.h"
-#include "platform/files/sha256.h"
 #include "platform/files/whole_file.h"
+#include "platform/process/arithmetic.h"
 
 namespace quorlane {
 namespace {
@@ -60,7 +62,20 @@ bool write_whole(std::FILE* file, const std::string& text) {
 }  // namespace
 
 std::string drawing_digest(const std::uint8_t* pixel_rows, std::size_t size) {
-  return "sha256:" + hex_digits(sha256(std::span(pixel_rows, size)));
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, size, pixel_rows);
+  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest;
+  sha256_digest(&context, digest.size(), digest.data());
+
+  static constexpr char hex_digits[] = "0123456789abcdef";
+  std::string text = "sha256:";
+  text.reserve(text.size() + 2 * digest.size());
+  for (const std::uint8_t byte : digest) {
+    text.push_back(hex_digits[byte >> 4]);
+    text.push_back(hex_digits[byte & 0x0f]);
+  }
+  return text;
 }
 
 std::string report_json(const RunReport& report) {

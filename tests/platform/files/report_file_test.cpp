@@ -182,6 +182,26 @@ TEST(ReportJsonTest, DigestsExactlyTheDrawingRows) {
             "sha256:e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
+// The published SHA-256 vectors: the bytes reach the hash whole, and the digest comes out
+// first byte first in lower-case digits.
+TEST(ReportJsonTest, DigestIsTheSha256OfTheBytes) {
+  const struct {
+    std::string message;
+    std::string_view digest;
+  } vectors[] = {
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1'000'000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& [message, digest] : vectors) {
+    EXPECT_EQ(drawing_digest(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()),
+              "sha256:" + std::string(digest))
+        << message.size() << " bytes";
+  }
+}
+
 void write_file(const std::string& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
 }
