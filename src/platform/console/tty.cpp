@@ -250,13 +250,16 @@ bool enter_display_screen() noexcept {
   // Described first: the reading of a file then does not stand between the look at
   // `display_output_closed` and the writing.
   describe_entered_terminal();
-  if (display_output_closed.load()) return false;
   if (display_screen_entered.load()) return true;
-  if (!write_all(STDOUT_FILENO, enter_screen_sequence.bytes.data(), enter_screen_sequence.size)) {
-    return false;
-  }
+  // Written as one of the display's writes, with the screen marked entered first: a give-back
+  // on another thread then either comes before it (and nothing is entered) or waits for the
+  // write and leaves the screen after it.
+  if (!begin_display_output()) return false;
   display_screen_entered.store(true);
-  return true;
+  const bool written =
+      write_all(STDOUT_FILENO, enter_screen_sequence.bytes.data(), enter_screen_sequence.size);
+  end_display_output();
+  return written;
 }
 
 void leave_display_screen() noexcept {

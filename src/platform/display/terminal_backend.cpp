@@ -74,7 +74,7 @@ DisplayEvents TerminalBackend::poll_events() {
 
 bool TerminalBackend::present(const Frame& frame) {
   output_.clear();
-  if (clear_first_) output_ = reset_and_clear_sequence;
+  if (clear_first_) output_ = reset_and_clear();
   clear_first_ = false;
   compose_terminal_cells(frame, layout_, wanted_);
   encode_cell_changes(wanted_, shown_, output_);

@@ -73,10 +73,4 @@ void encode_cell_changes(const CellGrid& wanted, CellGrid& shown, std::string& o
 // The output that sets the terminal's colours back to its own and clears it.
 std::string reset_and_clear(const TerminalSequences& sequences = display_sequences());
 
-// reset_and_clear() for the terminal of the display screen, made when a string is wanted
-// (`out = reset_and_clear_sequence;`): its sequences are known once the screen is entered.
-inline constexpr struct DisplayResetAndClear {
-  operator std::string() const { return reset_and_clear(); }
-} reset_and_clear_sequence{};
-
 }  // namespace quorlane

@@ -193,7 +193,7 @@ TEST(TerminalCellsTest, RandomFramesAlwaysLeaveTheTerminalShowingTheLatest) {
     TerminalModel model(columns, rows);
     CellGrid shown(columns, rows);
     CellGrid wanted(columns, rows);
-    std::string out = reset_and_clear_sequence;
+    std::string out = reset_and_clear();
     for (int frame = 0; frame < 50; ++frame) {
       // A few cells change each frame: the picture's pixels, text and blanks alike.
       int changed = 0;
