@@ -7,7 +7,7 @@
 #include "platform/display/none_backend.h"
 #include "platform/display/refresh_loop.h"
 #include "platform/display/terminal_backend.h"
-#include "platform/display/window_backend.h"
+#include "platform/display/window.h"
 #include "platform/process/termination.h"
 
 namespace quorlane {
@@ -18,14 +18,14 @@ constexpr int exit_status_window_closed = 130;
 // The backends live for the whole process, as the display thread may outlive any scope.
 NoneBackend none_backend;
 TerminalBackend terminal_backend;
-WindowBackend* window_backend = nullptr;
+DisplayBackend* window_backend = nullptr;
 
 // Chosen once at start-up, before any display thread runs.
 DisplayBackend* display = &none_backend;
 bool display_up = false;
 
-WindowBackend& window(int scale_factor) {
-  if (window_backend == nullptr) window_backend = new WindowBackend(scale_factor);
+DisplayBackend& window(int scale_factor) {
+  if (window_backend == nullptr) window_backend = &make_window_backend(scale_factor);
   return *window_backend;
 }
 

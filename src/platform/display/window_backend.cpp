@@ -13,6 +13,7 @@
 #include "platform/display/display_geometry.h"
 #include "platform/display/scan_codes.h"
 #include "platform/display/sdl_library.h"
+#include "platform/display/window.h"
 
 namespace quorlane {
 namespace {
@@ -28,6 +29,11 @@ void report_key(const SDL_KeyboardEvent& key, bool down) {
 }
 
 }  // namespace
+
+DisplayBackend& make_window_backend(int scale_factor) {
+  static auto* backend = new WindowBackend(scale_factor);
+  return *backend;
+}
 
 std::chrono::milliseconds WindowBackend::refresh_interval() const noexcept {
   return std::chrono::milliseconds(16);
