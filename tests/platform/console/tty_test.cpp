@@ -2,7 +2,6 @@
 #include "platform/console/tty.h"
 
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,18 +12,14 @@
 namespace quorlane {
 namespace {
 
+using testing::queued_input;
 using testing::read_terminal_output;
 using testing::run_on_pseudo_terminal;
+using testing::wait_until_queued;
 
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-int queued_input() {
-  int count = -1;
-  ::ioctl(STDIN_FILENO, FIONREAD, &count);
-  return count;
 }
 
 TEST(TerminalTest, DisplayRunGivesTheTerminalBackExactlyAndLeavesTypedKeysQueued) {
@@ -46,6 +41,7 @@ TEST(TerminalTest, DisplayRunGivesTheTerminalBackExactlyAndLeavesTypedKeysQueued
 
     // A key typed during the run stays queued through the give-back, for the shell.
     if (::write(master, "k", 1) != 1) return "cannot type";
+    if (!wait_until_queued(1)) return "the typed key did not arrive";
     read_terminal_output(master);
     restore_startup_terminal();
     termios after;
