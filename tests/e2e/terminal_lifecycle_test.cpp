@@ -1,14 +1,13 @@
 // The program's ends at a real terminal (tmux): the error prompt, signals and the give-back
 // of the terminal exactly as it was found.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "support/pane_run.h"
-#include "support/process_helpers.h"
 #include "support/tmux_session.h"
 
 namespace quorlane {
@@ -45,6 +44,14 @@ class TerminalLifecycleTest : public ::testing::Test {
 
   bool wait_for_status(std::chrono::milliseconds timeout) { return run_->wait_for_exit(timeout); }
 
+  // Sends `signal_number` to the running quorlane, found by its process id.
+  ::testing::AssertionResult signal_program(int signal_number) {
+    const int pid = run_->program_pid();
+    if (pid < 0) return ::testing::AssertionFailure() << "quorlane is not running in the pane";
+    if (::kill(pid, signal_number) != 0) return ::testing::AssertionFailure() << "kill failed";
+    return ::testing::AssertionSuccess();
+  }
+
   void expect_terminal_as_found() { EXPECT_TRUE(run_->terminal_as_found()); }
 
   TmuxSession session_{100, 40};
@@ -69,27 +76,23 @@ TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
 }
 
 TEST_F(TerminalLifecycleTest, HangUpDuringTheErrorPromptEndsAtOnce) {
-  const std::string marker = testing::temporary_path("hangup-marker.png");
-  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window --screenshot=" + marker);
+  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window");
   ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
       << session_.capture();
-  testing::shell_output("pkill -HUP -f -- " + testing::shell_quote("--screenshot=" + marker));
+  ASSERT_TRUE(signal_program(SIGHUP));
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
   EXPECT_NE(session_.capture().find("exit=129"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
-  std::filesystem::remove(marker);
 }
 
 TEST_F(TerminalLifecycleTest, TerminateDuringATerminalRunGivesTheTerminalBack) {
-  const std::string marker = testing::temporary_path("terminate-marker.png");
-  run_in_pane("", "--display=terminal --screenshot=" + marker);
+  run_in_pane("", "--display=terminal");
   ASSERT_TRUE(session_.wait_for(
       [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s));
-  testing::shell_output("pkill -TERM -f -- " + testing::shell_quote("--screenshot=" + marker));
+  ASSERT_TRUE(signal_program(SIGTERM));
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
   EXPECT_NE(session_.capture().find("exit=143"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
-  std::filesystem::remove(marker);
 }
 
 TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
