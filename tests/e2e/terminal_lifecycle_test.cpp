@@ -32,6 +32,9 @@ std::string last_line(const std::string& screen) {
   return last;
 }
 
+// The pane's environment for a run that finds no display server.
+constexpr const char* no_display_server = "env -u DISPLAY -u WAYLAND_DISPLAY";
+
 class TerminalLifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(session_.started()) << "tmux did not start"; }
@@ -54,15 +57,29 @@ class TerminalLifecycleTest : public ::testing::Test {
 
   void expect_terminal_as_found() { EXPECT_TRUE(run_->terminal_as_found()); }
 
+  // Whether the run has come to the error prompt, or onto the alternate screen, in time.
+  ::testing::AssertionResult wait_for_prompt() {
+    if (session_.wait_for_text("Press any key to return to system", 10s))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no prompt:\n" << session_.capture();
+  }
+  ::testing::AssertionResult wait_for_display_screen() {
+    if (session_.wait_for(
+            [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; },
+            10s)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no alternate screen:\n" << session_.capture();
+  }
+
   TmuxSession session_{100, 40};
   std::optional<testing::PaneRun> run_;
 };
 
 TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
   // A window without a display server: error 5 at the mode switch, before anything changed.
-  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window");
-  ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
-      << session_.capture();
+  run_in_pane(no_display_server, "--display=window");
+  ASSERT_TRUE(wait_for_prompt());
   const std::string screen = session_.capture();
   EXPECT_NE(screen.find("Illegal function call in module MORVEL3  at address "), std::string::npos)
       << screen;
@@ -75,30 +92,9 @@ TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
   EXPECT_EQ(last_line(session_.capture()), "$") << session_.capture();
 }
 
-TEST_F(TerminalLifecycleTest, HangUpDuringTheErrorPromptEndsAtOnce) {
-  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window");
-  ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
-      << session_.capture();
-  ASSERT_TRUE(signal_program(SIGHUP));
-  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=129"), std::string::npos) << session_.capture();
-  expect_terminal_as_found();
-}
-
-TEST_F(TerminalLifecycleTest, TerminateDuringATerminalRunGivesTheTerminalBack) {
-  run_in_pane("", "--display=terminal");
-  ASSERT_TRUE(session_.wait_for(
-      [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s));
-  ASSERT_TRUE(signal_program(SIGTERM));
-  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=143"), std::string::npos) << session_.capture();
-  expect_terminal_as_found();
-}
-
 TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   run_in_pane("", "--display=terminal");
-  ASSERT_TRUE(session_.wait_for(
-      [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s));
+  ASSERT_TRUE(wait_for_display_screen());
   for (const char* key : {"C-c", "C-\\", "C-z"})
     session_.key(key);
   // The run goes on to its result; then a key ends the final wait.
@@ -108,6 +104,39 @@ TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
 }
+
+// A signal that ends the program, sent while it waits at the error prompt or while it shows
+// the terminal display.
+struct EndingSignal {
+  const char* name;
+  int signal_number;
+  bool at_prompt;
+};
+
+class TerminalSignalTest : public TerminalLifecycleTest,
+                           public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(TerminalSignalTest, EndsTheRunAtOnceAndGivesTheTerminalBack) {
+  const EndingSignal& ending = GetParam();
+  if (ending.at_prompt) {
+    run_in_pane(no_display_server, "--display=window");
+    ASSERT_TRUE(wait_for_prompt());
+  } else {
+    run_in_pane("", "--display=terminal");
+    ASSERT_TRUE(wait_for_display_screen());
+  }
+  ASSERT_TRUE(signal_program(ending.signal_number));
+  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  const std::string status = "exit=" + std::to_string(128 + ending.signal_number);
+  EXPECT_NE(session_.capture().find(status), std::string::npos) << session_.capture();
+  expect_terminal_as_found();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TerminalSignalTest,
+    ::testing::Values(EndingSignal{"HangUpDuringTheErrorPrompt", SIGHUP, true},
+                      EndingSignal{"TerminateDuringATerminalRun", SIGTERM, false}),
+    [](const ::testing::TestParamInfo<EndingSignal>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quorlane
