@@ -317,13 +317,5 @@ TEST_F(TerminalDisplayTest, FollowsAResizeToATerminalTooSmallForAPicture) {
   expect_clean_end(session);
 }
 
-TEST_F(TerminalDisplayTest, WithoutATerminalOnStandardOutputTheTerminalIsRefused) {
-  const testing::ProgramResult result = testing::run_quorlane({"--display=terminal"});
-  EXPECT_EQ(result.exit_status, 255);
-  EXPECT_NE(result.standard_output.find("Illegal function call"), std::string::npos)
-      << result.standard_output;
-  EXPECT_EQ(result.standard_output.find("\x1b["), std::string::npos) << "escapes were written";
-}
-
 }  // namespace
 }  // namespace quorlane

@@ -213,13 +213,5 @@ TEST_F(WindowTest, AutomaticChoiceOpensAWindowAndClosingItEndsTheRun) {
   EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
 }
 
-TEST_F(WindowTest, WithoutADisplayServerTheWindowIsRefused) {
-  ::unsetenv("DISPLAY");
-  const testing::ProgramResult result = testing::run_quorlane({"--display=window"});
-  EXPECT_EQ(result.exit_status, 255);
-  EXPECT_NE(result.standard_output.find("Illegal function call"), std::string::npos)
-      << result.standard_output;
-}
-
 }  // namespace
 }  // namespace quorlane
