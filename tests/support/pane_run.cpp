@@ -29,6 +29,7 @@ PaneRun::~PaneRun() {
 int PaneRun::program_pid() const {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::canonical(QUORLANE_BINARY, error);
+  if (program.empty()) return -1;
   std::deque<std::string> waiting{session_.pane_format("#{pane_pid}")};
   while (!waiting.empty()) {
     const std::string pid = waiting.front();
