@@ -4,46 +4,62 @@
 #include <signal.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "support/process_helpers.h"
+#include "support/watched_program.h"
 
 namespace quorlane {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Progress lines already written show that the run has started its workload.
-void wait_until_running(const testing::RunningProgram& program) {
-  for (int i = 0; i < 500; ++i) {
-    if (testing::read_file(program.output_path).find("Progress:") != std::string::npos) return;
+// The whole workload, even in a sanitizer's build on a slow machine.
+constexpr auto workload_timeout = 600s;
+
+// Waits, for a limited time, until `done` holds or the run has ended.
+bool wait_while_running(testing::WatchedProgram& run, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (!run.running() || std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(10ms);
   }
+  return true;
+}
+
+// Progress lines already written show that the run has started its workload.
+bool wait_until_running(testing::WatchedProgram& run) {
+  return wait_while_running(
+      run, [&] { return run.standard_output().find("Progress:") != std::string::npos; });
 }
 
 TEST(SignalsTest, InterruptQuitAndStopDoNotInterruptTheRun) {
-  const testing::RunningProgram program = testing::start_quorlane({"--display=none"});
-  wait_until_running(program);
+  testing::WatchedProgram run({"--display=none"});
+  ASSERT_TRUE(wait_until_running(run)) << run.standard_error();
   for (int signal_number : {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE}) {
-    ::kill(program.pid, signal_number);
-    std::this_thread::sleep_for(20ms);
+    ::kill(run.pid(), signal_number);
+    // The run writes on after the signal (or has already finished).
+    const std::uintmax_t written = run.output_size();
+    const bool went_on = wait_while_running(run, [&] { return run.output_size() > written; });
+    ASSERT_TRUE(went_on || !run.running()) << "the run stopped at signal " << signal_number;
   }
-  const testing::ProgramResult result = testing::finish_quorlane(program);
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_NE(result.standard_output.find("Progress:  1000 \r\nResult: "), std::string::npos);
+  ASSERT_TRUE(run.wait_for_end(workload_timeout)) << "the run did not end";
+  EXPECT_EQ(run.exit_status(), 0);
+  EXPECT_NE(run.standard_output().find("Progress:  1000 \r\nResult: "), std::string::npos);
 }
 
 TEST(SignalsTest, TerminateAndHangUpEndTheRunAtOnce) {
   for (int signal_number : {SIGTERM, SIGHUP}) {
-    const testing::RunningProgram program = testing::start_quorlane({"--display=none"});
-    wait_until_running(program);
+    testing::WatchedProgram run({"--display=none"});
+    ASSERT_TRUE(wait_until_running(run)) << run.standard_error();
     const auto sent = std::chrono::steady_clock::now();
-    ::kill(program.pid, signal_number);
-    const testing::ProgramResult result = testing::finish_quorlane(program);
+    ::kill(run.pid(), signal_number);
+    ASSERT_TRUE(run.wait_for_end(10s)) << signal_number;
     const auto took = std::chrono::steady_clock::now() - sent;
-    EXPECT_EQ(result.exit_status, 128 + signal_number) << signal_number;
-    EXPECT_EQ(result.standard_output.find("Result: "), std::string::npos);
+    EXPECT_EQ(run.exit_status(), 128 + signal_number) << signal_number;
+    EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos);
     EXPECT_LT(took, 2s) << signal_number;
   }
 }

@@ -1,14 +1,13 @@
 // The program's ends at a real terminal (tmux): the error prompt, signals and the give-back
 // of the terminal exactly as it was found.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "support/pane_run.h"
-#include "support/process_helpers.h"
 #include "support/tmux_session.h"
 
 namespace quorlane {
@@ -33,6 +32,9 @@ std::string last_line(const std::string& screen) {
   return last;
 }
 
+// The pane's environment for a run that finds no display server.
+constexpr const char* no_display_server = "env -u DISPLAY -u WAYLAND_DISPLAY";
+
 class TerminalLifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(session_.started()) << "tmux did not start"; }
@@ -45,7 +47,30 @@ class TerminalLifecycleTest : public ::testing::Test {
 
   bool wait_for_status(std::chrono::milliseconds timeout) { return run_->wait_for_exit(timeout); }
 
+  // Sends `signal_number` to the running quorlane, found by its process id.
+  ::testing::AssertionResult signal_program(int signal_number) {
+    const int pid = run_->program_pid();
+    if (pid < 0) return ::testing::AssertionFailure() << "quorlane is not running in the pane";
+    if (::kill(pid, signal_number) != 0) return ::testing::AssertionFailure() << "kill failed";
+    return ::testing::AssertionSuccess();
+  }
+
   void expect_terminal_as_found() { EXPECT_TRUE(run_->terminal_as_found()); }
+
+  // Whether the run has come to the error prompt, or onto the alternate screen, in time.
+  ::testing::AssertionResult wait_for_prompt() {
+    if (session_.wait_for_text("Press any key to return to system", 10s))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no prompt:\n" << session_.capture();
+  }
+  ::testing::AssertionResult wait_for_display_screen() {
+    if (session_.wait_for(
+            [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; },
+            10s)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no alternate screen:\n" << session_.capture();
+  }
 
   TmuxSession session_{100, 40};
   std::optional<testing::PaneRun> run_;
@@ -53,9 +78,8 @@ class TerminalLifecycleTest : public ::testing::Test {
 
 TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
   // A window without a display server: error 5 at the mode switch, before anything changed.
-  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window");
-  ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
-      << session_.capture();
+  run_in_pane(no_display_server, "--display=window");
+  ASSERT_TRUE(wait_for_prompt());
   const std::string screen = session_.capture();
   EXPECT_NE(screen.find("Illegal function call in module MORVEL3  at address "), std::string::npos)
       << screen;
@@ -68,34 +92,9 @@ TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
   EXPECT_EQ(last_line(session_.capture()), "$") << session_.capture();
 }
 
-TEST_F(TerminalLifecycleTest, HangUpDuringTheErrorPromptEndsAtOnce) {
-  const std::string marker = testing::temporary_path("hangup-marker.png");
-  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window --screenshot=" + marker);
-  ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
-      << session_.capture();
-  testing::shell_output("pkill -HUP -f -- " + testing::shell_quote("--screenshot=" + marker));
-  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=129"), std::string::npos) << session_.capture();
-  expect_terminal_as_found();
-  std::filesystem::remove(marker);
-}
-
-TEST_F(TerminalLifecycleTest, TerminateDuringATerminalRunGivesTheTerminalBack) {
-  const std::string marker = testing::temporary_path("terminate-marker.png");
-  run_in_pane("", "--display=terminal --screenshot=" + marker);
-  ASSERT_TRUE(session_.wait_for(
-      [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s));
-  testing::shell_output("pkill -TERM -f -- " + testing::shell_quote("--screenshot=" + marker));
-  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=143"), std::string::npos) << session_.capture();
-  expect_terminal_as_found();
-  std::filesystem::remove(marker);
-}
-
 TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   run_in_pane("", "--display=terminal");
-  ASSERT_TRUE(session_.wait_for(
-      [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s));
+  ASSERT_TRUE(wait_for_display_screen());
   for (const char* key : {"C-c", "C-\\", "C-z"})
     session_.key(key);
   // The run goes on to its result; then a key ends the final wait.
@@ -105,6 +104,39 @@ TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
 }
+
+// A signal that ends the program, sent while it waits at the error prompt or while it shows
+// the terminal display.
+struct EndingSignal {
+  const char* name;
+  int signal_number;
+  bool at_prompt;
+};
+
+class TerminalSignalTest : public TerminalLifecycleTest,
+                           public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(TerminalSignalTest, EndsTheRunAtOnceAndGivesTheTerminalBack) {
+  const EndingSignal& ending = GetParam();
+  if (ending.at_prompt) {
+    run_in_pane(no_display_server, "--display=window");
+    ASSERT_TRUE(wait_for_prompt());
+  } else {
+    run_in_pane("", "--display=terminal");
+    ASSERT_TRUE(wait_for_display_screen());
+  }
+  ASSERT_TRUE(signal_program(ending.signal_number));
+  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  const std::string status = "exit=" + std::to_string(128 + ending.signal_number);
+  EXPECT_NE(session_.capture().find(status), std::string::npos) << session_.capture();
+  expect_terminal_as_found();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TerminalSignalTest,
+    ::testing::Values(EndingSignal{"HangUpDuringTheErrorPrompt", SIGHUP, true},
+                      EndingSignal{"TerminateDuringATerminalRun", SIGTERM, false}),
+    [](const ::testing::TestParamInfo<EndingSignal>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quorlane

@@ -29,7 +29,10 @@ using testing::IndexedImage;
 using testing::TmuxSession;
 
 constexpr auto workload_timeout = 600s;
-constexpr auto refresh_allowance = 500ms;
+// How long the final wait is watched for an end that a key from before it would bring.
+constexpr auto early_key_allowance = 500ms;
+// How long the pane is given to show a frame (the display refreshes dozens of times a second).
+constexpr auto show_timeout = 10s;
 
 // A colour of the pane: an RGB colour, or (`own`) the terminal's own.
 struct Colour {
@@ -208,8 +211,27 @@ class TerminalDisplayTest : public ::testing::Test {
       }
       std::this_thread::sleep_for(50ms);
     }
-    std::this_thread::sleep_for(refresh_allowance);
     return ::testing::AssertionSuccess();
+  }
+
+  // Waits until the pane, of `columns` x `rows`, shows the final frame (the screenshot) as
+  // `layout` places it: its picture, and the result line in the fourth text row.
+  ::testing::AssertionResult wait_until_pane_shows(const TmuxSession& session, int columns,
+                                                   int rows, const TerminalLayout& layout) {
+    const IndexedImage frame = testing::read_png(screenshot_);
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    session.wait_for(
+        [&](const std::string& screen) {
+          if (!text_row(plain_lines(screen), layout, 3).starts_with("Result: ")) {
+            shown = ::testing::AssertionFailure() << "no result line:\n" << screen;
+          } else {
+            shown = pane_shows_picture(parse_capture(session.capture(true)), columns, rows, layout,
+                                       frame);
+          }
+          return static_cast<bool>(shown);
+        },
+        show_timeout);
+    return shown;
   }
 
   // After the key: exit status 0 and the terminal exactly as found.
@@ -233,7 +255,9 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   session.type("a");
   ASSERT_FALSE(std::filesystem::exists(screenshot_)) << "the workload ended before the early key";
   ASSERT_TRUE(wait_for_final_wait(session));
-  ASSERT_EQ(session.pane_format("#{alternate_on}"), "1")
+  ASSERT_FALSE(session.wait_for(
+      [&](const std::string&) { return session.pane_format("#{alternate_on}") != "1"; },
+      early_key_allowance))
       << "a key typed during the workload ended the final wait";
 
   const IndexedImage frame = testing::read_png(screenshot_);
@@ -241,13 +265,13 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   // The screenshot holds the banner and the result line, drawn on the screen.
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 1, 24, 2), "Quorlane [Advanced] [ZR]");
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 4, 8, 15), "Result: ");
-  const std::string capture = session.capture(true);
-  const auto pane = parse_capture(capture);
-  const auto lines = plain_lines(session.capture());
   // 200 x 60 cannot show every pixel: the picture takes 55 rows, the text rows the rest.
   const TerminalLayout layout = layout_terminal(200, 60, {1, 1});
   ASSERT_EQ(layout.text_row_count, 5);
-  EXPECT_TRUE(pane_shows_picture(pane, 200, 60, layout, frame));
+  EXPECT_TRUE(wait_until_pane_shows(session, 200, 60, layout));
+  const std::string capture = session.capture(true);
+  const auto pane = parse_capture(capture);
+  const auto lines = plain_lines(session.capture());
   EXPECT_EQ(text_row(lines, layout, 0).substr(0, 24), "Quorlane [Advanced] [ZR]");
   EXPECT_EQ(text_colour(pane, layout, 0), (Colour{0, 170, 0}));
   EXPECT_TRUE(text_row(lines, layout, 3).starts_with("Result: ")) << text_row(lines, layout, 3);
@@ -277,9 +301,10 @@ TEST_F(TerminalDisplayTest, FollowsAResizeToATerminalTooSmallForAPicture) {
 
   // No picture, only the text rows, cut to 30 columns; what the 100 x 30 screen showed
   // before is gone.
-  const auto lines = plain_lines(session.capture());
   const TerminalLayout layout = layout_terminal(30, 10, {1, 1});
   ASSERT_EQ(layout.picture.width, 0);
+  EXPECT_TRUE(wait_until_pane_shows(session, 100, 30, layout));
+  const auto lines = plain_lines(session.capture());
   EXPECT_EQ(text_row(lines, layout, 0).substr(0, 24), "Quorlane [Advanced] [ZR]");
   EXPECT_TRUE(text_row(lines, layout, 3).starts_with("Result: ")) << session.capture();
   for (std::size_t row = 0; row < lines.size(); ++row) {
@@ -287,19 +312,9 @@ TEST_F(TerminalDisplayTest, FollowsAResizeToATerminalTooSmallForAPicture) {
     const std::size_t used = lines[row].find_last_not_of(' ');
     EXPECT_TRUE(used == std::string::npos || used < limit) << "row " << row << ": " << lines[row];
   }
-  EXPECT_TRUE(pane_shows_picture(parse_capture(session.capture(true)), 100, 30, layout,
-                                 testing::read_png(screenshot_)));
 
   session.type("q");
   expect_clean_end(session);
-}
-
-TEST_F(TerminalDisplayTest, WithoutATerminalOnStandardOutputTheTerminalIsRefused) {
-  const testing::ProgramResult result = testing::run_quorlane({"--display=terminal"});
-  EXPECT_EQ(result.exit_status, 255);
-  EXPECT_NE(result.standard_output.find("Illegal function call"), std::string::npos)
-      << result.standard_output;
-  EXPECT_EQ(result.standard_output.find("\x1b["), std::string::npos) << "escapes were written";
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ using testing::WindowGeometry;
 
 // The whole workload, even in a sanitizer's build on a slow machine.
 constexpr auto workload_timeout = 600s;
-// What the display thread takes to show a change (it refreshes dozens of times a second).
-constexpr auto refresh_allowance = 400ms;
+// How long the final wait is watched for an end that a key from before it would bring.
+constexpr auto early_key_allowance = 400ms;
+// How long the window is given to show a frame (it refreshes dozens of times a second).
+constexpr auto show_timeout = 10s;
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -65,6 +67,10 @@ class WindowTest : public ::testing::Test {
     }
     return true;
   }
+
+  // Photographs the window until it shows `frame` at `width` x `height`, or the time is up.
+  ::testing::AssertionResult wait_until_window_shows(unsigned long window, int width, int height,
+                                                     const IndexedImage& frame) const;
 
   testing::XvfbServer server_;
   std::vector<std::pair<std::string, std::string>> saved_;
@@ -108,6 +114,17 @@ class WindowTest : public ::testing::Test {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult WindowTest::wait_until_window_shows(unsigned long window, int width,
+                                                               int height,
+                                                               const IndexedImage& frame) const {
+  const auto end = std::chrono::steady_clock::now() + show_timeout;
+  while (true) {
+    ::testing::AssertionResult shown = window_shows(server_.capture(window), width, height, frame);
+    if (shown || std::chrono::steady_clock::now() >= end) return shown;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
 TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   const std::string screenshot = testing::temporary_path("window.png");
   WatchedProgram run({"--display=window", "--scale=2", "--screenshot=" + screenshot});
@@ -124,21 +141,20 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
     server_.press_key(window, key);
   ASSERT_FALSE(std::filesystem::exists(screenshot)) << "the workload ended before the early key";
   ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << run.standard_error();
-  std::this_thread::sleep_for(refresh_allowance);
-  ASSERT_TRUE(run.running()) << "a key pressed during the workload ended the final wait";
+  ASSERT_FALSE(run.wait_for_end(early_key_allowance))
+      << "a key pressed during the workload ended the final wait";
 
   const IndexedImage frame = testing::read_png(screenshot);
   ASSERT_EQ(frame.palette.size(), 256u);
   // Standard output is a file here, so the text went there, not onto the screen.
   EXPECT_TRUE(run.standard_output().starts_with("Quorlane [Advanced] [ZR]\r\n"));
-  EXPECT_TRUE(window_shows(server_.capture(window), 640, 480, frame));
+  EXPECT_TRUE(wait_until_window_shows(window, 640, 480, frame));
   // Made wider than 4:3, the window shows the same picture with bars left and right.
   server_.resize(window, 800, 400);
-  std::this_thread::sleep_for(refresh_allowance);
+  EXPECT_TRUE(wait_until_window_shows(window, 800, 400, frame));
   const WindowGeometry resized = server_.geometry(window);
-  ASSERT_EQ(resized.width, 800);
-  ASSERT_EQ(resized.height, 400);
-  EXPECT_TRUE(window_shows(server_.capture(window), 800, 400, frame));
+  EXPECT_EQ(resized.width, 800);
+  EXPECT_EQ(resized.height, 400);
 
   server_.press_key(window, "x");
   ASSERT_TRUE(run.wait_for_end(10s)) << "a key after the final wait began did not end it";
@@ -195,14 +211,6 @@ TEST_F(WindowTest, AutomaticChoiceOpensAWindowAndClosingItEndsTheRun) {
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
   EXPECT_EQ(run.exit_status(), 130) << run.standard_error();
   EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
-}
-
-TEST_F(WindowTest, WithoutADisplayServerTheWindowIsRefused) {
-  ::unsetenv("DISPLAY");
-  const testing::ProgramResult result = testing::run_quorlane({"--display=window"});
-  EXPECT_EQ(result.exit_status, 255);
-  EXPECT_NE(result.standard_output.find("Illegal function call"), std::string::npos)
-      << result.standard_output;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// A run in a tmux pane and the check that it gave the terminal back.
+// A run in a tmux pane, its process found through /proc, and the check that it gave the
+// terminal back.
 #include "support/pane_run.h"
 
+#include <deque>
 #include <filesystem>
+#include <sstream>
 
 #include "support/process_helpers.h"
 
@@ -21,6 +24,23 @@ PaneRun::PaneRun(const TmuxSession& session, const std::string& environment,
 PaneRun::~PaneRun() {
   std::filesystem::remove(before_);
   std::filesystem::remove(after_);
+}
+
+int PaneRun::program_pid() const {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::canonical(QUORLANE_BINARY, error);
+  if (program.empty()) return -1;
+  std::deque<std::string> waiting{session_.pane_format("#{pane_pid}")};
+  while (!waiting.empty()) {
+    const std::string pid = waiting.front();
+    waiting.pop_front();
+    const std::filesystem::path process = "/proc/" + pid;
+    if (std::filesystem::read_symlink(process / "exe", error) == program) return std::stoi(pid);
+    std::istringstream children(read_file(process / "task" / pid / "children"));
+    for (std::string child; children >> child;)
+      waiting.push_back(child);
+  }
+  return -1;
 }
 
 bool PaneRun::wait_for_exit(std::chrono::milliseconds timeout) const {

@@ -19,6 +19,10 @@ class PaneRun {
   PaneRun(const PaneRun&) = delete;
   PaneRun& operator=(const PaneRun&) = delete;
 
+  // The process id of the quorlane that the pane's shell runs now, found among the shell's
+  // descendants; -1 while there is none.
+  int program_pid() const;
+
   // Whether the exit status has been printed within `timeout`.
   bool wait_for_exit(std::chrono::milliseconds timeout) const;
 

@@ -31,6 +31,12 @@ bool WatchedProgram::running() {
   return false;
 }
 
+std::uintmax_t WatchedProgram::output_size() const {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(program_.output_path, error);
+  return error ? 0 : size;
+}
+
 bool WatchedProgram::wait_for_end(std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (running()) {

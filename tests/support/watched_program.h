@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,10 @@ class WatchedProgram {
   // True once the run has ended, false if it is still running after `timeout`.
   bool wait_for_end(std::chrono::milliseconds timeout);
 
+  int pid() const { return program_.pid; }
   int exit_status() const { return exit_status_; }  // -1 until it has ended
+  // The bytes written to standard output so far.
+  std::uintmax_t output_size() const;
   std::string standard_output() const { return read_file(program_.output_path); }
   std::string standard_error() const { return read_file(program_.error_path); }
 

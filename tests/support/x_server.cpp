@@ -1,9 +1,8 @@
 // Xvfb started with -displayfd, driven through xdotool and ImageMagick's import; the close
-// request is a client message of our own, sent through libX11 loaded at run time.
+// request is a client message of our own, sent through libX11.
 #include "support/x_server.h"
 
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -111,33 +110,18 @@ void XvfbServer::press_key(unsigned long window, const std::string& key) const {
 }
 
 bool XvfbServer::ask_to_close(unsigned long window) const {
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (x11 == nullptr) return false;
-  const auto open_display =
-      reinterpret_cast<Display* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
-  const auto intern_atom =
-      reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(::dlsym(x11, "XInternAtom"));
-  const auto send_event = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
-      ::dlsym(x11, "XSendEvent"));
-  const auto flush = reinterpret_cast<int (*)(Display*)>(::dlsym(x11, "XFlush"));
-  const auto close_display = reinterpret_cast<int (*)(Display*)>(::dlsym(x11, "XCloseDisplay"));
-  bool sent = false;
-  if (open_display && intern_atom && send_event && flush && close_display) {
-    if (Display* connection = open_display(display_.c_str())) {
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = window;
-      event.xclient.message_type = intern_atom(connection, "WM_PROTOCOLS", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] =
-          static_cast<long>(intern_atom(connection, "WM_DELETE_WINDOW", False));
-      event.xclient.data.l[1] = CurrentTime;
-      sent = send_event(connection, window, False, NoEventMask, &event) != 0;
-      flush(connection);
-      close_display(connection);
-    }
-  }
-  ::dlclose(x11);
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (connection == nullptr) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(connection, window, False, NoEventMask, &event) != 0;
+  XFlush(connection);
+  XCloseDisplay(connection);
   return sent;
 }
 

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <vector>
@@ -15,20 +14,9 @@
 namespace quorlane {
 namespace {
 
+using testing::queued_input;
 using testing::run_on_pseudo_terminal;
-
-int queued_input() {
-  int count = -1;
-  ::ioctl(STDIN_FILENO, FIONREAD, &count);
-  return count;
-}
-
-// Waits until the terminal's input queue holds `count` bytes, or a second has passed. Not
-// by polling the key wait: outside a wait that would hand the bytes to the observer.
-void wait_until_queued(int count) {
-  for (int pause = 0; pause < 1000 && queued_input() < count; ++pause)
-    ::usleep(1000);
-}
+using testing::wait_until_queued;
 
 // Polls the wait until the key observer has ended it, or a second has passed.
 void poll_until_wait_ends() {
@@ -41,9 +29,11 @@ TEST(KeyboardTest, FinalWaitSeesOnlyKeysAfterItBeganAndLeavesThemQueued) {
     enter_key_input_mode();
     attach_key_observer();
     if (!terminal_keyboard_present()) return "a terminal on standard input is no keyboard";
-    // Typed during the workload: queued, but no key going down for the wait.
+    // Typed during the workload: queued, but no key going down for the wait. The bytes are
+    // waited for in the queue, not by polling the key wait, which would hand them to the
+    // observer.
     if (::write(master, "ab", 2) != 2) return "cannot type";
-    wait_until_queued(2);
+    if (!wait_until_queued(2)) return "the typed keys did not arrive";
     key_wait_pending.store(true);
     begin_terminal_key_wait();
     for (int poll = 0; poll < 5; ++poll)
@@ -67,10 +57,11 @@ TEST(KeyboardTest, PromptFlushesTypeAheadAndTakesOneKey) {
   const std::string verdict = run_on_pseudo_terminal([](int master) -> std::string {
     enter_key_input_mode();
     if (::write(master, "xy", 2) != 2) return "cannot type";
-    wait_until_queued(2);
+    if (!wait_until_queued(2)) return "the typed keys did not arrive";
     flush_terminal_type_ahead();
     if (queued_input() != 0) return "the type-ahead was not emptied";
     if (::write(master, "zw", 2) != 2) return "cannot type";
+    if (!wait_until_queued(2)) return "the typed keys did not arrive";
     read_terminal_key();
     if (queued_input() != 1) return "not exactly one key was taken";
     restore_startup_terminal();

@@ -2,7 +2,6 @@
 #include "platform/console/tty.h"
 
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,8 +15,10 @@
 namespace quorlane {
 namespace {
 
+using testing::queued_input;
 using testing::read_terminal_output;
 using testing::run_on_pseudo_terminal;
+using testing::wait_until_queued;
 
 // What entering and leaving the display screen write under a few values of TERM, as the
 // terminfo entries of Debian's ncurses-base give them. Leaving begins with a CAN.
@@ -64,12 +65,6 @@ bool same_settings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-int queued_input() {
-  int count = -1;
-  ::ioctl(STDIN_FILENO, FIONREAD, &count);
-  return count;
-}
-
 TEST(TerminalTest, DisplayRunGivesTheTerminalBackExactlyAndLeavesTypedKeysQueued) {
   const ScreenCase& xterm = screen_cases[0];
   const std::string verdict = run_on_pseudo_terminal([&xterm](int master) -> std::string {
@@ -91,6 +86,7 @@ TEST(TerminalTest, DisplayRunGivesTheTerminalBackExactlyAndLeavesTypedKeysQueued
 
     // A key typed during the run stays queued through the give-back, for the shell.
     if (::write(master, "k", 1) != 1) return "cannot type";
+    if (!wait_until_queued(1)) return "the typed key did not arrive";
     read_terminal_output(master);
     restore_startup_terminal();
     termios after;

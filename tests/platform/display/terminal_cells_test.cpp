@@ -1,11 +1,15 @@
 // The terminal display's cells: composing them from the frame, and the escape sequences that
-// redraw only what changed, checked on a small model of an ANSI terminal.
+// redraw only what changed, played on libvterm's terminal.
 #include "platform/display/terminal_cells.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/colour.h"
@@ -19,128 +23,162 @@ constexpr Rgb green{0, 255, 0};
 constexpr Rgb white{255, 255, 255};
 constexpr Rgb black{0, 0, 0};
 
-// The part of an ANSI terminal that the encoder may use: cursor positioning and forward
-// movement, 24-bit colours and their reset, clearing, and printing one cell at a time.
-class TerminalModel {
+// A terminal of a grid's size as libvterm models it, with automatic margins on (the cursor
+// waits at the margin and the next character wraps) or off (it overwrites the last column).
+// Besides its cells it tells which cells each piece of output wrote, and whether the output
+// did anything that redrawing cells never needs: a scroll, a sequence the terminal does not
+// know, a query that it answers, or a change of its modes, title or bell.
+class ReferenceTerminal {
  public:
-  // A colour of the model: an RGB colour, or the terminal's own.
-  struct Colour {
-    bool own = true;
-    Rgb rgb{};
-    bool operator==(const Rgb& other) const { return !own && rgb == other; }
-  };
-  struct Cell {
-    char32_t character = U' ';
-    Colour foreground;
-    Colour background;
-  };
+  ReferenceTerminal(int columns, int rows, bool automatic_margins)
+      : terminal_(vterm_new(rows, columns), vterm_free), columns_(columns), rows_(rows) {
+    vterm_set_utf8(terminal_.get(), 1);
+    screen_ = vterm_obtain_screen(terminal_.get());
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+    if (!automatic_margins) feed_quietly("\x1b[?7l");
+    vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_CELL);
+    vterm_screen_set_callbacks(screen_, &screen_callbacks, this);
+    vterm_screen_set_unrecognised_fallbacks(screen_, &unknown_sequences, this);
+    vterm_output_set_callback(terminal_.get(), &answered, this);
+  }
 
-  TerminalModel(int columns, int rows)
-      : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+  // Applies `output`; what it did that redrawing cells never needs, or "" if nothing.
+  std::string feed(const std::string& output) {
+    problem_.clear();
+    written_.clear();
+    vterm_input_write(terminal_.get(), output.data(), output.size());
+    vterm_screen_flush_damage(screen_);
+    return problem_;
+  }
 
-  // Applies `output`; false (with `problem` set) on anything the model does not know, and
-  // on a character written with the cursor outside the screen.
-  bool apply(const std::string& output, std::string& problem) {
-    std::size_t i = 0;
-    while (i < output.size()) {
-      const unsigned char byte = static_cast<unsigned char>(output[i]);
-      if (byte == 0x1b) {
-        if (i + 1 >= output.size() || output[i + 1] != '[') return fail(problem, "lone ESC");
-        std::size_t end = i + 2;
-        while (end < output.size() && (output[end] == ';' || std::isdigit(output[end])))
-          ++end;
-        if (end >= output.size()) return fail(problem, "unfinished sequence");
-        std::vector<int> parameters;
-        std::size_t start = i + 2;
-        while (start < end) {
-          const std::size_t semicolon = std::min(output.find(';', start), end);
-          parameters.push_back(std::stoi(output.substr(start, semicolon - start)));
-          start = semicolon + 1;
+  // The cells that the output fed last wrote, in order, a cell once for each time.
+  const std::vector<std::pair<int, int>>& written() const { return written_; }
+
+  // Whether the terminal shows what `wanted` asks for: a space shows only its background,
+  // and character 0 is the terminal's own blank in its own background. No cell has an
+  // attribute (bold, underline, reverse ...) that would change how its colours show.
+  ::testing::AssertionResult shows(const CellGrid& wanted) const {
+    for (int row = 0; row < rows_; ++row) {
+      for (int column = 0; column < columns_; ++column) {
+        const TerminalCell& cell = wanted.at(column, row);
+        VTermScreenCell shown{};
+        vterm_screen_get_cell(screen_, VTermPos{row, column}, &shown);
+        const VTermScreenCellAttrs& a = shown.attrs;
+        bool same = shown.width == 1 && shown.chars[1] == 0 && !a.bold && !a.underline &&
+                    !a.italic && !a.blink && !a.reverse && !a.strike && !a.font;
+        if (cell.character == 0) {
+          same = same && (shown.chars[0] == 0 || shown.chars[0] == U' ') &&
+                 VTERM_COLOR_IS_DEFAULT_BG(&shown.bg);
+        } else {
+          same = same && shown.chars[0] == cell.character && is(shown.bg, cell.background) &&
+                 (cell.character == U' ' || is(shown.fg, cell.foreground));
         }
-        if (!control(output[end], parameters, problem)) return false;
-        i = end + 1;
-      } else {
-        char32_t character = byte;
-        std::size_t length = 1;
-        if (byte >= 0xE0) {
-          character = (byte & 0x0Fu) << 12 | (output[i + 1] & 0x3Fu) << 6 | (output[i + 2] & 0x3Fu);
-          length = 3;
-        } else if (byte < 0x20 || byte >= 0x80) {
-          return fail(problem, "unexpected byte " + std::to_string(byte));
+        if (!same) {
+          return ::testing::AssertionFailure()
+                 << "cell " << column << "," << row << " shows character " << shown.chars[0]
+                 << " in " << describe(shown.fg) << " on " << describe(shown.bg);
         }
-        if (column_ >= columns_ || row_ >= rows_) return fail(problem, "write outside the screen");
-        cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = {character, foreground_,
-                                                                       background_};
-        ++column_;  // may stand past the last column; only a movement brings it back
-        ++printed_;
-        i += length;
       }
     }
-    return true;
+    return ::testing::AssertionSuccess();
   }
-
-  const Cell& at(int column, int row) const {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
-  }
-  int printed() const { return printed_; }
 
  private:
-  bool control(char final, const std::vector<int>& p, std::string& problem) {
-    if (final == 'H' && p.size() == 2) {
-      row_ = p[0] - 1;
-      column_ = p[1] - 1;
-    } else if (final == 'C' && p.size() == 1) {
-      if (column_ >= columns_) return fail(problem, "forward from past the margin");
-      column_ += p[0];
-    } else if (final == 'J' && p == std::vector<int>{2}) {
-      std::fill(cells_.begin(), cells_.end(), Cell{U' ', Colour{}, background_});
-    } else if (final == 'm') {
-      for (std::size_t k = 0; k < p.size(); ++k) {
-        if (p[k] == 0) {
-          foreground_ = background_ = Colour{};
-        } else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
-          const Rgb colour{static_cast<std::uint8_t>(p[k + 2]), static_cast<std::uint8_t>(p[k + 3]),
-                           static_cast<std::uint8_t>(p[k + 4])};
-          (p[k] == 38 ? foreground_ : background_) = Colour{false, colour};
-          k += 4;
-        } else {
-          return fail(problem, "unknown colour parameter");
-        }
-      }
-    } else {
-      return fail(problem, std::string("unknown control ") + final);
-    }
-    return true;
+  // An RGB colour as set, not the terminal's own.
+  static bool is(const VTermColor& shown, Rgb wanted) {
+    return shown.type == VTERM_COLOR_RGB && shown.rgb.red == wanted.red &&
+           shown.rgb.green == wanted.green && shown.rgb.blue == wanted.blue;
   }
-  static bool fail(std::string& problem, const std::string& what) {
-    problem = what;
-    return false;
+  static std::string describe(const VTermColor& colour) {
+    if (colour.type & VTERM_COLOR_DEFAULT_MASK) return "its own colour";
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return "colour " + std::to_string(colour.indexed.idx);
+    return std::to_string(colour.rgb.red) + ";" + std::to_string(colour.rgb.green) + ";" +
+           std::to_string(colour.rgb.blue);
   }
 
+  void feed_quietly(const std::string& output) {
+    vterm_input_write(terminal_.get(), output.data(), output.size());
+  }
+  void note(const std::string& what) {
+    if (problem_.empty()) problem_ = what;
+  }
+  static ReferenceTerminal& of(void* user) { return *static_cast<ReferenceTerminal*>(user); }
+
+  static int damaged(VTermRect rect, void* user) {
+    for (int row = rect.start_row; row < rect.end_row; ++row) {
+      for (int column = rect.start_col; column < rect.end_col; ++column)
+        of(user).written_.emplace_back(column, row);
+    }
+    return 1;
+  }
+  static int moved(VTermRect, VTermRect, void* user) {
+    of(user).note("the screen scrolled");
+    return 1;
+  }
+  static int pushed_line(int, const VTermScreenCell*, void* user) {
+    of(user).note("a line scrolled off the screen");
+    return 1;
+  }
+  static int property_set(VTermProp property, VTermValue*, void* user) {
+    of(user).note("terminal property " + std::to_string(property) + " was set");
+    return 1;
+  }
+  static int rang(void* user) {
+    of(user).note("the bell rang");
+    return 1;
+  }
+  static void answered(const char*, std::size_t, void* user) {
+    of(user).note("the terminal was asked for an answer");
+  }
+  static int unknown_control(unsigned char control, void* user) {
+    of(user).note("unknown control " + std::to_string(control));
+    return 1;
+  }
+  static int unknown_csi(const char*, const long[], int, const char*, char command, void* user) {
+    of(user).note("unknown control sequence, final byte " + std::to_string(command));
+    return 1;
+  }
+  static int unknown_string(const char*, std::size_t, void* user) {
+    of(user).note("an unknown control string");
+    return 1;
+  }
+
+  static constexpr VTermScreenCallbacks screen_callbacks{.damage = damaged,
+                                                         .moverect = moved,
+                                                         .movecursor = nullptr,
+                                                         .settermprop = property_set,
+                                                         .bell = rang,
+                                                         .resize = nullptr,
+                                                         .sb_pushline = pushed_line,
+                                                         .sb_popline = nullptr};
+  static constexpr VTermParserCallbacks unknown_sequences{.text = nullptr,
+                                                          .control = unknown_control,
+                                                          .escape = nullptr,
+                                                          .csi = unknown_csi,
+                                                          .osc = unknown_string,
+                                                          .dcs = unknown_string,
+                                                          .resize = nullptr};
+
+  std::unique_ptr<VTerm, void (*)(VTerm*)> terminal_;
+  VTermScreen* screen_ = nullptr;
   int columns_, rows_;
-  std::vector<Cell> cells_;
-  int column_ = 0, row_ = 0;
-  Colour foreground_, background_;
-  int printed_ = 0;
+  std::string problem_;
+  std::vector<std::pair<int, int>> written_;
 };
 
-// Whether the model shows what `wanted` asks for: a space shows only its background, and
-// character 0 is the terminal's own blank.
-::testing::AssertionResult model_shows(const TerminalModel& model, const CellGrid& wanted) {
-  for (int row = 0; row < wanted.rows(); ++row) {
-    for (int column = 0; column < wanted.columns(); ++column) {
-      const TerminalCell& cell = wanted.at(column, row);
-      const TerminalModel::Cell& shown = model.at(column, row);
-      bool same = false;
-      if (cell.character == 0) {
-        same = shown.character == U' ' && shown.background.own;
-      } else {
-        same = shown.character == cell.character && shown.background == cell.background &&
-               (cell.character == U' ' || shown.foreground == cell.foreground);
-      }
-      if (!same) {
-        return ::testing::AssertionFailure() << "cell " << column << "," << row << " differs";
-      }
+// Whether the output wrote only cells in which `after` differs from `before`, each once.
+::testing::AssertionResult only_changed_cells_written(
+    const std::vector<std::pair<int, int>>& written, const CellGrid& before,
+    const CellGrid& after) {
+  std::set<std::pair<int, int>> seen;
+  for (const auto& [column, row] : written) {
+    if (before.at(column, row) == after.at(column, row)) {
+      return ::testing::AssertionFailure()
+             << "cell " << column << "," << row << " was written but did not change";
+    }
+    if (!seen.insert({column, row}).second) {
+      return ::testing::AssertionFailure() << "cell " << column << "," << row << " written twice";
     }
   }
   return ::testing::AssertionSuccess();
@@ -189,41 +227,55 @@ TEST(TerminalCellsTest, OnlyChangedCellsAreWritten) {
 TEST(TerminalCellsTest, RandomFramesAlwaysLeaveTheTerminalShowingTheLatest) {
   std::mt19937 random(1234);
   const Rgb palette[] = {red, blue, green, white, black};
+  // A cell of any kind the display shows: the picture's pixels, text and blanks alike.
+  const auto random_cell = [&]() -> TerminalCell {
+    const Rgb upper = palette[random() % 5];
+    const Rgb lower = palette[random() % 5];
+    switch (random() % 4) {
+      case 0:
+        return text_cell(static_cast<char>('!' + random() % 90), upper, lower);
+      case 1:
+        return TerminalCell{};
+      default:
+        return half_block_cell(upper, lower);
+    }
+  };
   for (const auto& [columns, rows] : {std::pair{7, 5}, std::pair{1, 1}, std::pair{40, 3}}) {
-    TerminalModel model(columns, rows);
+    // The output must do on either kind of margin what it does on the other.
+    ReferenceTerminal terminals[] = {{columns, rows, true}, {columns, rows, false}};
     CellGrid shown(columns, rows);
     CellGrid wanted(columns, rows);
-    std::string out = reset_and_clear();
+    for (ReferenceTerminal& terminal : terminals) {
+      ASSERT_EQ(terminal.feed(reset_and_clear()), "");
+      ASSERT_TRUE(terminal.shows(wanted)) << "the clear left something";
+    }
     for (int frame = 0; frame < 50; ++frame) {
-      // A few cells change each frame: the picture's pixels, text and blanks alike.
-      int changed = 0;
-      for (int k = 0; k < 1 + frame % 6; ++k) {
-        const int column = static_cast<int>(random() % columns);
-        const int row = static_cast<int>(random() % rows);
-        const Rgb upper = palette[random() % 5];
-        const Rgb lower = palette[random() % 5];
-        const TerminalCell before = wanted.at(column, row);
-        switch (random() % 4) {
-          case 0:
-            wanted.at(column, row) =
-                text_cell(static_cast<char>('!' + random() % 90), upper, lower);
-            break;
-          case 1:
-            wanted.at(column, row) = TerminalCell{};
-            break;
-          default:
-            wanted.at(column, row) = half_block_cell(upper, lower);
+      const CellGrid before = wanted;
+      // The first frame fills every cell, each row's last next to the following row's first;
+      // then a few cells change each frame, some of them twice.
+      if (frame == 0) {
+        for (int row = 0; row < rows; ++row) {
+          for (int column = 0; column < columns; ++column)
+            wanted.at(column, row) = random_cell();
         }
-        if (!(before == wanted.at(column, row))) ++changed;
+      } else {
+        for (int k = 0; k < 1 + frame % 6; ++k) {
+          const int column = static_cast<int>(random() % columns);
+          const int row = static_cast<int>(random() % rows);
+          wanted.at(column, row) = random_cell();
+        }
       }
-      const int printed_before = model.printed();
+      std::string out;
       encode_cell_changes(wanted, shown, out);
-      std::string problem;
-      ASSERT_TRUE(model.apply(out, problem)) << problem << " in frame " << frame;
-      out.clear();
-      ASSERT_TRUE(model_shows(model, wanted)) << "frame " << frame;
-      // Cells changed twice in one frame count once, so at most `changed` cells are printed.
-      ASSERT_LE(model.printed() - printed_before, changed) << "frame " << frame;
+      for (ReferenceTerminal& terminal : terminals) {
+        const bool margins = &terminal == &terminals[0];
+        SCOPED_TRACE(::testing::Message() << columns << " x " << rows << ", frame " << frame
+                                          << (margins ? ", automatic margins" : ", no margins"));
+        ASSERT_EQ(terminal.feed(out), "");
+        ASSERT_TRUE(terminal.shows(wanted));
+        // So at most as many cells as changed are printed, and none wraps into another.
+        ASSERT_TRUE(only_changed_cells_written(terminal.written(), before, wanted));
+      }
     }
   }
 }
