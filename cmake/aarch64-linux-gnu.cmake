@@ -15,4 +15,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 
 # Run what was built (gtest_discover_tests lists the tests) under user-mode emulation.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The arm64 C library of the multiarch (libc6:arm64) serves as the loader: threads hang under
+# the cross compiler's own copy of it.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)

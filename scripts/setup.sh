@@ -2,12 +2,28 @@
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
 #   scripts/setup.sh         what building and running need
 #   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps)
+#   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
+#                            libraries (Debian's multiarch)
 set -euo pipefail
+
+as_root=()
+if ((EUID != 0)); then
+  as_root=(sudo)
+fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev libvterm-dev)
+  packages+=(hyperfine)
+fi
+if [[ "${1:-}" == "--cross" ]]; then
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${as_root[@]}" dpkg --add-architecture arm64
+  fi
+  packages+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libpng-dev:arm64
+             zlib1g-dev:arm64 nettle-dev:arm64 libncurses-dev:arm64 libgtest-dev:arm64
+             libgmock-dev:arm64)
 fi
 
 missing=()
@@ -21,10 +37,6 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "setup: installing ${missing[*]}" >&2
-as_root=()
-if ((EUID != 0)); then
-  as_root=(sudo)
-fi
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
   "${missing[@]}" >&2

@@ -8,6 +8,7 @@
 #include "machine/lifecycle/program.h"
 #include "machine/screen/screen.h"
 #include "machine/screen/video_memory.h"
+#include "support/death_tests.h"
 #include "support/fake_platform.h"
 
 namespace quorlane::testing {
@@ -15,7 +16,7 @@ namespace quorlane::testing {
 class ScreenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testing::choose_death_test_style();
     fake_platform::reset();
     reset_program_variables();
     reset_screen_state();

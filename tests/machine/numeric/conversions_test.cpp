@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "machine/numeric/random.h"
+#include "support/death_tests.h"
 
 namespace quorlane {
 namespace {
@@ -68,7 +69,7 @@ TEST(RoundToInt16Test, RoundsToNearestWithTiesToEven) {
 
 class RoundToInt16DeathTest : public ::testing::TestWithParam<double> {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void SetUp() override { testing::choose_death_test_style(); }
 };
 
 TEST_P(RoundToInt16DeathTest, OutOfRangeRaisesOverflow) {

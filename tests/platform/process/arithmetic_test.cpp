@@ -12,6 +12,7 @@
 #include "machine/errors/runtime_error.h"
 #include "machine/lifecycle/program.h"
 #include "platform/process/threads.h"
+#include "support/death_tests.h"
 #include "support/process_helpers.h"
 #include "support/report_form.h"
 
@@ -43,7 +44,7 @@ std::string report_of_fault(void (*body)()) {
 
 TEST(ArithmeticFaultTest, EachFaultIsReportedWithItsErrorNumber) {
   if (!arithmetic_traps_available()) GTEST_SKIP() << "this processor cannot trap arithmetic faults";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::choose_death_test_style();
   struct Case {
     const char* name;
     void (*body)();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/death_tests.h"
+
 namespace quorlane {
 namespace {
 
@@ -38,12 +40,12 @@ void ending_step() noexcept {
 }
 
 TEST(TerminationDeathTest, RunsEachStepOnceNewestFirstThenExits) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::choose_death_test_style();
   EXPECT_EXIT(end_with_steps(), ::testing::ExitedWithCode(42), "^second;first;$");
 }
 
 TEST(TerminationDeathTest, AnEndFromInsideAStepKeepsTheFirstStatus) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::choose_death_test_style();
   // The step's own end exits at once: the steps after it do not run a second time.
   EXPECT_EXIT(end_from_a_step(), ::testing::ExitedWithCode(3), "^ending;$");
 }
