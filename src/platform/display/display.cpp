@@ -1,8 +1,6 @@
 // Choosing the display, and its bring-up and give-back.
 #include "platform/display/display.h"
 
-#include <memory>
-
 #include "platform/console/tty.h"
 #include "platform/display/none_backend.h"
 #include "platform/display/refresh_loop.h"
