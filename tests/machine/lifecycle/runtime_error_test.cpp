@@ -10,6 +10,7 @@
 #include "machine/lifecycle/program.h"
 #include "machine/numeric/conversions.h"
 #include "machine/screen/screen.h"
+#include "support/forced_faults.h"
 #include "support/process_helpers.h"
 #include "support/report_form.h"
 #include "support/screen_fixture.h"
@@ -107,35 +108,7 @@ TEST_F(ErrorReportDeathTest, OverflowFromARangeTest) {
 // Where faults do not trap, the flags raised since the last noted call site are reported when
 // the next operation notes its own, at the site of the one before.
 TEST_F(ErrorReportDeathTest, FaultsFoundByTheFlagsWhereNothingTraps) {
-  struct Case {
-    const char* name;
-    void (*fault)();
-    const char* message;
-  };
-  const Case cases[] = {
-      {"division by zero",
-       [] {
-         volatile double numerator = 1.0, denominator = 0.0;
-         volatile double quotient = numerator / denominator;
-         (void)quotient;
-       },
-       "Division by zero"},
-      {"overflow",
-       [] {
-         volatile double big = 1e308;
-         volatile double product = big * 10.0;
-         (void)product;
-       },
-       "Overflow"},
-      {"invalid operation",
-       [] {
-         volatile double zero = 0.0;
-         volatile double nothing = zero / zero;
-         (void)nothing;
-       },
-       "Overflow"},
-  };
-  for (const Case& c : cases) {
+  for (const testing::ForcedFault& c : testing::forced_faults) {
     SCOPED_TRACE(c.name);
     static void (*fault)() = nullptr;
     fault = c.fault;

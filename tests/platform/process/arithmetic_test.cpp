@@ -7,12 +7,15 @@
 #include <fenv.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "machine/errors/runtime_error.h"
 #include "machine/lifecycle/program.h"
 #include "platform/process/threads.h"
 #include "support/death_tests.h"
+#include "support/forced_faults.h"
 #include "support/process_helpers.h"
 #include "support/report_form.h"
 
@@ -45,45 +48,21 @@ std::string report_of_fault(void (*body)()) {
 TEST(ArithmeticFaultTest, EachFaultIsReportedWithItsErrorNumber) {
   if (!arithmetic_traps_available()) GTEST_SKIP() << "this processor cannot trap arithmetic faults";
   testing::choose_death_test_style();
-  struct Case {
-    const char* name;
-    void (*body)();
-    const char* message;
-  };
-  const Case cases[] = {
-    {"float division by zero",
-     [] {
-       volatile double numerator = 1.0, denominator = 0.0;
-       volatile double quotient = numerator / denominator;
-       (void)quotient;
-     },
-     "Division by zero"},
-    {"overflow",
-     [] {
-       volatile double big = 1e308;
-       volatile double product = big * 10.0;
-       (void)product;
-     },
-     "Overflow"},
-    {"a value too large to store as a single",
-     [] {
-       volatile float a = 1e30f;
-       volatile float b = static_cast<float>(static_cast<double>(a) * 1e30);
-       (void)b;
-     },
-     "Overflow"},
+  std::vector<testing::ForcedFault> cases(std::begin(testing::forced_faults),
+                                          std::end(testing::forced_faults));
 #if defined(__x86_64__)
-    {"integer division by zero",
-     [] {
-       // The divide instruction itself, which C++ cannot express without undefined behaviour.
-       int quotient = 7, remainder = 0, divisor = 0;
-       asm volatile("cltd\n\tidivl %2" : "+a"(quotient), "=&d"(remainder) : "r"(divisor));
-     },
-     "Division by zero"},
+  // Integer division traps only on x86-64 (AArch64 gives 0); the divide instruction itself,
+  // which C++ cannot express without undefined behaviour.
+  cases.push_back(
+      {"integer division by zero",
+       [] {
+         int quotient = 7, remainder = 0, divisor = 0;
+         asm volatile("cltd\n\tidivl %2" : "+a"(quotient), "=&d"(remainder) : "r"(divisor));
+       },
+       "Division by zero"});
 #endif
-  };
-  for (const Case& c : cases) {
-    const std::string report = report_of_fault(c.body);
+  for (const testing::ForcedFault& c : cases) {
+    const std::string report = report_of_fault(c.fault);
     EXPECT_TRUE(testing::is_report_of(report, c.message)) << c.name << ": " << report;
   }
 }
