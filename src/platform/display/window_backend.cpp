@@ -35,8 +35,10 @@ DisplayBackend& make_window_backend(int scale_factor) {
   return *backend;
 }
 
+// 30 frames a second: plenty to watch the picture build, and where the renderer is software
+// (Mesa under Xvfb) each frame costs the processor the benchmark runs on.
 std::chrono::milliseconds WindowBackend::refresh_interval() const noexcept {
-  return std::chrono::milliseconds(16);
+  return std::chrono::milliseconds(33);
 }
 
 bool WindowBackend::connect() {
