@@ -88,4 +88,34 @@ TerminalLayout layout_terminal(int columns, int rows, Fraction half_cell_aspect)
 // square half-cells, as in most fonts, when it does not.
 Fraction half_cell_aspect(int columns, int rows, int width_pixels, int height_pixels);
 
+// --- Pixels in the terminal ------------------------------------------------------------
+//
+// A terminal that shows images (sixel, the kitty graphics protocol) shows the frame in its
+// own pixels, which are square, placed at the corner of a character cell.
+
+// A cell's size when the terminal tells nothing of its pixels.
+inline constexpr PixelSize assumed_cell_size{8, 16};
+// The largest picture the display sends, whatever the terminal's size: eight times the
+// frame's 320 x 240 at its shape, which keeps the memory and the link's load bounded.
+inline constexpr PixelSize max_pixel_picture{2560, 1920};
+
+// The size of one character cell in pixels, from the size of the terminal's text area as it
+// reports it (TIOCGWINSZ): whole pixels, any border left over. Zero where it reports none.
+PixelSize terminal_cell_size(int columns, int rows, int width_pixels, int height_pixels);
+
+struct PixelPictureLayout {
+  // The picture's size in the terminal's pixels; zero when no picture fits.
+  PixelSize picture{};
+  // The cell whose top-left corner the picture's top-left corner stands on (0-based).
+  int column = 0;
+  int row = 0;
+  friend bool operator==(const PixelPictureLayout&, const PixelPictureLayout&) = default;
+};
+
+// The frame at frame_pixel_aspect, as large as fits in `columns` x `rows` cells of `cell`
+// pixels and in `limit`, centred as nearly as a start on a cell's corner allows. No picture
+// where it would be narrower than the frame: then some frame pixels would not be shown.
+PixelPictureLayout layout_pixel_picture(int columns, int rows, PixelSize cell,
+                                        PixelSize limit = max_pixel_picture);
+
 }  // namespace quorlane
