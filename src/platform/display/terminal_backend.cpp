@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/console/tty.h"
 #include "platform/display/refresh_loop.h"
+#include "platform/process/termination.h"
 
 namespace quorlane {
 namespace {
@@ -29,6 +31,20 @@ int open_display_output() {
   if (fd >= 0 && ::isatty(fd) == 1) return fd;
   if (fd >= 0) ::close(fd);
   return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+}
+
+// The terminal went away under the display (the link dropped, the emulator closed): the end
+// that its SIGHUP would have brought, where no SIGHUP comes (it is not the controlling
+// terminal) or before it does.
+[[noreturn]] void end_on_hang_up() {
+  constexpr char line[] = "quorlane: the terminal has gone away\n";
+  const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+  (void)written;
+  end_process(128 + SIGHUP);
+}
+
+bool hung_up(int error) {
+  return error == EIO || error == ENXIO;
 }
 
 }  // namespace
@@ -93,6 +109,8 @@ PixelSize TerminalBackend::cell_size(const Geometry& geometry) const {
 }
 
 DisplayEvents TerminalBackend::poll_events() {
+  pollfd output{output_fd_, POLLOUT, 0};
+  if (::poll(&output, 1, 0) > 0 && (output.revents & (POLLHUP | POLLERR)) != 0) end_on_hang_up();
   winsize size{};
   Geometry now;
   if (::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0) {
@@ -146,6 +164,7 @@ bool TerminalBackend::write_frame(const std::string& bytes) {
       continue;
     }
     if (error == EINTR) continue;
+    if (hung_up(error)) end_on_hang_up();
     if (error != EAGAIN && error != EWOULDBLOCK) return false;
     pollfd ready{output_fd_, POLLOUT, 0};
     ::poll(&ready, 1, write_poll_timeout_ms);

@@ -32,10 +32,12 @@ class TerminalBackend final : public TerminalKeysBackend {
   // Enters the alternate screen, cleared, with the cursor hidden, and settles the form: for
   // `auto`, and for an image where the terminal does not tell its pixel size, by asking it.
   bool open() override;
-  // Follows the terminal's size: a new size asks for the screen to be drawn again whole.
+  // Follows the terminal's size: a new size asks for the screen to be drawn again whole. A
+  // terminal that has hung up ends the program as SIGHUP does.
   DisplayEvents poll_events() override;
   // Writes the cells that changed since the frame before, or the picture whole. False once
-  // the terminal is gone or has been given back.
+  // the terminal has been given back; a terminal that has gone away ends the program as
+  // SIGHUP does.
   bool present(const Frame& frame) override;
   // Back to the normal screen with the cursor shown.
   void close() noexcept override;
