@@ -80,7 +80,7 @@ TEST(TerminalGraphicsTest, GarbageAndHalfAnswersAreNoAnswer) {
       "4c",
   };
   for (const std::string& bytes : cases) {
-    EXPECT_EQ(read_answers(bytes), TerminalAnswers{}) << testing::PrintToString(bytes);
+    EXPECT_EQ(read_answers(bytes), TerminalAnswers{}) << ::testing::PrintToString(bytes);
   }
 }
 
@@ -134,7 +134,7 @@ TEST(TerminalGraphicsTest, ChoosesKittyThenSixelThenCells) {
 TEST(TerminalGraphicsTest, QueriesEndWithTheDeviceAttributes) {
   EXPECT_EQ(terminal_queries(false, false, false), "\x1b[c");
   const std::string all = terminal_queries(true, true, true);
-  EXPECT_TRUE(all.starts_with("\x1b_Gi=31,")) << testing::PrintToString(all);
+  EXPECT_TRUE(all.starts_with("\x1b_Gi=31,")) << ::testing::PrintToString(all);
   EXPECT_NE(all.find("\x1b[16t"), std::string::npos);
   EXPECT_NE(all.find("\x1b[?2;1;0S"), std::string::npos);
   EXPECT_TRUE(all.ends_with("\x1b[c"));
