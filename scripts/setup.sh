@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
 #   scripts/setup.sh         what building and running need
-#   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps)
+#   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps,
+#                            and xterm and kitty with the software OpenGL and a font that kitty needs)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev libsixel-dev
           zlib1g-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format)
+  packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format xterm kitty
+             libgl1-mesa-dri fonts-dejavu-core)
 fi
 
 missing=()
