@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +55,50 @@ std::string_view first_frame(const std::string& output) {
     }
   }
   return first;
+}
+
+// The text that `output` leaves on a screen of `columns` x `rows`, row by row: enough of a
+// terminal for the cells' output (cursor movements, clears, printable ASCII; colours and
+// other sequences pass by, strings are skipped whole).
+std::vector<std::string> screen_text(const std::string& output, int columns, int rows) {
+  std::vector<std::string> screen(static_cast<std::size_t>(rows), std::string(columns, ' '));
+  int row = 0, column = 0;
+  for (std::size_t i = 0; i < output.size();) {
+    const char c = output[i];
+    if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < output.size() && !(output[end] >= 0x40 && output[end] <= 0x7e))
+        ++end;
+      if (end == output.size()) break;
+      const std::string parameters = output.substr(i + 2, end - i - 2);
+      const int first =
+          parameters.empty() || !std::isdigit(parameters[0]) ? 1 : std::atoi(parameters.c_str());
+      if (output[end] == 'H') {
+        const std::size_t semicolon = parameters.find(';');
+        row = first - 1;
+        column = semicolon == std::string::npos ? 0 : std::atoi(&parameters[semicolon + 1]) - 1;
+      } else if (output[end] == 'C') {
+        column += first;
+      } else if (output[end] == 'J') {
+        for (std::string& line : screen)
+          line.assign(columns, ' ');
+      }
+      i = end + 1;
+    } else if (c == '\x1b' && i + 1 < output.size() && std::strchr("P_]", output[i + 1])) {
+      const std::size_t end = output.find("\x1b\\", i + 2);
+      if (end == std::string::npos) break;
+      i = end + 2;
+    } else if (c == '\x1b') {
+      i += 2;
+    } else {
+      if (c >= ' ' && c < 0x7f && row >= 0 && row < rows && column >= 0 && column < columns) {
+        screen[row][column] = c;
+      }
+      if (c >= ' ') ++column;
+      ++i;
+    }
+  }
+  return screen;
 }
 
 TEST(FakeTerminalTest, AutomaticChoiceFollowsTheAnswers) {
@@ -103,9 +150,11 @@ TEST(FakeTerminalTest, AutomaticChoiceFollowsTheAnswers) {
     ::kill(terminal.pid(), SIGTERM);
     ASSERT_TRUE(terminal.wait_for_end(10s));
     EXPECT_EQ(terminal.exit_status(), 143);
-    // However it ended, the terminal was given back: the normal screen and the cursor.
+    // However it ended, the terminal was given back: the normal screen, the cursor and the
+    // settings.
     EXPECT_TRUE(terminal.output().ends_with("\x1b[?1049l\x1b[23;0;0t"))
         << ::testing::PrintToString(terminal.output().substr(terminal.output().size() - 40));
+    EXPECT_TRUE(terminal.settings_as_found());
   }
 }
 
@@ -134,7 +183,48 @@ TEST(FakeTerminalTest, KittyRunEndsOnAKeyWithTheImageDeleted) {
   EXPECT_LT(deleted, left);
   EXPECT_TRUE(out.ends_with("\x1b[?1049l\x1b[23;0;0t"))
       << ::testing::PrintToString(out.substr(out.size() - 60));
+  EXPECT_TRUE(terminal.settings_as_found());
   std::filesystem::remove(screenshot);
+}
+
+TEST(FakeTerminalTest, PictureIsPlacedAgainAfterAResize) {
+  struct Case {
+    const char* form;
+    std::string before;   // the picture's place and size, in 100 x 40 cells of 8 x 16
+    std::string removal;  // what takes the picture away before the screen is cleared
+    std::string after;    // the same in 60 x 30 cells
+  };
+  const Case cases[] = {
+      // Sixel leaves the last row: 800 x 624 holds 800 x 600 from row 1; 480 x 464 holds
+      // 480 x 360 from row 3.
+      {"sixel", "\x1b[2;1H\x1bPq\"1;1;800;600", "", "\x1b[4;1H\x1bPq\"1;1;480;360"},
+      // kitty takes every row: 800 x 600 from row 1 of 640; 480 x 360 from row 4 of 480.
+      {"kitty", "\x1b[2;1H\x1b_Ga=T,f=24,o=z,s=800,v=600,", "\x1b_Ga=d,d=I,i=7434860,q=2\x1b\\",
+       "\x1b[5;1H\x1b_Ga=T,f=24,o=z,s=480,v=360,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    FakeTerminal terminal({"--display=terminal", std::string("--terminal-graphics=") + c.form},
+                          told_size);
+    // Named with the pixels told, kitty asks nothing; sixel asks for its largest image.
+    if (std::string_view(c.form) == "sixel") {
+      ASSERT_TRUE(terminal.read_until_text(attributes_query, start_allowance));
+      terminal.type("\x1b[?62c");
+    }
+    ASSERT_TRUE(terminal.read_until_text(c.before, start_allowance))
+        << ::testing::PrintToString(terminal.output().substr(0, 300));
+    const std::size_t resized_at = terminal.output().size();
+    terminal.resize({30, 60, 480, 480});
+    ASSERT_TRUE(terminal.read_until(
+        [&](const std::string& out) { return out.find(c.after, resized_at) != std::string::npos; },
+        start_allowance));
+    // The old picture went, with the screen cleared, before the new one came.
+    const std::string& out = terminal.output();
+    const std::size_t cleared = out.find(c.removal + "\x1b(B\x1b[m\x1b[H\x1b[2J", resized_at);
+    EXPECT_LT(cleared, out.find(c.after, resized_at));
+    ::kill(terminal.pid(), SIGTERM);
+    ASSERT_TRUE(terminal.wait_for_end(10s));
+  }
 }
 
 TEST(FakeTerminalTest, CellSizeIsAskedWhereTheTerminalDoesNotTellItsPixels) {
@@ -171,7 +261,13 @@ TEST(FakeTerminalTest, TerminalTooSmallForAPictureShowsTheTextRows) {
   for (const char* form : {"--terminal-graphics=sixel", "--terminal-graphics=kitty"}) {
     SCOPED_TRACE(form);
     FakeTerminal terminal({"--display=terminal", form}, {10, 30, 240, 160});
-    ASSERT_TRUE(terminal.read_until_text("Quorlane [Advanced] [ZR]", start_allowance))
+    ASSERT_TRUE(terminal.read_until(
+        [](const std::string& out) {
+          const std::vector<std::string> screen = screen_text(out, 30, 10);
+          return screen[0].starts_with("Quorlane [Advanced] [ZR]") &&
+                 screen[3].starts_with("Progress:");
+        },
+        start_allowance))
         << ::testing::PrintToString(terminal.output());
     EXPECT_EQ(first_frame(terminal.output()), "") << "an image, or a picture in cells";
     ::kill(terminal.pid(), SIGTERM);
@@ -200,6 +296,8 @@ TEST(FakeTerminalTest, TerminalThatGoesAwayEndsTheRunAsHangUpDoes) {
       const std::string name = entry.path().string();
       EXPECT_FALSE(name.starts_with(screenshot) || name.starts_with(report)) << name;
     }
+    std::filesystem::remove(screenshot);
+    std::filesystem::remove(report);
   }
 }
 

@@ -31,6 +31,7 @@ FakeTerminal::FakeTerminal(const std::vector<std::string>& arguments, winsize si
     : error_path_(temporary_path("stderr")) {
   int slave = -1;
   if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+  ::tcgetattr(master_, &found_);
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) {
     bool dropped = false;
@@ -108,6 +109,18 @@ void FakeTerminal::type(std::string_view bytes) const {
   if (master_ >= 0 && ::write(master_, bytes.data(), bytes.size()) < 0) {
     throw std::runtime_error("cannot type to the program");
   }
+}
+
+void FakeTerminal::resize(winsize size) const {
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool FakeTerminal::settings_as_found() const {
+  termios now{};
+  if (::tcgetattr(master_, &now) != 0) return false;
+  return now.c_iflag == found_.c_iflag && now.c_oflag == found_.c_oflag &&
+         now.c_cflag == found_.c_cflag && now.c_lflag == found_.c_lflag &&
+         std::memcmp(now.c_cc, found_.c_cc, sizeof now.c_cc) == 0;
 }
 
 void FakeTerminal::hang_up() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/ioctl.h>
+#include <termios.h>
 
 #include <chrono>
 #include <functional>
@@ -41,6 +42,10 @@ class FakeTerminal {
 
   // Sends bytes as the terminal's answers or keys.
   void type(std::string_view bytes) const;
+  // Changes the terminal's size, as a window of an emulator does.
+  void resize(winsize size) const;
+  // Whether the terminal's settings are those it had before the program started.
+  bool settings_as_found() const;
   // Closes the master side: the terminal has gone away.
   void hang_up();
 
@@ -54,6 +59,7 @@ class FakeTerminal {
   void read_available(int wait_ms);
 
   int master_ = -1;
+  termios found_{};
   int pid_ = -1;
   int exit_status_ = -1;
   std::string error_path_;
