@@ -1,8 +1,11 @@
-// Where the frame stands on the host's displays: the window's letterboxed rectangle and the
-// terminal's cell grid, as pure functions of the sizes involved.
+// Where the frame stands on the host's displays: the window's letterboxed rectangle, the
+// terminal's cell grid and the image in a terminal's pixels, as pure functions of the sizes
+// involved; and the frame scaled for that image.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "machine/screen/text_grid.h"
 #include "machine/screen/video_memory.h"
@@ -117,5 +120,11 @@ struct PixelPictureLayout {
 // where it would be narrower than the frame: then some frame pixels would not be shown.
 PixelPictureLayout layout_pixel_picture(int columns, int rows, PixelSize cell,
                                         PixelSize limit = max_pixel_picture);
+
+// The frame's colour indices `pixels` scaled to `size` by whole pixels: each pixel of
+// `scaled` (row by row) is the frame pixel under its centre, so that an image of them is
+// exact in every pixel it shows.
+void scale_frame_pixels(const std::array<std::uint8_t, video_size>& pixels, PixelSize size,
+                        std::vector<std::uint8_t>& scaled);
 
 }  // namespace quorlane

@@ -1,36 +1,9 @@
-// Scaling the frame for the terminal's pixels, and the picture's output.
+// The picture's output: the frame scaled, encoded, placed.
 #include "platform/display/terminal_picture.h"
-
-#include <algorithm>
 
 #include "platform/display/colour.h"
 
 namespace quorlane {
-
-void scale_frame_pixels(const std::array<std::uint8_t, video_size>& pixels, PixelSize size,
-                        std::vector<std::uint8_t>& scaled) {
-  scaled.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  std::vector<std::size_t> columns(static_cast<std::size_t>(size.width));
-  for (int x = 0; x < size.width; ++x) {
-    columns[static_cast<std::size_t>(x)] =
-        static_cast<std::size_t>(sample_source_index(x, size.width, video_width));
-  }
-  std::uint8_t* out = scaled.data();
-  int previous_source_row = -1;
-  for (int y = 0; y < size.height; ++y) {
-    const int source_row = sample_source_index(y, size.height, video_height);
-    if (source_row == previous_source_row) {
-      // The same frame row again: a copy of the row before.
-      std::copy(out - size.width, out, out);
-    } else {
-      const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(source_row) * video_width;
-      for (std::size_t x = 0; x < columns.size(); ++x)
-        out[x] = row[columns[x]];
-    }
-    previous_source_row = source_row;
-    out += size.width;
-  }
-}
 
 TerminalPicture::TerminalPicture(TerminalGraphics form) : form_(form) {
   if (form_ == TerminalGraphics::sixel) sixel_ = std::make_unique<SixelEncoder>();

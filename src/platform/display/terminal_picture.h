@@ -18,11 +18,6 @@
 
 namespace quorlane {
 
-// Scales `pixels` (the frame's colour indices) to `size` by taking, for each pixel, the frame
-// pixel under its centre, into `scaled`, row by row.
-void scale_frame_pixels(const std::array<std::uint8_t, video_size>& pixels, PixelSize size,
-                        std::vector<std::uint8_t>& scaled);
-
 class TerminalPicture {
  public:
   // `form` is kitty or sixel.

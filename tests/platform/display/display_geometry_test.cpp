@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace quorlane {
 namespace {
@@ -252,6 +254,30 @@ TEST(DisplayGeometryTest, PixelPictureIsTheLargestAtFourToThreeThatFits) {
         const int top = layout.row * cell.height;
         const int bottom = rows * cell.height - top - p.height;
         ASSERT_LE(std::abs(top - bottom), cell.height) << size;
+      }
+    }
+  }
+}
+
+TEST(DisplayGeometryTest, ScalingByWholePixelsShowsTheFramePixelUnderEachCentre) {
+  // Each frame pixel tells its place: no two of a row or of a column are alike.
+  std::array<std::uint8_t, video_size> pixels{};
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x)
+      pixels[static_cast<std::size_t>(y) * 320 + x] = static_cast<std::uint8_t>(x * 7 + y * 3);
+  }
+  std::vector<std::uint8_t> scaled;
+  for (const PixelSize size :
+       {PixelSize{320, 240}, PixelSize{321, 241}, PixelSize{600, 450}, PixelSize{1280, 960}}) {
+    scale_frame_pixels(pixels, size, scaled);
+    ASSERT_EQ(scaled.size(), static_cast<std::size_t>(size.width) * size.height);
+    for (int y = 0; y < size.height; ++y) {
+      const int frame_y = static_cast<int>((y + 0.5) * 200 / size.height);
+      for (int x = 0; x < size.width; ++x) {
+        const int frame_x = static_cast<int>((x + 0.5) * 320 / size.width);
+        ASSERT_EQ(scaled[static_cast<std::size_t>(y) * size.width + x],
+                  pixels[static_cast<std::size_t>(frame_y) * 320 + frame_x])
+            << x << "," << y << " of " << size.width << "x" << size.height;
       }
     }
   }
