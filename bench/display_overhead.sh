@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # What showing the screen costs the benchmark: whole runs without a display, in a window
-# under a private Xvfb and in a terminal display inside a private tmux, taken in turns.
-#   bench/display_overhead.sh [QUORLANE_BINARY] [RUNS]
+# under a private Xvfb, and on the terminal display in each of its forms (cells inside a
+# private tmux; sixel in xterm as a VT340 and kitty's images in kitty, both on the Xvfb),
+# taken in turns.
+#   bench/display_overhead.sh [QUORLANE_BINARY] [RUNS] [DISPLAYS...]
+# DISPLAYS: none window cells sixel kitty (default all of them; none is always run).
 #
 # A run is timed from its start until its screenshot appears, which is written when the final
 # wait begins: start-up, the workload and all the drawing while it runs, without the time a
 # key takes to arrive. Then a key ends the run. Beside it stands the span that the benchmark
-# itself measures, from its --report. The goal: window and terminal at most 1.05 x none.
+# itself measures, from its --report. The goal: every display at most 1.05 x none. In xterm
+# and kitty the run is timed from the moment the terminal's shell starts it, so that the
+# terminal's own start-up is not counted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
 runs="${2:-5}"
-for tool in Xvfb xdotool xdpyinfo tmux; do
+if (($# > 2)); then chosen=("${@:3}"); else chosen=(window cells sixel kitty); fi
+displays=(none)
+for display in "${chosen[@]}"; do [[ $display == none ]] || displays+=("$display"); done
+for tool in Xvfb xdotool xdpyinfo tmux xterm kitty; do
   command -v "$tool" >/dev/null || { echo "display_overhead: $tool is missing" >&2; exit 1; }
 done
 
@@ -74,12 +82,12 @@ time_window() {
   wait "$pid" || true
 }
 
-time_terminal() {
-  local shot="$work/terminal-$1.png" done_file="$work/terminal-$1.done" start
+time_cells() {
+  local shot="$work/cells-$1.png" done_file="$work/cells-$1.done" start
   start="$(now)"
   tmux -L "$socket" new-window -t bench -d -n "run$1" \
-    "env -u DISPLAY '$binary' --display=terminal --screenshot='$shot' \
-      --report='$work/terminal-$1.json'; touch '$done_file'"
+    "env -u DISPLAY '$binary' --display=terminal --terminal-graphics=cells --screenshot='$shot' \
+      --report='$work/cells-$1.json'; touch '$done_file'"
   seconds_until "$shot" "$start"
   while [[ ! -e "$done_file" ]]; do
     tmux -L "$socket" send-keys -t "bench:run$1" x 2>/dev/null || true
@@ -87,15 +95,53 @@ time_terminal() {
   done
 }
 
+# The run inside an X terminal started by `launcher` (given the shell command to run), in
+# the form `form`, 100 x 40 cells; the start is written by the terminal's shell.
+time_x_terminal() {
+  local form="$1" run="$2" launcher="$3"
+  local shot="$work/$form-$run.png" start_file="$work/$form-$run.start"
+  local done_file="$work/$form-$run.done" title="quorlane-bench-$form-$run"
+  local command="date +%s.%N > '$start_file'; '$binary' --display=terminal \
+    --terminal-graphics=$form --screenshot='$shot' --report='$work/$form-$run.json'; \
+    touch '$done_file'"
+  "$launcher" "$title" "$command" &
+  local pid=$!
+  while [[ ! -s "$start_file" ]]; do sleep 0.002; done
+  seconds_until "$shot" "$(cat "$start_file")"
+  local id=""
+  while [[ ! -e "$done_file" ]]; do
+    [[ -n "$id" ]] || id="$(DISPLAY="$x_display" xdotool search --name "^$title\$" | head -1)"
+    [[ -z "$id" ]] || DISPLAY="$x_display" xdotool windowfocus "$id" key x 2>/dev/null || true
+    sleep 0.05
+  done
+  wait "$pid" 2>/dev/null || true
+}
+
+# xterm as a VT340 with the 256 colour registers that the frame needs.
+launch_xterm() {
+  DISPLAY="$x_display" xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -fn 6x13 \
+    -geometry 100x40+0+0 -T "$1" -e sh -c "$2" >/dev/null 2>&1
+}
+
+# kitty through Mesa's software OpenGL, about as large.
+launch_kitty() {
+  DISPLAY="$x_display" LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE \
+    -o initial_window_width=600 -o initial_window_height=520 -o remember_window_size=no \
+    --title "$1" sh -c "$2" >/dev/null 2>&1
+}
+
+time_sixel() { time_x_terminal sixel "$1" launch_xterm; }
+time_kitty() { time_x_terminal kitty "$1" launch_kitty; }
+
 # The span that the run measured itself, on the monotonic clock.
 measured_span() {
   sed -n 's/.*"monotonic_seconds": *\([0-9.]*\).*/\1/p' "$1"
 }
 
-declare -A times=([none]="" [window]="" [terminal]="")
-declare -A spans=([none]="" [window]="" [terminal]="")
+declare -A times spans
+for display in "${displays[@]}"; do times[$display]=""; spans[$display]=""; done
 for run in $(seq "$runs"); do
-  for display in none window terminal; do
+  for display in "${displays[@]}"; do
     seconds="$("time_$display" "$run")"
     span="$(measured_span "$work/$display-$run.json")"
     times[$display]+="$seconds "
@@ -109,7 +155,7 @@ median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR 
 base="$(median <<<"${times[none]}")"
 span_base="$(median <<<"${spans[none]}")"
 echo "medians of $runs runs   whole run s   x none   measured span s   x none"
-for display in none window terminal; do
+for display in "${displays[@]}"; do
   value="$(median <<<"${times[$display]}")"
   span="$(median <<<"${spans[$display]}")"
   printf '%-22s %12.3f %8.3f %17.3f %8.3f\n' "$display" "$value" "$(ratio "$value" "$base")" \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
 #   scripts/setup.sh         what building and running need
-#   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps)
+#   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps,
+#                            and xterm and kitty with the software OpenGL and a font that kitty needs)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 set -euo pipefail
@@ -12,18 +13,19 @@ if ((EUID != 0)); then
 fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev)
+          libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev libsixel-dev
+          zlib1g-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev libvterm-dev)
-  packages+=(hyperfine)
+  packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
+             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
     "${as_root[@]}" dpkg --add-architecture arm64
   fi
   packages+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libpng-dev:arm64
-             zlib1g-dev:arm64 nettle-dev:arm64 libncurses-dev:arm64 libgtest-dev:arm64
-             libgmock-dev:arm64)
+             zlib1g-dev:arm64 nettle-dev:arm64 libncurses-dev:arm64 libsixel-dev:arm64
+             libgtest-dev:arm64 libgmock-dev:arm64)
 fi
 
 missing=()

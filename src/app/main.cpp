@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
   if (const OptionsOutcome outcome = parse_host_options(argc, argv); !outcome.run) {
     end_process(outcome.exit_status);
   }
-  choose_display(host_options.display, host_options.scale_factor);
+  choose_display(host_options.display, host_options.scale_factor, host_options.terminal_graphics);
   start_program({.reset_variables = reset_program_variables, .run = run_benchmark});
 }

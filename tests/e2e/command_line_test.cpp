@@ -59,6 +59,8 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
       {"--scale=0"},
       {"--scale=9"},
       {"--scale=two"},
+      {"--terminal-graphics=png"},
+      {"--terminal-graphics="},
       {"extra-argument"},
       {"--screenshot=" + missing_folder},
       {"--screenshot=" + folder},
@@ -80,7 +82,8 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
 TEST(CommandLineTest, HelpAndVersion) {
   const ProgramResult help = run_quorlane({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  for (const char* option : {"--display", "--scale", "--screenshot", "--report", "--version"}) {
+  for (const char* option :
+       {"--display", "--scale", "--terminal-graphics", "--screenshot", "--report", "--version"}) {
     EXPECT_NE(help.standard_output.find(option), std::string::npos) << option;
   }
   const ProgramResult version = run_quorlane({"--version"});

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <string_view>
 
 #include "support/process_helpers.h"
 
@@ -107,6 +108,35 @@ std::vector<std::uint8_t> XvfbServer::capture(unsigned long window) const {
 
 void XvfbServer::press_key(unsigned long window, const std::string& key) const {
   with_display("xdotool windowfocus --sync " + std::to_string(window) + " key " + shell_quote(key));
+}
+
+int XvfbServer::start_client(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& environment) const {
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string_view(*e).starts_with("DISPLAY=")) continue;
+    env_strings.emplace_back(*e);
+  }
+  env_strings.push_back("DISPLAY=" + display_);
+  env_strings.insert(env_strings.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (std::string& s : env_strings)
+    envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_strings = argv;
+  std::vector<char*> args;
+  for (std::string& s : argv_strings)
+    args.push_back(s.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
 }
 
 bool XvfbServer::ask_to_close(unsigned long window) const {

@@ -38,6 +38,11 @@ class XvfbServer {
   // Asks the window to close, as a window manager does for its close button.
   bool ask_to_close(unsigned long window) const;
 
+  // Starts `argv` as a client of this server, with the test's environment, DISPLAY set to
+  // this server and the `environment` entries ("NAME=value") added; its process id, or -1.
+  int start_client(const std::vector<std::string>& argv,
+                   const std::vector<std::string>& environment = {}) const;
+
  private:
   std::string with_display(const std::string& command) const;
 

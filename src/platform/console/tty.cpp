@@ -48,6 +48,10 @@ struct FixedSequence {
 };
 FixedSequence enter_screen_sequence;
 FixedSequence leave_screen_sequence;
+// The farewell, written before the leave sequence: filled once, then its size published.
+FixedSequence farewell_sequence;
+std::atomic<std::size_t> farewell_size{0};
+std::atomic<bool> farewell_set{false};
 TerminalSequences entered_terminal_sequences;
 bool entered_terminal_described = false;
 
@@ -268,8 +272,18 @@ void leave_display_screen() noexcept {
     sleep_one_millisecond();
   }
   if (display_screen_entered.exchange(false)) {
+    write_all(STDOUT_FILENO, farewell_sequence.bytes.data(), farewell_size.load());
     write_all(STDOUT_FILENO, leave_screen_sequence.bytes.data(), leave_screen_sequence.size);
   }
+}
+
+bool set_display_farewell(std::string_view bytes) noexcept {
+  if (bytes.size() + 1 > farewell_sequence.bytes.size() || farewell_set.exchange(true)) {
+    return false;
+  }
+  compose(farewell_sequence, {"\x18", bytes});
+  farewell_size.store(farewell_sequence.size);
+  return true;
 }
 
 const TerminalSequences& display_sequences() noexcept {

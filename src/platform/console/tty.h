@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace quorlane {
 
@@ -69,6 +70,12 @@ void restore_startup_terminal() noexcept;
 // async-signal-safe. The sequences come from $TERM's description, read on the first entering.
 bool enter_display_screen() noexcept;
 void leave_display_screen() noexcept;
+
+// What leaving the display screen writes first, after a CAN that ends any sequence cut short:
+// what takes away an image that the display left in the terminal. Set once, by the display
+// thread, at most 256 bytes; false (nothing changed) otherwise. A leaving that has begun
+// already writes it or not, whole.
+bool set_display_farewell(std::string_view bytes) noexcept;
 
 // The sequences of the terminal whose display screen was entered; the standard ones before
 // then. Set by enter_display_screen: read them on the thread that called it.

@@ -34,7 +34,9 @@ void on_window_closed() {
 
 }  // namespace
 
-void choose_display(DisplayChoice choice, int window_scale_factor) {
+void choose_display(DisplayChoice choice, int window_scale_factor,
+                    TerminalGraphics terminal_graphics) {
+  terminal_backend.request_graphics(terminal_graphics);
   switch (choice) {
     case DisplayChoice::window:
       display = &window(window_scale_factor);

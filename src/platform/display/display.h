@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/display/display_backend.h"
+#include "platform/display/terminal_graphics.h"
 
 namespace quorlane {
 
@@ -11,8 +12,9 @@ enum class DisplayChoice { automatic, window, terminal, none };
 // Start-up, once, before the program's own start-up. `automatic` takes a window when a
 // display server answers, else the terminal when standard output is one, else none. A window
 // connects here, on its display thread; so `window` named with no server to answer is still
-// chosen, and then cannot be brought up.
-void choose_display(DisplayChoice choice, int window_scale_factor);
+// chosen, and then cannot be brought up. The terminal draws in `terminal_graphics`.
+void choose_display(DisplayChoice choice, int window_scale_factor,
+                    TerminalGraphics terminal_graphics = TerminalGraphics::automatic);
 
 // The chosen display (none before choose_display).
 DisplayBackend& chosen_display() noexcept;

@@ -92,4 +92,52 @@ Fraction half_cell_aspect(int columns, int rows, int width_pixels, int height_pi
   return {numerator / divisor, denominator / divisor};
 }
 
+PixelSize terminal_cell_size(int columns, int rows, int width_pixels, int height_pixels) {
+  if (columns <= 0 || rows <= 0 || width_pixels < columns || height_pixels < rows) return {};
+  return {width_pixels / columns, height_pixels / rows};
+}
+
+PixelPictureLayout layout_pixel_picture(int columns, int rows, PixelSize cell, PixelSize limit) {
+  if (columns <= 0 || rows <= 0 || cell.width <= 0 || cell.height <= 0) return {};
+  const PixelSize area{columns * cell.width, rows * cell.height};
+  const PixelSize room{std::min(area.width, limit.width), std::min(area.height, limit.height)};
+  PixelRect fitted = letterbox(room, frame_size, frame_pixel_aspect);
+  if (fitted.width < frame_size.width) return {};
+  // Centred in the whole area, of which the limit may leave some unused.
+  fitted.x = (area.width - fitted.width) / 2;
+  fitted.y = (area.height - fitted.height) / 2;
+  // The nearest cell corner to the centred position; it never pushes the picture past the
+  // area's far edge, since a shift of half a cell or more only happens where the margin
+  // holds a whole cell.
+  const auto nearest_cell = [](int offset, int size) { return (2 * offset + size) / (2 * size); };
+  return {.picture = {fitted.width, fitted.height},
+          .column = nearest_cell(fitted.x, cell.width),
+          .row = nearest_cell(fitted.y, cell.height)};
+}
+
+void scale_frame_pixels(const std::array<std::uint8_t, video_size>& pixels, PixelSize size,
+                        std::vector<std::uint8_t>& scaled) {
+  scaled.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  std::vector<std::size_t> columns(static_cast<std::size_t>(size.width));
+  for (int x = 0; x < size.width; ++x) {
+    columns[static_cast<std::size_t>(x)] =
+        static_cast<std::size_t>(sample_source_index(x, size.width, video_width));
+  }
+  std::uint8_t* out = scaled.data();
+  int previous_source_row = -1;
+  for (int y = 0; y < size.height; ++y) {
+    const int source_row = sample_source_index(y, size.height, video_height);
+    if (source_row == previous_source_row) {
+      // The same frame row again: a copy of the row before.
+      std::copy(out - size.width, out, out);
+    } else {
+      const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(source_row) * video_width;
+      for (std::size_t x = 0; x < columns.size(); ++x)
+        out[x] = row[columns[x]];
+    }
+    previous_source_row = source_row;
+    out += size.width;
+  }
+}
+
 }  // namespace quorlane

@@ -1,8 +1,11 @@
-// Where the frame stands on the host's displays: the window's letterboxed rectangle and the
-// terminal's cell grid, as pure functions of the sizes involved.
+// Where the frame stands on the host's displays: the window's letterboxed rectangle, the
+// terminal's cell grid and the image in a terminal's pixels, as pure functions of the sizes
+// involved; and the frame scaled for that image.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "machine/screen/text_grid.h"
 #include "machine/screen/video_memory.h"
@@ -87,5 +90,41 @@ TerminalLayout layout_terminal(int columns, int rows, Fraction half_cell_aspect)
 // The half-cell aspect of a terminal that reports its size in pixels too (0 where unknown):
 // square half-cells, as in most fonts, when it does not.
 Fraction half_cell_aspect(int columns, int rows, int width_pixels, int height_pixels);
+
+// --- Pixels in the terminal ------------------------------------------------------------
+//
+// A terminal that shows images (sixel, the kitty graphics protocol) shows the frame in its
+// own pixels, which are square, placed at the corner of a character cell.
+
+// A cell's size when the terminal tells nothing of its pixels.
+inline constexpr PixelSize assumed_cell_size{8, 16};
+// The largest picture the display sends, whatever the terminal's size: eight times the
+// frame's 320 x 240 at its shape, which keeps the memory and the link's load bounded.
+inline constexpr PixelSize max_pixel_picture{2560, 1920};
+
+// The size of one character cell in pixels, from the size of the terminal's text area as it
+// reports it (TIOCGWINSZ): whole pixels, any border left over. Zero where it reports none.
+PixelSize terminal_cell_size(int columns, int rows, int width_pixels, int height_pixels);
+
+struct PixelPictureLayout {
+  // The picture's size in the terminal's pixels; zero when no picture fits.
+  PixelSize picture{};
+  // The cell whose top-left corner the picture's top-left corner stands on (0-based).
+  int column = 0;
+  int row = 0;
+  friend bool operator==(const PixelPictureLayout&, const PixelPictureLayout&) = default;
+};
+
+// The frame at frame_pixel_aspect, as large as fits in `columns` x `rows` cells of `cell`
+// pixels and in `limit`, centred as nearly as a start on a cell's corner allows. No picture
+// where it would be narrower than the frame: then some frame pixels would not be shown.
+PixelPictureLayout layout_pixel_picture(int columns, int rows, PixelSize cell,
+                                        PixelSize limit = max_pixel_picture);
+
+// The frame's colour indices `pixels` scaled to `size` by whole pixels: each pixel of
+// `scaled` (row by row) is the frame pixel under its centre, so that an image of them is
+// exact in every pixel it shows.
+void scale_frame_pixels(const std::array<std::uint8_t, video_size>& pixels, PixelSize size,
+                        std::vector<std::uint8_t>& scaled);
 
 }  // namespace quorlane

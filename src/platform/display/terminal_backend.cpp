@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 
 #include "platform/console/tty.h"
 #include "platform/display/refresh_loop.h"
+#include "platform/process/termination.h"
 
 namespace quorlane {
 namespace {
@@ -28,6 +31,20 @@ int open_display_output() {
   if (fd >= 0 && ::isatty(fd) == 1) return fd;
   if (fd >= 0) ::close(fd);
   return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+}
+
+// The terminal went away under the display (the link dropped, the emulator closed): the end
+// that its SIGHUP would have brought, where no SIGHUP comes (it is not the controlling
+// terminal) or before it does.
+[[noreturn]] void end_on_hang_up() {
+  constexpr char line[] = "quorlane: the terminal has gone away\n";
+  const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+  (void)written;
+  end_process(128 + SIGHUP);
+}
+
+bool hung_up(int error) {
+  return error == EIO || error == ENXIO;
 }
 
 }  // namespace
@@ -48,10 +65,52 @@ bool TerminalBackend::open() {
     output_fd_ = -1;
     return false;
   }
+  settle_graphics();
   return true;
 }
 
+void TerminalBackend::settle_graphics() {
+  if (requested_ == TerminalGraphics::cells) return;
+  const bool multiplexer =
+      inside_terminal_multiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
+  if (requested_ == TerminalGraphics::automatic && multiplexer) return;
+  winsize size{};
+  const bool pixels_told =
+      ::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_xpixel != 0 && size.ws_ypixel != 0;
+  const bool ask_kitty = requested_ == TerminalGraphics::automatic;
+  const bool ask_sixel = requested_ != TerminalGraphics::kitty;
+  TerminalAnswers answers;
+  if ((ask_kitty || ask_sixel || !pixels_told) && standard_input_is_terminal()) {
+    // Answered off standard input now, before the run: no answer is left to look like a key.
+    enter_key_input_mode();
+    answers = ask_terminal(STDIN_FILENO, output_fd_,
+                           terminal_queries(ask_kitty, ask_sixel, !pixels_told));
+  }
+  const TerminalGraphics form = settle_terminal_graphics(requested_, multiplexer, answers);
+  if (form == TerminalGraphics::cells) return;
+  try {
+    picture_ = std::make_unique<TerminalPicture>(form);
+  } catch (...) {
+    return;  // no encoder: cells
+  }
+  answered_cell_ = answers.cell;
+  if (form == TerminalGraphics::sixel && answers.sixel_limit.width > 0) {
+    picture_limit_ = {std::min(max_pixel_picture.width, answers.sixel_limit.width),
+                      std::min(max_pixel_picture.height, answers.sixel_limit.height)};
+  }
+  set_display_farewell(picture_->farewell());
+}
+
+PixelSize TerminalBackend::cell_size(const Geometry& geometry) const {
+  const PixelSize told = terminal_cell_size(geometry.columns, geometry.rows, geometry.width_pixels,
+                                            geometry.height_pixels);
+  if (told.width > 0) return told;
+  return answered_cell_.width > 0 ? answered_cell_ : assumed_cell_size;
+}
+
 DisplayEvents TerminalBackend::poll_events() {
+  pollfd output{output_fd_, POLLOUT, 0};
+  if (::poll(&output, 1, 0) > 0 && (output.revents & (POLLHUP | POLLERR)) != 0) end_on_hang_up();
   winsize size{};
   Geometry now;
   if (::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0) {
@@ -66,6 +125,8 @@ DisplayEvents TerminalBackend::poll_events() {
   layout_ =
       layout_terminal(now.columns, now.rows,
                       half_cell_aspect(now.columns, now.rows, now.width_pixels, now.height_pixels));
+  picture_shown_ =
+      picture_ && picture_->lay_out(now.columns, now.rows, cell_size(now), picture_limit_);
   wanted_ = CellGrid(now.columns, now.rows);
   shown_ = CellGrid(now.columns, now.rows);
   clear_first_ = true;
@@ -74,10 +135,19 @@ DisplayEvents TerminalBackend::poll_events() {
 
 bool TerminalBackend::present(const Frame& frame) {
   output_.clear();
-  if (clear_first_) output_ = reset_and_clear();
+  if (clear_first_) {
+    // An image of the layout before goes first; the cells are cleared with the rest.
+    if (picture_) output_ = picture_->removal();
+    output_ += reset_and_clear();
+  }
   clear_first_ = false;
-  compose_terminal_cells(frame, layout_, wanted_);
-  encode_cell_changes(wanted_, shown_, output_);
+  if (picture_shown_) {
+    // A frame that cannot be encoded is left out; the next one may be.
+    picture_->encode(frame, output_);
+  } else {
+    compose_terminal_cells(frame, layout_, wanted_);
+    encode_cell_changes(wanted_, shown_, output_);
+  }
   return output_.empty() || write_frame(output_);
 }
 
@@ -94,6 +164,7 @@ bool TerminalBackend::write_frame(const std::string& bytes) {
       continue;
     }
     if (error == EINTR) continue;
+    if (hung_up(error)) end_on_hang_up();
     if (error != EAGAIN && error != EWOULDBLOCK) return false;
     pollfd ready{output_fd_, POLLOUT, 0};
     ::poll(&ready, 1, write_poll_timeout_ms);

@@ -1,12 +1,16 @@
 // The terminal display: the frame drawn in character cells of the terminal on standard output,
-// on its alternate screen, by the refresh loop on the display thread.
+// or as an image in its pixels, on its alternate screen, by the refresh loop on the display
+// thread.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/display/display_geometry.h"
 #include "platform/display/terminal_cells.h"
+#include "platform/display/terminal_graphics.h"
 #include "platform/display/terminal_keys.h"
+#include "platform/display/terminal_picture.h"
 
 namespace quorlane {
 
@@ -20,14 +24,20 @@ class TerminalBackend final : public TerminalKeysBackend {
   // screenful of colour sequences.
   std::chrono::milliseconds refresh_interval() const noexcept override;
 
+  // The form asked for; before connect().
+  void request_graphics(TerminalGraphics requested) { requested_ = requested; }
+
   // True when standard output is a terminal.
   bool connect() override;
-  // Enters the alternate screen, cleared, with the cursor hidden.
+  // Enters the alternate screen, cleared, with the cursor hidden, and settles the form: for
+  // `auto`, and for an image where the terminal does not tell its pixel size, by asking it.
   bool open() override;
-  // Follows the terminal's size: a new size asks for the screen to be drawn again whole.
+  // Follows the terminal's size: a new size asks for the screen to be drawn again whole. A
+  // terminal that has hung up ends the program as SIGHUP does.
   DisplayEvents poll_events() override;
-  // Writes the cells that changed since the frame before. False once the terminal is gone
-  // or has been given back.
+  // Writes the cells that changed since the frame before, or the picture whole. False once
+  // the terminal has been given back; a terminal that has gone away ends the program as
+  // SIGHUP does.
   bool present(const Frame& frame) override;
   // Back to the normal screen with the cursor shown.
   void close() noexcept override;
@@ -42,9 +52,17 @@ class TerminalBackend final : public TerminalKeysBackend {
   };
 
   bool write_frame(const std::string& bytes);
+  void settle_graphics();
+  PixelSize cell_size(const Geometry& geometry) const;
+
+  TerminalGraphics requested_ = TerminalGraphics::automatic;
 
   // The display thread's own state.
   int output_fd_ = -1;
+  std::unique_ptr<TerminalPicture> picture_;  // the image form, where settled on
+  PixelSize answered_cell_;                   // as the terminal answered, where it did
+  PixelSize picture_limit_ = max_pixel_picture;
+  bool picture_shown_ = false;  // the layout holds an image, else cells
   Geometry geometry_;
   TerminalLayout layout_;
   CellGrid wanted_;

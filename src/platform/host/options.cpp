@@ -63,6 +63,16 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
                  "Window size as a multiple of 320 x 240 (1 ... 8, default 3)")
       ->check(CLI::Range(min_scale_factor, max_scale_factor))
       ->option_text("N");
+  const std::map<std::string, TerminalGraphics> terminal_graphics = {
+      {"auto", TerminalGraphics::automatic},
+      {"kitty", TerminalGraphics::kitty},
+      {"sixel", TerminalGraphics::sixel},
+      {"cells", TerminalGraphics::cells}};
+  app.add_option("--terminal-graphics", options.terminal_graphics,
+                 "How the terminal shows the screen: kitty or sixel images, character cells, or "
+                 "auto, which asks the terminal (default auto)")
+      ->transform(CLI::CheckedTransformer(terminal_graphics, CLI::ignore_case))
+      ->option_text("auto|kitty|sixel|cells");
   app.add_option("--screenshot", options.screenshot_path, "Write the final frame as an indexed PNG")
       ->option_text("FILE.png");
   app.add_option("--report", options.report_path, "Write the result as a JSON report")

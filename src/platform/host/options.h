@@ -13,6 +13,8 @@ struct HostOptions {
   int scale_factor = 3;         // window only, 1 ... 8
   std::string screenshot_path;  // empty: no screenshot
   std::string report_path;      // empty: no report
+  // The terminal display's form.
+  TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
 };
 
 inline HostOptions host_options;

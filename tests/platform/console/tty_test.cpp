@@ -122,6 +122,26 @@ TEST(TerminalTest, ScreenSequencesComeFromTheDescriptionOfTerm) {
   }
 }
 
+// An image that the display left in the terminal is taken away first, once, when the screen is
+// left; then the screen goes as always.
+TEST(TerminalTest, LeavingTheScreenWritesTheFarewellFirst) {
+  const std::string verdict = run_on_pseudo_terminal([](int master) -> std::string {
+    set_term(nullptr);
+    if (!enter_display_screen()) return "the display screen was refused";
+    read_terminal_output(master);
+    if (!set_display_farewell("\x1b_Ga=d\x1b\\")) return "the farewell was refused";
+    if (set_display_farewell("again")) return "a second farewell was taken";
+    if (set_display_farewell(std::string(300, 'x'))) return "a farewell too long was taken";
+    leave_display_screen();
+    if (read_terminal_output(master) !=
+        std::string("\x18\x1b_Ga=d\x1b\\") + std::string(screen_cases[5].leave)) {
+      return "left without the farewell first";
+    }
+    return "";
+  });
+  EXPECT_EQ(verdict, "");
+}
+
 // The frames' sequences follow the terminal whose screen was entered; before, the standard.
 TEST(TerminalTest, DisplaySequencesAreThoseOfTheEnteredTerminal) {
   const std::string verdict = run_on_pseudo_terminal([](int master) -> std::string {

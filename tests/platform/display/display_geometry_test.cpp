@@ -1,9 +1,14 @@
-// Letterboxing the frame at its 4:3 aspect, in a window and in the cells of a terminal.
+// Letterboxing the frame at its 4:3 aspect: in a window, in the cells of a terminal, and in
+// the pixels of a terminal that shows images.
 #include "platform/display/display_geometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace quorlane {
 namespace {
@@ -172,6 +177,110 @@ TEST(DisplayGeometryTest, HalfCellAspectFromTheTerminalsPixelSize) {
   // Flat half-cells: the same rows hold a narrower picture (141 columns instead of 176).
   EXPECT_EQ(layout_terminal(200, 60, flat).picture.width, 141);
   EXPECT_EQ(layout_terminal(200, 60, square).picture.width, 176);
+}
+
+TEST(DisplayGeometryTest, CellSizeFromTheTerminalsPixelSize) {
+  struct Case {
+    int columns, rows, width_pixels, height_pixels;
+    PixelSize expected;
+  };
+  const Case cases[] = {
+      {71, 22, 639, 396, {9, 18}},  // exact, as kitty reports it
+      {80, 24, 484, 316, {6, 13}},  // with a border of 2 pixels all round, as xterm does
+      {80, 24, 0, 0, {0, 0}},       // no pixel size told
+      {80, 24, 640, 0, {0, 0}},     // half of one
+      {80, 24, 40, 400, {0, 0}},    // fewer pixels than columns: no cell to speak of
+      {0, 0, 640, 384, {0, 0}},     // no cells
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal_cell_size(c.columns, c.rows, c.width_pixels, c.height_pixels), c.expected)
+        << c.columns << "x" << c.rows << " in " << c.width_pixels << "x" << c.height_pixels;
+  }
+}
+
+TEST(DisplayGeometryTest, PixelPictureLayouts) {
+  struct Case {
+    const char* name;
+    int columns, rows;
+    PixelSize cell;
+    PixelSize limit;
+    PixelPictureLayout expected;
+  };
+  const Case cases[] = {
+      // 600 x 507 pixels: 600 across is 450 down, 57 pixels to spare, 28 above: row 2 (26).
+      {"width fills", 100, 39, {6, 13}, max_pixel_picture, {{600, 450}, 0, 2}},
+      // 900 x 396: 396 down is 528 across, 372 to spare, 186 left: column 21 (189).
+      {"height fills", 100, 22, {9, 18}, max_pixel_picture, {{528, 396}, 21, 0}},
+      // Exactly the frame's shape at one terminal pixel across per frame pixel.
+      {"smallest", 40, 15, {8, 16}, max_pixel_picture, {{320, 240}, 0, 0}},
+      // 319 pixels across would lose a column of the frame: no picture.
+      {"one pixel short", 29, 40, {11, 20}, max_pixel_picture, {}},
+      {"too few rows", 100, 14, {8, 16}, max_pixel_picture, {}},
+      // A terminal larger than the limit: the picture stops at it, centred in the whole area.
+      {"limited", 400, 100, {10, 20}, {1000, 1000}, {{1000, 750}, 150, 31}},
+      {"own limit", 500, 150, {10, 20}, max_pixel_picture, {{2560, 1920}, 122, 27}},
+      {"no cell", 80, 24, {0, 0}, max_pixel_picture, {}},
+      {"no rows", 80, 0, {8, 16}, max_pixel_picture, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(layout_pixel_picture(c.columns, c.rows, c.cell, c.limit), c.expected) << c.name;
+  }
+}
+
+TEST(DisplayGeometryTest, PixelPictureIsTheLargestAtFourToThreeThatFits) {
+  for (const PixelSize cell : {PixelSize{6, 13}, PixelSize{9, 18}, PixelSize{10, 21}}) {
+    for (int columns = 20; columns <= 300; columns += 7) {
+      for (int rows = 5; rows <= 100; rows += 3) {
+        const std::string size = std::to_string(columns) + "x" + std::to_string(rows) + " of " +
+                                 std::to_string(cell.width) + "x" + std::to_string(cell.height);
+        const PixelPictureLayout layout = layout_pixel_picture(columns, rows, cell);
+        const PixelSize area{std::min(columns * cell.width, max_pixel_picture.width),
+                             std::min(rows * cell.height, max_pixel_picture.height)};
+        const PixelSize& p = layout.picture;
+        // A picture exists where 320 pixels across fit, at 4 across for 3 down (rounded).
+        const bool fits_frame = std::min(area.width, (8 * area.height + 3) / 6) >= 320;
+        ASSERT_EQ(p.width > 0, fits_frame) << size;
+        if (p.width == 0) continue;
+        // Each frame pixel 1.2 times as tall as wide: 3 w = 4 h within one pixel's rounding.
+        ASSERT_LE(std::abs(3 * p.width - 4 * p.height), 4) << size;
+        // Inside the terminal from the cell it starts on; one side fills the room.
+        ASSERT_LE(layout.column * cell.width + p.width, columns * cell.width) << size;
+        ASSERT_LE(layout.row * cell.height + p.height, rows * cell.height) << size;
+        ASSERT_TRUE(p.width == area.width || p.height == area.height) << size;
+        // Centred to the nearest cell: the margins on the two sides differ by at most a cell.
+        const int left = layout.column * cell.width;
+        const int right = columns * cell.width - left - p.width;
+        ASSERT_LE(std::abs(left - right), cell.width) << size;
+        const int top = layout.row * cell.height;
+        const int bottom = rows * cell.height - top - p.height;
+        ASSERT_LE(std::abs(top - bottom), cell.height) << size;
+      }
+    }
+  }
+}
+
+TEST(DisplayGeometryTest, ScalingByWholePixelsShowsTheFramePixelUnderEachCentre) {
+  // Each frame pixel tells its place: no two of a row or of a column are alike.
+  std::array<std::uint8_t, video_size> pixels{};
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x)
+      pixels[static_cast<std::size_t>(y) * 320 + x] = static_cast<std::uint8_t>(x * 7 + y * 3);
+  }
+  std::vector<std::uint8_t> scaled;
+  for (const PixelSize size :
+       {PixelSize{320, 240}, PixelSize{321, 241}, PixelSize{600, 450}, PixelSize{1280, 960}}) {
+    scale_frame_pixels(pixels, size, scaled);
+    ASSERT_EQ(scaled.size(), static_cast<std::size_t>(size.width) * size.height);
+    for (int y = 0; y < size.height; ++y) {
+      const int frame_y = static_cast<int>((y + 0.5) * 200 / size.height);
+      for (int x = 0; x < size.width; ++x) {
+        const int frame_x = static_cast<int>((x + 0.5) * 320 / size.width);
+        ASSERT_EQ(scaled[static_cast<std::size_t>(y) * size.width + x],
+                  pixels[static_cast<std::size_t>(frame_y) * 320 + frame_x])
+            << x << "," << y << " of " << size.width << "x" << size.height;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// How the terminal display draws the frame: in character cells, or as real pixels through one
+// of the two image protocols that terminals speak (sixel, and kitty's graphics protocol), and
+// how `auto` finds out which of them the terminal understands by asking it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/display/display_geometry.h"
+
+namespace quorlane {
+
+enum class TerminalGraphics { automatic, kitty, sixel, cells };
+
+// "auto", "kitty", "sixel" or "cells".
+const char* terminal_graphics_name(TerminalGraphics graphics) noexcept;
+
+// What the terminal said about itself. Terminals answer their queries in the order asked, and
+// every terminal answers the primary device attributes, which are asked last: only once that
+// answer has come whole does the rest mean anything.
+struct TerminalAnswers {
+  bool complete = false;        // the device attributes came back whole
+  bool kitty_graphics = false;  // the kitty graphics query was answered OK
+  bool sixel = false;           // the device attributes include 4, sixel graphics
+  PixelSize cell{};             // the cell size in pixels (CSI 16 t); zero if not answered
+  PixelSize sixel_limit{};      // the largest sixel image it takes; zero if not answered
+  friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
+};
+
+// Reads the terminal's answers as their bytes arrive, whatever else comes between them (keys
+// typed meanwhile, answers to other queries).
+class TerminalAnswerReader {
+ public:
+  // Takes one byte; true once the device attributes have come whole, after which nothing more
+  // is taken.
+  bool take(char byte);
+  // What has been answered: nothing at all unless complete.
+  TerminalAnswers answers() const;
+
+ private:
+  void finish_control_sequence();
+  void finish_command_string();
+
+  enum class State { text, escape, control, command, command_escape };
+  State state_ = State::text;
+  std::string sequence_;  // the sequence being read, after its introducer
+  TerminalAnswers heard_;
+};
+
+// Whether the terminal stands inside tmux or GNU screen, which pass neither image protocol on
+// by default: from $TMUX, $STY and $TERM, each null when unset.
+bool inside_terminal_multiplexer(const char* tmux, const char* sty, const char* term) noexcept;
+
+// The form to draw in. A form named by the user is used as named; `automatic` takes kitty,
+// then sixel, from a terminal that answered whole, outside a multiplexer, and cells otherwise.
+TerminalGraphics settle_terminal_graphics(TerminalGraphics requested, bool inside_multiplexer,
+                                          const TerminalAnswers& answers) noexcept;
+
+// The queries to send, each where asked: the kitty graphics query, the largest sixel image,
+// the cell size; and always the primary device attributes last.
+std::string terminal_queries(bool kitty, bool sixel_limit, bool cell_size);
+
+// The longest the terminal is given to answer.
+inline constexpr std::chrono::milliseconds terminal_answer_bound{250};
+
+// Writes `queries` to `output_fd` and reads the answers from `input_fd` (a terminal in key
+// input mode), byte by byte, until the device attributes have come whole or `bound` has
+// passed. Nothing after the answers is read: a key typed later stays queued. Nothing is
+// written once the terminal has been given back. On the display thread, before the run.
+TerminalAnswers ask_terminal(int input_fd, int output_fd, const std::string& queries,
+                             std::chrono::milliseconds bound = terminal_answer_bound);
+
+}  // namespace quorlane

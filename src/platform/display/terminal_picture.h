@@ -1,0 +1,55 @@
+// The frame as one image in the terminal's own pixels, in the sixel or the kitty form: scaled
+// to the pixel layout by whole source pixels, so that each pixel shown is one of the frame's,
+// and placed at a cell's corner.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console/tty.h"
+#include "platform/display/display_geometry.h"
+#include "platform/display/frame.h"
+#include "platform/display/kitty_image.h"
+#include "platform/display/sixel_image.h"
+#include "platform/display/terminal_graphics.h"
+
+namespace quorlane {
+
+class TerminalPicture {
+ public:
+  // `form` is kitty or sixel.
+  explicit TerminalPicture(TerminalGraphics form);
+
+  TerminalGraphics form() const { return form_; }
+
+  // Lays the picture out on a terminal of `columns` x `rows` cells of `cell` pixels, no larger
+  // than `limit`. A sixel image leaves the last row free: a terminal that scrolls its screen
+  // when an image reaches the bottom then never does. False where no picture fits.
+  bool lay_out(int columns, int rows, PixelSize cell, PixelSize limit);
+  const PixelPictureLayout& layout() const { return layout_; }
+
+  // Appends to `out` what shows `frame` as laid out: the cursor moved to the picture's corner
+  // by the terminal's `sequences`, then the image. False, with `out` as it was, when the image
+  // could not be encoded.
+  bool encode(const Frame& frame, std::string& out,
+              const TerminalSequences& sequences = display_sequences());
+
+  // What takes the picture away before the screen is cleared for a new layout, and at the
+  // end (the farewell, which may follow a frame cut short): the kitty image is deleted; a
+  // sixel image is only pixels on the screen, which a clear or the normal screen's return
+  // takes away with the rest.
+  std::string removal() const;
+  std::string farewell() const;
+
+ private:
+  TerminalGraphics form_;
+  PixelPictureLayout layout_;
+  std::vector<std::uint8_t> scaled_;
+  std::unique_ptr<SixelEncoder> sixel_;
+  KittyEncoder kitty_;
+};
+
+}  // namespace quorlane
