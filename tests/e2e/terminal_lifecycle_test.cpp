@@ -1,6 +1,7 @@
 // The program's ends at a real terminal (tmux): the error prompt, signals and the give-back
 // of the terminal exactly as it was found.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -39,8 +40,15 @@ class TerminalLifecycleTest : public ::testing::Test {
 
   // Runs `arguments` from the pane's shell between two records of the terminal settings,
   // then prints the exit status.
-  void run_in_pane(const std::string& environment, const std::string& arguments) {
-    run_.emplace(session_, environment, arguments);
+  void run_in_pane(const std::string& environment, const std::string& arguments,
+                   testing::PaneRun::Job job = testing::PaneRun::Job::foreground) {
+    run_.emplace(session_, environment, arguments, job);
+  }
+
+  // Waits until the run shows its display screen.
+  bool wait_for_alternate_screen() {
+    return session_.wait_for(
+        [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s);
   }
 
   bool wait_for_status(std::chrono::milliseconds timeout) { return run_->wait_for_exit(timeout); }
@@ -69,33 +77,27 @@ TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
 }
 
 TEST_F(TerminalLifecycleTest, HangUpDuringTheErrorPromptEndsAtOnce) {
-  const std::string marker = testing::temporary_path("hangup-marker.png");
-  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window --screenshot=" + marker);
+  run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window");
   ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
       << session_.capture();
-  testing::shell_output("pkill -HUP -f -- " + testing::shell_quote("--screenshot=" + marker));
+  ASSERT_EQ(::kill(run_->pid(), SIGHUP), 0);
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
   EXPECT_NE(session_.capture().find("exit=129"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
-  std::filesystem::remove(marker);
 }
 
 TEST_F(TerminalLifecycleTest, TerminateDuringATerminalRunGivesTheTerminalBack) {
-  const std::string marker = testing::temporary_path("terminate-marker.png");
-  run_in_pane("", "--display=terminal --screenshot=" + marker);
-  ASSERT_TRUE(session_.wait_for(
-      [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s));
-  testing::shell_output("pkill -TERM -f -- " + testing::shell_quote("--screenshot=" + marker));
+  run_in_pane("", "--display=terminal");
+  ASSERT_TRUE(wait_for_alternate_screen());
+  ASSERT_EQ(::kill(run_->pid(), SIGTERM), 0);
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
   EXPECT_NE(session_.capture().find("exit=143"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
-  std::filesystem::remove(marker);
 }
 
 TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   run_in_pane("", "--display=terminal");
-  ASSERT_TRUE(session_.wait_for(
-      [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s));
+  ASSERT_TRUE(wait_for_alternate_screen());
   for (const char* key : {"C-c", "C-\\", "C-z"})
     session_.key(key);
   // The run goes on to its result; then a key ends the final wait.
