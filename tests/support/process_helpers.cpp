@@ -61,7 +61,8 @@ void redirect_standard_output(const std::string& path) {
 }
 
 RunningProgram start_quorlane(const std::vector<std::string>& arguments,
-                              const std::vector<std::string>& environment) {
+                              const std::vector<std::string>& environment,
+                              const std::vector<int>& closed) {
   RunningProgram program;
   program.output_path = temporary_path("stdout");
   program.error_path = temporary_path("stderr");
@@ -72,6 +73,8 @@ RunningProgram start_quorlane(const std::vector<std::string>& arguments,
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, program.error_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (const int fd : closed)
+    posix_spawn_file_actions_addclose(&actions, fd);
   std::vector<std::string> argv_strings = {QUORLANE_BINARY};
   argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

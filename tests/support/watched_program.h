@@ -15,12 +15,14 @@ class WatchedProgram {
  public:
   // Starts the built quorlane as start_quorlane does.
   explicit WatchedProgram(const std::vector<std::string>& arguments,
-                          const std::vector<std::string>& environment = {});
+                          const std::vector<std::string>& environment = {},
+                          const std::vector<int>& closed = {});
   // A run still going is killed.
   ~WatchedProgram();
   WatchedProgram(const WatchedProgram&) = delete;
   WatchedProgram& operator=(const WatchedProgram&) = delete;
 
+  int pid() const { return program_.pid; }
   bool running();
   // True once the run has ended, false if it is still running after `timeout`.
   bool wait_for_end(std::chrono::milliseconds timeout);
