@@ -1,7 +1,8 @@
-// Signals during a run: the keys' signals and a closed output do not interrupt it; SIGTERM
-// and SIGHUP end it at once.
+// Signals during a run: the keys' signals, a closed output and job control do not interrupt
+// it; every other signal that ends a process by default ends it at once; a fault kills it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <string>
@@ -22,10 +23,10 @@ void wait_until_running(const testing::RunningProgram& program) {
   }
 }
 
-TEST(SignalsTest, InterruptQuitAndStopDoNotInterruptTheRun) {
+TEST(SignalsTest, InterruptQuitStopAndJobControlDoNotInterruptTheRun) {
   const testing::RunningProgram program = testing::start_quorlane({"--display=none"});
   wait_until_running(program);
-  for (int signal_number : {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE}) {
+  for (int signal_number : {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE, SIGTTIN, SIGTTOU}) {
     ::kill(program.pid, signal_number);
     std::this_thread::sleep_for(20ms);
   }
@@ -34,8 +35,9 @@ TEST(SignalsTest, InterruptQuitAndStopDoNotInterruptTheRun) {
   EXPECT_NE(result.standard_output.find("Progress:  1000 \r\nResult: "), std::string::npos);
 }
 
-TEST(SignalsTest, TerminateAndHangUpEndTheRunAtOnce) {
-  for (int signal_number : {SIGTERM, SIGHUP}) {
+TEST(SignalsTest, SignalsThatEndAProcessEndTheRunAtOnce) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                            SIGXFSZ, SIGSTKFLT, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
     const testing::RunningProgram program = testing::start_quorlane({"--display=none"});
     wait_until_running(program);
     const auto sent = std::chrono::steady_clock::now();
@@ -45,6 +47,19 @@ TEST(SignalsTest, TerminateAndHangUpEndTheRunAtOnce) {
     EXPECT_EQ(result.exit_status, 128 + signal_number) << signal_number;
     EXPECT_EQ(result.standard_output.find("Result: "), std::string::npos);
     EXPECT_LT(took, 2s) << signal_number;
+  }
+}
+
+TEST(SignalsTest, FaultSignalsKillTheRunByThemselves) {
+  // No core files from the runs.
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
+    const testing::RunningProgram program = testing::start_quorlane({"--display=none"});
+    wait_until_running(program);
+    ::kill(program.pid, signal_number);
+    const testing::ProgramResult result = testing::finish_quorlane(program);
+    EXPECT_EQ(result.exit_status, 128 + signal_number) << signal_number;
   }
 }
 

@@ -1,5 +1,5 @@
-// The program's ends at a real terminal (tmux): the error prompt, signals and
-// the give-back of the terminal exactly as it was found.
+// The program's ends at a real terminal (tmux): the error prompt, signals and the give-back
+// of the terminal exactly as it was found.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,51 +18,40 @@ namespace {
 using namespace std::chrono_literals;
 using testing::TmuxSession;
 
-// The last line of a pane that holds anything but blanks, without trailing
-// blanks.
-std::string last_line(const std::string &screen) {
+// The last line of a pane that holds anything but blanks, without trailing blanks.
+std::string last_line(const std::string& screen) {
   std::string last;
   std::size_t start = 0;
   while (start < screen.size()) {
     std::size_t end = screen.find('\n', start);
-    if (end == std::string::npos)
-      end = screen.size();
+    if (end == std::string::npos) end = screen.size();
     std::string line = screen.substr(start, end - start);
     while (!line.empty() && line.back() == ' ')
       line.pop_back();
-    if (!line.empty())
-      last = line;
+    if (!line.empty()) last = line;
     start = end + 1;
   }
   return last;
 }
 
 class TerminalLifecycleTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(session_.started()) << "tmux did not start";
-  }
+ protected:
+  void SetUp() override { ASSERT_TRUE(session_.started()) << "tmux did not start"; }
 
-  // Runs `arguments` from the pane's shell between two records of the terminal
-  // settings, then prints the exit status.
-  void
-  run_in_pane(const std::string &environment, const std::string &arguments,
-              testing::PaneRun::Job job = testing::PaneRun::Job::foreground) {
+  // Runs `arguments` from the pane's shell between two records of the terminal settings,
+  // then prints the exit status.
+  void run_in_pane(const std::string& environment, const std::string& arguments,
+                   testing::PaneRun::Job job = testing::PaneRun::Job::foreground) {
     run_.emplace(session_, environment, arguments, job);
   }
 
   // Waits until the run shows its display screen.
   bool wait_for_alternate_screen() {
     return session_.wait_for(
-        [&](const std::string &) {
-          return session_.pane_format("#{alternate_on}") == "1";
-        },
-        10s);
+        [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; }, 10s);
   }
 
-  bool wait_for_status(std::chrono::milliseconds timeout) {
-    return run_->wait_for_exit(timeout);
-  }
+  bool wait_for_status(std::chrono::milliseconds timeout) { return run_->wait_for_exit(timeout); }
 
   void expect_terminal_as_found() { EXPECT_TRUE(run_->terminal_as_found()); }
 
@@ -71,24 +60,19 @@ protected:
 };
 
 TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
-  // A window without a display server: error 5 at the mode switch, before
-  // anything changed.
+  // A window without a display server: error 5 at the mode switch, before anything changed.
   run_in_pane("env -u DISPLAY -u WAYLAND_DISPLAY", "--display=window");
   ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
       << session_.capture();
   const std::string screen = session_.capture();
-  EXPECT_NE(screen.find("Illegal function call in module MORVEL3  at address "),
-            std::string::npos)
+  EXPECT_NE(screen.find("Illegal function call in module MORVEL3  at address "), std::string::npos)
       << screen;
-  EXPECT_EQ(screen.find("exit="), std::string::npos)
-      << "ended without waiting for a key";
+  EXPECT_EQ(screen.find("exit="), std::string::npos) << "ended without waiting for a key";
   session_.type("k");
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=255"), std::string::npos)
-      << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=255"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
-  // The key that answered the prompt was consumed: the shell's new prompt line
-  // is empty.
+  // The key that answered the prompt was consumed: the shell's new prompt line is empty.
   EXPECT_EQ(last_line(session_.capture()), "$") << session_.capture();
 }
 
@@ -98,44 +82,68 @@ TEST_F(TerminalLifecycleTest, HangUpDuringTheErrorPromptEndsAtOnce) {
       << session_.capture();
   ASSERT_EQ(::kill(run_->pid(), SIGHUP), 0);
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=129"), std::string::npos)
-      << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=129"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
 }
 
-TEST_F(TerminalLifecycleTest, TerminateDuringATerminalRunGivesTheTerminalBack) {
-  run_in_pane("", "--display=terminal");
-  ASSERT_TRUE(wait_for_alternate_screen());
-  ASSERT_EQ(::kill(run_->pid(), SIGTERM), 0);
+// An ending signal gives the screen back as SIGTERM does; a fault, in its handler, does what
+// can be done there (the screen and the settings) and then kills the run by itself.
+TEST_F(TerminalLifecycleTest, SignalsDuringATerminalRunGiveTheTerminalBack) {
+  const struct {
+    int signal_number;
+    const char* status;
+  } cases[] = {{SIGTERM, "exit=143"}, {SIGUSR1, "exit=138"}, {SIGSEGV, "exit=139"}};
+  for (const auto& c : cases) {
+    session_.type("clear; ulimit -c 0", true);
+    run_in_pane("", "--display=terminal");
+    ASSERT_TRUE(wait_for_alternate_screen()) << c.signal_number;
+    ASSERT_EQ(::kill(run_->pid(), c.signal_number), 0);
+    ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+    EXPECT_NE(session_.capture().find(c.status), std::string::npos) << session_.capture();
+    expect_terminal_as_found();
+  }
+}
+
+// A run in the background that sets the terminal and writes to it (with tostop on) would be
+// stopped by SIGTTOU with the terminal changed; it runs to its end instead.
+TEST_F(TerminalLifecycleTest, BackgroundRunIsNotStoppedByTheTerminal) {
+  const std::string screenshot = testing::temporary_path("background.png");
+  session_.type("stty tostop", true);
+  run_in_pane("", "--display=terminal --screenshot=" + screenshot,
+              testing::PaneRun::Job::background);
+  ASSERT_TRUE(session_.wait_for(
+      [&](const std::string&) { return std::filesystem::exists(screenshot); }, 600s))
+      << session_.capture();
+  // The final wait ends on a key typed at the terminal, which stays queued for the shell.
+  for (int attempt = 0; attempt < 10 && !wait_for_status(1s); ++attempt)
+    session_.type("k");
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=143"), std::string::npos)
-      << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
+  std::filesystem::remove(screenshot);
 }
 
-// With standard input closed, nothing else takes its place: no keyboard, and
-// the final wait ends at once.
+// With standard input closed, nothing else takes its place: no keyboard, and the final wait
+// ends at once.
 TEST_F(TerminalLifecycleTest, ClosedStandardInputIsNoKeyboard) {
   run_in_pane("", "--display=terminal <&-");
   ASSERT_TRUE(wait_for_status(600s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos)
-      << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
 }
 
 TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   run_in_pane("", "--display=terminal");
   ASSERT_TRUE(wait_for_alternate_screen());
-  for (const char *key : {"C-c", "C-\\", "C-z"})
+  for (const char* key : {"C-c", "C-\\", "C-z"})
     session_.key(key);
   // The run goes on to its result; then a key ends the final wait.
   ASSERT_TRUE(session_.wait_for_text("Result:", 60s)) << session_.capture();
   session_.type("z");
   ASSERT_TRUE(wait_for_status(10s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos)
-      << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
   expect_terminal_as_found();
 }
 
-} // namespace
-} // namespace quorlane
+}  // namespace
+}  // namespace quorlane
