@@ -63,11 +63,12 @@ DisplayEvents TerminalBackend::poll_events() {
   // A new size may have cut, moved or reflowed what stands on the screen: it is cleared and
   // drawn again whole.
   geometry_ = now;
-  layout_ =
-      layout_terminal(now.columns, now.rows,
-                      half_cell_aspect(now.columns, now.rows, now.width_pixels, now.height_pixels));
-  wanted_ = CellGrid(now.columns, now.rows);
-  shown_ = CellGrid(now.columns, now.rows);
+  const int columns = std::min(now.columns, max_terminal_columns);
+  const int rows = std::min(now.rows, max_terminal_rows);
+  layout_ = layout_terminal(
+      columns, rows, half_cell_aspect(now.columns, now.rows, now.width_pixels, now.height_pixels));
+  wanted_ = CellGrid(columns, rows);
+  shown_ = CellGrid(columns, rows);
   clear_first_ = true;
   return {.redraw = true};
 }
