@@ -132,6 +132,53 @@ TEST_F(TerminalLifecycleTest, ClosedStandardInputIsNoKeyboard) {
   expect_terminal_as_found();
 }
 
+// A terminal whose description lacks what the display needs is no display: named, it is
+// refused as error 5 with a line that says why.
+TEST_F(TerminalLifecycleTest, TerminalThatCannotShowTheDisplayIsRefused) {
+  const struct {
+    const char* environment;
+    const char* why;
+  } cases[] = {
+      {"env TERM=dumb", "the terminal type 'dumb' lacks cursor addressing"},
+      {"env -u TERM", "TERM is not set"},
+  };
+  for (const auto& c : cases) {
+    session_.type("clear", true);
+    run_in_pane(c.environment, "--display=terminal");
+    ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
+        << session_.capture();
+    const std::string screen = session_.capture();
+    EXPECT_NE(screen.find(std::string("quorlane: cannot show the terminal display: ") + c.why),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Illegal function call"), std::string::npos) << screen;
+    session_.type("k");
+    ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+    EXPECT_NE(session_.capture().find("exit=255"), std::string::npos) << session_.capture();
+    expect_terminal_as_found();
+  }
+}
+
+// Chosen automatically, such a terminal is passed over: no display, and the text goes to the
+// terminal as lines.
+TEST_F(TerminalLifecycleTest, AutomaticChoicePassesOverATerminalThatCannotShowTheDisplay) {
+  const std::string screenshot = testing::temporary_path("dumb.png");
+  run_in_pane("env TERM=dumb", "--screenshot=" + screenshot);
+  ASSERT_TRUE(session_.wait_for(
+      [&](const std::string&) { return std::filesystem::exists(screenshot); }, 600s))
+      << session_.capture();
+  EXPECT_EQ(session_.pane_format("#{alternate_on}"), "0");
+  for (int attempt = 0; attempt < 10 && !wait_for_status(1s); ++attempt)
+    session_.type("k");
+  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  const std::string screen = session_.capture();
+  EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Progress:  1000"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Result: "), std::string::npos) << screen;
+  expect_terminal_as_found();
+  std::filesystem::remove(screenshot);
+}
+
 TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   run_in_pane("", "--display=terminal");
   ASSERT_TRUE(wait_for_alternate_screen());

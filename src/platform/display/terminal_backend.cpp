@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
+#include "platform/console/shown_text.h"
 #include "platform/console/tty.h"
 #include "platform/display/refresh_loop.h"
 
@@ -32,21 +34,40 @@ int open_display_output() {
 
 }  // namespace
 
+bool terminal_display_possible(std::string& why) {
+  if (!standard_output_is_terminal()) {
+    why = "standard output is not a terminal";
+    return false;
+  }
+  const char* const type = std::getenv("TERM");
+  if (type == nullptr || type[0] == '\0') {
+    why = "TERM is not set, so the terminal's type is not known";
+    return false;
+  }
+  const TerminalDescription description = read_terminal_description();
+  if (description.can_show_display) return true;
+  why = "the terminal type '" + shown_escaped(type) + "' " +
+        (description.found ? "lacks cursor addressing or a way to clear the screen"
+                           : "is not in the terminfo database");
+  return false;
+}
+
 std::chrono::milliseconds TerminalBackend::refresh_interval() const noexcept {
   return std::chrono::milliseconds(40);
 }
 
 bool TerminalBackend::connect() {
-  return standard_output_is_terminal();
+  std::string why;
+  return terminal_display_possible(why) || refuse(why);
 }
 
 bool TerminalBackend::open() {
   output_fd_ = open_display_output();
-  if (output_fd_ < 0) return false;
+  if (output_fd_ < 0) return refuse("the terminal cannot be opened for writing");
   if (!enter_display_screen()) {
     ::close(output_fd_);
     output_fd_ = -1;
-    return false;
+    return refuse("the terminal cannot be written to");
   }
   return true;
 }

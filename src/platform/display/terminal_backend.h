@@ -10,6 +10,11 @@
 
 namespace quorlane {
 
+// Whether the terminal display can be shown: standard output is a terminal, and its type
+// ($TERM) is described with what the display needs (cursor addressing, and an alternate screen
+// or a way to clear). False, with `why` saying which is missing, when it cannot.
+bool terminal_display_possible(std::string& why);
+
 class TerminalBackend final : public TerminalKeysBackend {
  public:
   const char* name() const noexcept override { return "terminal"; }
@@ -20,7 +25,7 @@ class TerminalBackend final : public TerminalKeysBackend {
   // screenful of colour sequences.
   std::chrono::milliseconds refresh_interval() const noexcept override;
 
-  // True when standard output is a terminal.
+  // True when terminal_display_possible.
   bool connect() override;
   // Enters the alternate screen, cleared, with the cursor hidden.
   bool open() override;

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "machine/keys/key_wait.h"
 #include "platform/console/keyboard.h"
+#include "platform/console/shown_text.h"
 #include "platform/display/colour.h"
 #include "platform/display/display_geometry.h"
 #include "platform/display/scan_codes.h"
@@ -40,20 +42,29 @@ bool WindowBackend::connect() {
   const bool driver_named = named != nullptr && named[0] != '\0';
   const bool server_named =
       std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-  if (!driver_named && !server_named) return false;
+  if (!driver_named && !server_named) {
+    return refuse("no display server is named (DISPLAY and WAYLAND_DISPLAY are not set)");
+  }
   sdl_ = load_sdl_library();
-  if (sdl_ == nullptr) return false;
+  if (sdl_ == nullptr) return refuse("the SDL 2 library cannot be loaded");
   // SDL must not take the signals: the program has its own.
   sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl_->SetHint(SDL_HINT_RENDER_VSYNC, "0");
   sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  std::string why;
   if (driver_named) {
     video_initialised_ = sdl_->Init(SDL_INIT_VIDEO) == 0;
+    if (!video_initialised_) {
+      why = "SDL's video driver '" + shown_escaped(named) + "' does not start (" +
+            shown_escaped(sdl_->GetError()) + ")";
+    }
   } else {
     constexpr struct {
       const char* driver;
       const char* variable;
-    } servers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+      const char* server;
+    } servers[] = {{"x11", "DISPLAY", "X server"},
+                   {"wayland", "WAYLAND_DISPLAY", "Wayland compositor"}};
     for (const auto& server : servers) {
       const char* name = std::getenv(server.variable);
       if (name == nullptr || name[0] == '\0') continue;
@@ -62,11 +73,27 @@ bool WindowBackend::connect() {
         video_initialised_ = true;
         break;
       }
+      if (!why.empty()) why += "; ";
+      why += std::string("the ") + server.server + " '" + shown_escaped(name) +
+             "' does not answer (" + shown_escaped(sdl_->GetError()) + ")";
       sdl_->Quit();
     }
+    if (why.empty()) why = "no display server is named (DISPLAY and WAYLAND_DISPLAY are empty)";
   }
-  if (!video_initialised_) sdl_->Quit();
-  return video_initialised_;
+  if (!video_initialised_) {
+    sdl_->Quit();
+    return refuse(why);
+  }
+  // A driver that draws into memory only is no display: nobody would see the window, and
+  // nobody could press the key that ends the final wait.
+  const char* const current = sdl_->GetCurrentVideoDriver();
+  const std::string driver = current != nullptr ? current : "";
+  if (driver == "dummy" || driver == "offscreen" || driver == "evdev") {
+    sdl_->Quit();
+    video_initialised_ = false;
+    return refuse("SDL's video driver '" + driver + "' shows nothing");
+  }
+  return true;
 }
 
 bool WindowBackend::open() {
@@ -81,8 +108,9 @@ bool WindowBackend::open() {
                                    video_width, video_height);
   }
   if (texture_ == nullptr) {
+    const std::string why = "the window cannot be opened (" + shown_escaped(sdl_->GetError()) + ")";
     close();
-    return false;
+    return refuse(why);
   }
   // Keys are keys here, not text: no input method stands between them and the program.
   sdl_->StopTextInput();

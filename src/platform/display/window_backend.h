@@ -27,7 +27,8 @@ class WindowBackend final : public DisplayBackend {
 
   // SDL's video on a display server: X11 or Wayland, where the environment names one. SDL
   // would otherwise fall back to drivers that show nothing to anyone (offscreen, dummy) or
-  // take over the console's screen; a video driver that the person names is taken as it is.
+  // take over the console's screen; a video driver that the person names is taken, unless it
+  // is one of those that show nothing.
   bool connect() override;
   bool open() override;
   DisplayEvents poll_events() override;
