@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev)
+          libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev libx11-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format)
 fi

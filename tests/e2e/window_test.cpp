@@ -218,6 +218,17 @@ TEST_F(WindowTest, RunsToItsEndWithAStandardStreamClosed) {
   }
 }
 
+TEST_F(WindowTest, LosingTheXServerEndsTheRunAsAClosedWindowDoes) {
+  WatchedProgram run({"--display=window", "--scale=1"});
+  ASSERT_NE(wait_for_window(run), 0u) << run.standard_error();
+  server_.kill_now();
+  ASSERT_TRUE(run.wait_for_end(10s)) << "the run went on without its display";
+  EXPECT_EQ(run.exit_status(), 130) << run.standard_error();
+  EXPECT_EQ(run.standard_error(),
+            "quorlane: the display was lost: the connection to the X server broke\n");
+  EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
+}
+
 TEST_F(WindowTest, WithoutADisplayServerTheWindowIsRefused) {
   ::unsetenv("DISPLAY");
   const testing::ProgramResult result = testing::run_quorlane({"--display=window"});

@@ -30,8 +30,14 @@ void on_window_closed() {
   end_process(exit_status_window_closed);
 }
 
+// So does losing the display it stands on.
+void on_display_lost() {
+  std::fputs("quorlane: the display was lost: the connection to the X server broke\n", stderr);
+  end_process(exit_status_window_closed);
+}
+
 WindowBackend& window(int scale_factor) {
-  if (window_backend == nullptr) window_backend = new WindowBackend(scale_factor);
+  if (window_backend == nullptr) window_backend = new WindowBackend(scale_factor, on_display_lost);
   return *window_backend;
 }
 

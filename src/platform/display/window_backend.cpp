@@ -2,6 +2,8 @@
 #include "platform/display/window_backend.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <cstdlib>
@@ -21,6 +23,17 @@ namespace {
 
 constexpr const char* window_title = "Quorlane";
 
+// The window whose X connection is watched: one per process, from its connect() on.
+std::atomic<WindowBackend*> watched_window{nullptr};
+
+// Xlib calls this when the connection to the X server breaks (the server ended, the link went
+// down), from inside whichever call found out, on the display thread; were it to return, Xlib
+// would end the process with exit().
+int on_x_connection_lost(Display*) {
+  if (WindowBackend* window = watched_window.load()) window->connection_lost();
+  std::abort();  // connection_lost does not return
+}
+
 void report_key(const SDL_KeyboardEvent& key, bool down) {
   const ShiftState shift{(key.keysym.mod & KMOD_CTRL) != 0, (key.keysym.mod & KMOD_ALT) != 0};
   const ScanSequence sequence = scan_sequence(key.keysym.scancode, down, shift.ctrl);
@@ -29,7 +42,26 @@ void report_key(const SDL_KeyboardEvent& key, bool down) {
   }
 }
 
+// Xlib is SDL's, loaded by its X11 driver; the handler is set on it once the driver is up.
+void watch_x_connection(WindowBackend* window) {
+  watched_window.store(window);
+  void* const xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  if (const auto set_handler = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
+    set_handler(on_x_connection_lost);
+  }
+  ::dlclose(xlib);
+}
+
 }  // namespace
+
+void WindowBackend::connection_lost() noexcept {
+  connection_lost_.store(true);
+  showing_.store(false);
+  on_lost_();
+  std::abort();  // the handler ends the program
+}
 
 std::chrono::milliseconds WindowBackend::refresh_interval() const noexcept {
   return std::chrono::milliseconds(16);
@@ -93,6 +125,7 @@ bool WindowBackend::connect() {
     video_initialised_ = false;
     return refuse("SDL's video driver '" + driver + "' shows nothing");
   }
+  if (driver == "x11") watch_x_connection(this);
   return true;
 }
 
@@ -170,6 +203,8 @@ bool WindowBackend::present(const Frame& frame) {
 
 void WindowBackend::close() noexcept {
   showing_.store(false);
+  // With the connection gone, every SDL call would end in Xlib's handler again.
+  if (connection_lost_.load()) return;
   if (texture_ != nullptr) sdl_->DestroyTexture(texture_);
   if (renderer_ != nullptr) sdl_->DestroyRenderer(renderer_);
   if (window_ != nullptr) sdl_->DestroyWindow(window_);
