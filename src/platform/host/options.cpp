@@ -1,10 +1,6 @@
 // Command-line parsing with CLI11.
 #include "platform/host/options.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -26,25 +22,6 @@ OptionsOutcome refuse(std::string problem) {
 
 }  // namespace
 
-bool output_path_writable(const std::string& path, std::string& problem) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    problem = "is a directory";
-    return false;
-  }
-  std::string probe = path + ".XXXXXX";
-  std::vector<char> name(probe.begin(), probe.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  ::unlink(name.data());
-  return true;
-}
-
 OptionsOutcome parse_host_options(int argc, char** argv) {
   CLI::App app{"Quorlane: a 320 x 200, 256-colour video benchmark.", "quorlane"};
   app.set_version_flag("--version", std::string("quorlane ") + QUORLANE_VERSION);
@@ -63,9 +40,11 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
                  "Window size as a multiple of 320 x 240 (1 ... 8, default 3)")
       ->check(CLI::Range(min_scale_factor, max_scale_factor))
       ->option_text("N");
-  app.add_option("--screenshot", options.screenshot_path, "Write the final frame as an indexed PNG")
+  std::string screenshot_path;
+  std::string report_path;
+  app.add_option("--screenshot", screenshot_path, "Write the final frame as an indexed PNG")
       ->option_text("FILE.png");
-  app.add_option("--report", options.report_path, "Write the result as a JSON report")
+  app.add_option("--report", report_path, "Write the result as a JSON report")
       ->option_text("FILE.json");
 
   try {
@@ -82,14 +61,19 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
     return refuse(error.what());
   }
 
+  options.screenshot = OutputFile(screenshot_path);
+  options.report = OutputFile(report_path);
   std::string problem;
-  if (!options.screenshot_path.empty() && !output_path_writable(options.screenshot_path, problem)) {
-    return refuse("cannot write screenshot '" + options.screenshot_path + "': " + problem);
+  if (options.screenshot.wanted() && !options.screenshot.check(problem)) {
+    return refuse("cannot write screenshot '" + screenshot_path + "': " + problem);
   }
-  if (!options.report_path.empty() && !output_path_writable(options.report_path, problem)) {
-    return refuse("cannot write report '" + options.report_path + "': " + problem);
+  if (options.report.wanted() && !options.report.check(problem)) {
+    return refuse("cannot write report '" + report_path + "': " + problem);
   }
-  host_options = options;
+  if (options.screenshot.wanted() && options.screenshot.same_file_as(options.report)) {
+    return refuse("--screenshot and --report name the same file");
+  }
+  host_options = std::move(options);
   return {};
 }
 

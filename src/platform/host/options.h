@@ -5,14 +5,15 @@
 #include <string>
 
 #include "platform/display/display.h"
+#include "platform/files/output_file.h"
 
 namespace quorlane {
 
 struct HostOptions {
   DisplayChoice display = DisplayChoice::automatic;
-  int scale_factor = 3;         // window only, 1 ... 8
-  std::string screenshot_path;  // empty: no screenshot
-  std::string report_path;      // empty: no report
+  int scale_factor = 3;   // window only, 1 ... 8
+  OutputFile screenshot;  // not wanted: no screenshot
+  OutputFile report;      // not wanted: no report
 };
 
 inline HostOptions host_options;
@@ -31,9 +32,5 @@ struct OptionsOutcome {
 
 // Parses the command line into host_options. Nothing else has happened by then.
 OptionsOutcome parse_host_options(int argc, char** argv);
-
-// Whether a file could be created at `path` (a file written beside it and removed again);
-// `problem` says why not.
-bool output_path_writable(const std::string& path, std::string& problem);
 
 }  // namespace quorlane
