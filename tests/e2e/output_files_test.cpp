@@ -177,39 +177,38 @@ TEST_F(OutputFilesTest, FailureAtTheFinalWriteEndsACompleteRunWithStatusOne) {
 
 // Device nodes are written straight into and stay device nodes, for root and for an ordinary
 // user alike; a full disk and a folder whose sticky bit keeps another's file are told as for
-// any file. Run in a /dev and on a tmpfs of the test's own.
+// any file; --help and --version into a full device fail. Run in a /dev and on a tmpfs of the
+// test's own.
 TEST(OutputFilesDeviceTest, DevicesFullDisksAndStickyFolders) {
   const std::string quorlane = testing::shell_quote(QUORLANE_BINARY) + " --display=none";
+  const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   const std::string folder = testing::temporary_path("devices");
   fs::remove_all(folder);
   fs::create_directory(folder);
-  const std::string f = testing::shell_quote(folder);
-  // Each case prints its exit status and what it wrote to standard error, between markers.
-  const std::string script =
-      "cd " + f +
-      " && chmod 755 . && run() { \"$@\" </dev/null >out.txt 2>err.txt; "
-      "echo \"status=$? $(grep -c '^Result: ' out.txt) $(cat err.txt)\"; }\n"
-      "run " +
-      quorlane +
-      " --report=/dev/null --screenshot=/dev/zero\n"
-      "stat -c %F /dev/null /dev/zero\n"
-      "run " +
-      quorlane +
-      " --report=/dev/full\n"
-      "run setpriv --reuid=65534 --regid=65534 --clear-groups " +
-      quorlane +
-      " --report=/dev/null\n"
-      "mkdir small && mount -t tmpfs -o size=64k quorlane-small small && "
-      "head -c 65536 /dev/zero > small/fill 2>/dev/null\n"
-      "run " +
-      quorlane +
-      " --screenshot=small/frame.png\n"
-      "ls -A small; umount small\n"
-      "mkdir -m 1777 shared && echo old > shared/report.json && chmod 666 shared/report.json\n"
-      "run setpriv --reuid=65534 --regid=65534 --clear-groups " +
-      quorlane +
-      " --report=shared/report.json\n"
-      "cat shared/report.json\n";
+  const std::vector<std::string> lines = {
+      "cd " + testing::shell_quote(folder) + " && chmod 755 .",
+      // Prints a run's exit status, how many result lines it printed, and its standard error.
+      "run() { \"$@\" </dev/null >out.txt 2>err.txt; "
+      "echo \"status=$? $(grep -c '^Result: ' out.txt) $(cat err.txt)\"; }",
+      "run " + quorlane + " --report=/dev/null --screenshot=/dev/zero",
+      "stat -c %F /dev/null /dev/zero",
+      "run " + quorlane + " --report=/dev/full",
+      "run " + as_nobody + quorlane + " --report=/dev/null",
+      // A disk with no room left.
+      "mkdir small && mount -t tmpfs -o size=64k quorlane-small small",
+      "head -c 65536 /dev/zero > small/fill 2>/dev/null",
+      "run " + quorlane + " --screenshot=small/frame.png",
+      "ls -A small; umount small",
+      // Another's file in a shared folder with the sticky bit, which nobody may replace.
+      "mkdir -m 1777 shared && echo old > shared/report.json && chmod 666 shared/report.json",
+      "run " + as_nobody + quorlane + " --report=shared/report.json",
+      "cat shared/report.json",
+      "for flag in --help --version; do " + quorlane +
+          " $flag >/dev/full 2>err.txt; echo \"status=$? $(cat err.txt)\"; done",
+  };
+  std::string script;
+  for (const std::string& line : lines)
+    script += line + "\n";
   const std::optional<std::string> output = testing::run_with_private_dev(script);
   fs::remove_all(folder);
   if (!output) GTEST_SKIP() << "no /dev of the test's own here (it takes root and unshare)";
@@ -222,10 +221,11 @@ TEST(OutputFilesDeviceTest, DevicesFullDisksAndStickyFolders) {
             "status=1 1 quorlane: cannot write the screenshot 'small/frame.png': No space left "
             "on device\n"
             "fill\n"
-            "status=2 0 quorlane: cannot write report '" +
-                std::string("shared/report.json") +
-                "': Operation not permitted (see 'quorlane --help')\n"
-                "old\n");
+            "status=2 0 quorlane: --report: 'shared/report.json' cannot be written: Operation not "
+            "permitted (see 'quorlane --help')\n"
+            "old\n"
+            "status=1 quorlane: write error: No space left on device\n"
+            "status=1 quorlane: write error: No space left on device\n");
 }
 
 }  // namespace
