@@ -1,4 +1,5 @@
-// quorlane: the host's options and display, then the program's own start-up.
+// quorlane: the standard streams, the host's options and display, then the program's own
+// start-up.
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
 #include "platform/display/display.h"
