@@ -31,23 +31,26 @@ namespace {
 constexpr std::size_t temporary_name_length = 8;
 
 // The temporaries being written, in fixed storage: a give-back step or a crash handler removes
-// them with unlinkat alone. A slot is free, being filled by its writer, or named (a file of
-// that name, which the writer made, may exist in that folder).
+// them with unlinkat alone, from whichever thread ends the program. A slot is free, being
+// filled by its writer, or named (a file of that name, which the writer made, may exist in
+// that folder). Its fields are atomics, as the end reads them while the writer may be at work.
 enum SlotState : int { slot_free, slot_filling, slot_named };
+using TemporaryName = std::array<char, temporary_name_length + 1>;
 struct TemporarySlot {
   std::atomic<int> state{slot_free};
-  int folder = -1;
-  char name[temporary_name_length + 1] = {};
+  std::atomic<int> folder{-1};
+  std::array<std::atomic<char>, temporary_name_length + 1> name{};
 };
 // The screenshot and the report are written one after the other; two slots leave room for both.
 TemporarySlot temporary_slots[2];
 // Set by the end: no temporary is made from then on. The end waits for those being made.
 std::atomic<bool> temporaries_closed{false};
 std::atomic<int> temporaries_being_made{0};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+              std::atomic<char>::is_always_lock_free);
 constexpr int creation_wait_limit_ms = 200;
 
-void random_name(char (&name)[temporary_name_length + 1]) noexcept {
+TemporaryName random_name() noexcept {
   static constexpr char letters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::array<unsigned char, temporary_name_length> noise{};
@@ -64,20 +67,12 @@ void random_name(char (&name)[temporary_name_length + 1]) noexcept {
       mixed = mixed * 6364136223846793005u + 1442695040888963407u;
     }
   }
+  TemporaryName name{};
   name[0] = '.';
   for (std::size_t i = 1; i < temporary_name_length; ++i) {
     name[i] = letters[noise[i] % (sizeof letters - 1)];
   }
-  name[temporary_name_length] = '\0';
-}
-
-void release(TemporarySlot& slot) noexcept {
-  slot.state.store(slot_free);
-  // An end under way may still be using the folder; the descriptor then stays open until the
-  // process ends a moment later. (Both sides are sequentially consistent: either this sees the
-  // end's flag, or the end sees the slot free.)
-  if (!temporaries_closed.load()) ::close(slot.folder);
-  slot.folder = -1;
+  return name;
 }
 
 // A temporary file in a folder, registered for removal by every end until it is renamed into
@@ -102,12 +97,13 @@ class Temporary {
       error = EBUSY;
       return false;
     }
-    slot_->folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (slot_->folder < 0) {
+    folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
       error = errno;
       give_up();
       return false;
     }
+    slot_->folder.store(folder_);
     // Counted before the end's flag is looked at, and the end sets its flag before it looks at
     // the count: one side always sees the other.
     temporaries_being_made.fetch_add(1);
@@ -119,9 +115,12 @@ class Temporary {
     }
     error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-      random_name(slot_->name);
+      name_ = random_name();
+      for (std::size_t i = 0; i < name_.size(); ++i) {
+        slot_->name[i].store(name_[i]);
+      }
       slot_->state.store(slot_named);
-      fd_ = ::openat(slot_->folder, slot_->name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd_ = ::openat(folder_, name_.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       error = fd_ >= 0 ? 0 : errno;
       if (fd_ < 0) slot_->state.store(slot_filling);
     }
@@ -144,7 +143,7 @@ class Temporary {
 
   // Renames the file over `name` in its folder. False with `error`; the file is then removed.
   bool rename_to(const std::string& name, int& error) noexcept {
-    if (::renameat(slot_->folder, slot_->name, slot_->folder, name.c_str()) != 0) {
+    if (::renameat(folder_, name_.data(), folder_, name.c_str()) != 0) {
       error = errno;
       discard();
       return false;
@@ -157,17 +156,25 @@ class Temporary {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (slot_ == nullptr) return;
-    if (slot_->state.load() == slot_named) ::unlinkat(slot_->folder, slot_->name, 0);
+    if (slot_->state.load() == slot_named) ::unlinkat(folder_, name_.data(), 0);
     give_up();
   }
 
  private:
   void give_up() noexcept {
-    if (slot_ != nullptr) release(*slot_);
+    if (slot_ == nullptr) return;
+    slot_->state.store(slot_free);
+    // An end under way may still be using the folder: the descriptor then stays open for the
+    // moment until the process ends. (Both sides are sequentially consistent: either this
+    // sees the end's flag, or the end sees the slot free.)
+    if (folder_ >= 0 && !temporaries_closed.load()) ::close(folder_);
+    folder_ = -1;
     slot_ = nullptr;
   }
 
   TemporarySlot* slot_ = nullptr;
+  int folder_ = -1;
+  TemporaryName name_{};
   int fd_ = -1;
 };
 
@@ -180,7 +187,12 @@ void remove_temporaries(bool wait_for_creation) noexcept {
     ::nanosleep(&millisecond, nullptr);
   }
   for (TemporarySlot& slot : temporary_slots) {
-    if (slot.state.load() == slot_named) ::unlinkat(slot.folder, slot.name, 0);
+    if (slot.state.load() != slot_named) continue;
+    TemporaryName name{};
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      name[i] = slot.name[i].load();
+    }
+    ::unlinkat(slot.folder.load(), name.data(), 0);
   }
 }
 

@@ -2,6 +2,7 @@
 // the folder, which paths name one file, and the temporaries that an end removes.
 #include "platform/files/output_file.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -270,28 +272,45 @@ TEST_F(OutputFileTest, TellsWhenTwoPathsNameOneFile) {
 }
 
 // An end that comes while a temporary is being written removes it, whether the end is a
-// signal that ends the run or a crash. The write is large, so that the end finds it under way.
+// signal that ends the run or a crash. The writer is held in the middle of its write by a
+// signal of the test's own (its handler waits), and the end comes while it is held.
+std::atomic<bool> writer_held{false};
+
+void hold_the_writer(int) {
+  writer_held.store(true);
+  for (;;)
+    ::pause();
+}
+
 [[noreturn]] void end_while_writing(const fs::path& folder, int signal_number) {
   take_over_output_files();
   take_over_signals();
-  std::atomic<bool> seen{false};
+  std::signal(SIGURG, hold_the_writer);
+  const pthread_t writer = ::pthread_self();
   std::thread watcher([&] {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < end) {
+    const auto temporary_there = [&] {
       for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with(".")) {
-          seen.store(true);
-          ::kill(::getpid(), signal_number);
-          return;
-        }
+        if (entry.path().filename().string().starts_with(".")) return true;
       }
+      return false;
+    };
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!temporary_there()) {
+      if (std::chrono::steady_clock::now() > end) std::_Exit(4);
     }
+    ::pthread_kill(writer, SIGURG);
+    while (!writer_held.load()) {
+      if (std::chrono::steady_clock::now() > end) std::_Exit(5);
+    }
+    // Held too late, once the temporary had been renamed: the end would find nothing to do.
+    if (!temporary_there()) std::_Exit(6);
+    ::kill(::getpid(), signal_number);
   });
+  watcher.detach();  // the end comes while it runs
   OutputFile file((folder / "out").string());
   std::string reason;
-  file.write(std::string(256u << 20, 'x'), reason);
-  watcher.join();
-  std::_Exit(seen.load() ? 3 : 4);  // the end did not come in time
+  file.write(std::string(128u << 20, 'x'), reason);
+  std::_Exit(3);  // not reached: the writer is held until the end
 }
 
 TEST_F(OutputFileTest, EveryEndRemovesTheTemporaryBeingWritten) {
