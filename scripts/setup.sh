@@ -14,7 +14,7 @@ fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev libsixel-dev
-          zlib1g-dev)
+          zlib1g-dev libx11-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
              libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine)

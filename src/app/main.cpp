@@ -1,12 +1,15 @@
-// quorlane: the host's options and display, then the program's own start-up.
+// quorlane: the standard streams, the host's options and display, then the program's own
+// start-up.
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
 #include "platform/display/display.h"
 #include "platform/host/options.h"
+#include "platform/process/standard_streams.h"
 #include "platform/process/termination.h"
 
 int main(int argc, char** argv) {
   using namespace quorlane;
+  open_closed_standard_streams();
   if (const OptionsOutcome outcome = parse_host_options(argc, argv); !outcome.run) {
     end_process(outcome.exit_status);
   }

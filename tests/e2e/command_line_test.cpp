@@ -1,10 +1,13 @@
 // The built program: a complete headless run, its screenshot, and refused command lines.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "machine/screen/palette.h"
 #include "platform/display/colour.h"
@@ -50,33 +53,79 @@ TEST(CommandLineTest, HeadlessRunWritesTheFrameAsAnIndexedPng) {
   std::filesystem::remove(path);
 }
 
+// Only the spellings that --help shows run. Anything else is refused before anything runs,
+// on one line that names the option, shows the value as given (escaped) and says what is
+// accepted.
 TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   const std::string missing_folder = temporary_path("no-such-folder") + "/frame.png";
   const std::string folder = std::filesystem::temp_directory_path().string();
-  const std::vector<std::vector<std::string>> command_lines = {
-      {"--colour=3"},
-      {"--display=vga"},
-      {"--scale=0"},
-      {"--scale=9"},
-      {"--scale=two"},
-      {"--terminal-graphics=png"},
-      {"--terminal-graphics="},
-      {"extra-argument"},
-      {"--screenshot=" + missing_folder},
-      {"--screenshot=" + folder},
-      {"--report=" + missing_folder},
+  const std::string not_an_option =
+      " is not an option; the options are --display, --scale, --terminal-graphics, --screenshot, "
+      "--report, --help and --version";
+  const std::string not_a_display = " is not a display; use auto, window, terminal or none";
+  const std::string not_a_scale = " is not a scale; use a whole number from 1 to 8";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string says;
+  } cases[] = {
+      {{"--colour=3"}, "'--colour=3'" + not_an_option},
+      {{"extra-argument"}, "'extra-argument'" + not_an_option},
+      {{"-h"}, "'-h'" + not_an_option},
+      {{"--version", "0"}, "'0'" + not_an_option},
+      {{"--display=vga"}, "--display: 'vga'" + not_a_display},
+      {{"--display=WINDOW"}, "--display: 'WINDOW'" + not_a_display},
+      {{"--display=3"}, "--display: '3'" + not_a_display},
+      {{"--display=\x1b[2J\tx\n"}, "--display: '\\x1b[2J\\tx\\n'" + not_a_display},
+      {{"--display"}, "--display: no value given; use auto, window, terminal or none"},
+      {{"--display=none", "--display", "window"},
+       "--display is given 2 times ('none', then 'window'); give it once"},
+      {{"--scale=0"}, "--scale: '0'" + not_a_scale},
+      {{"--scale=9"}, "--scale: '9'" + not_a_scale},
+      {{"--scale=two"}, "--scale: 'two'" + not_a_scale},
+      {{"--scale=03"}, "--scale: '03'" + not_a_scale},
+      {{"--scale=+3"}, "--scale: '+3'" + not_a_scale},
+      {{"--scale= 3"}, "--scale: ' 3'" + not_a_scale},
+      {{"--scale=0x3"}, "--scale: '0x3'" + not_a_scale},
+      {{"--scale=1e0"}, "--scale: '1e0'" + not_a_scale},
+      {{"--terminal-graphics=png"},
+       "--terminal-graphics: 'png' is not a terminal form; use auto, kitty, sixel or cells"},
+      {{"--terminal-graphics="},
+       "--terminal-graphics: '' is empty; use auto, kitty, sixel or cells"},
+      {{"--version=0"}, "--version takes no value, but was given '0'"},
+      {{"--version=false"}, "--version takes no value, but was given 'false'"},
+      {{"--help=0"}, "--help takes no value, but was given '0'"},
+      {{"--help="}, "--help takes no value, but was given ''"},
+      {{"--screenshot", ""}, "--screenshot: '' is empty; give the name of a file to write"},
+      {{"--screenshot=", "x.png"}, "--screenshot: '' is empty; give the name of a file to write"},
+      {{"--report", ""}, "--report: '' is empty; give the name of a file to write"},
+      {{"--screenshot=" + missing_folder},
+       "--screenshot: '" + missing_folder + "' cannot be written: No such file or directory"},
+      {{"--screenshot=" + folder},
+       "--screenshot: '" + folder + "' cannot be written: Is a directory"},
+      {{"--report=" + missing_folder},
+       "--report: '" + missing_folder + "' cannot be written: No such file or directory"},
   };
-  for (const auto& arguments : command_lines) {
-    const ProgramResult result = run_quorlane(arguments);
-    EXPECT_EQ(result.exit_status, 2) << arguments[0];
-    EXPECT_EQ(result.standard_output, "") << arguments[0];
-    ASSERT_FALSE(result.standard_error.empty()) << arguments[0];
-    EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'), 1)
-        << result.standard_error;
-    EXPECT_TRUE(result.standard_error.starts_with("quorlane: ")) << result.standard_error;
-    EXPECT_NE(result.standard_error.find("--help"), std::string::npos) << result.standard_error;
+  for (const auto& c : cases) {
+    const ProgramResult result = run_quorlane(c.arguments);
+    const std::string& error = result.standard_error;
+    EXPECT_EQ(result.exit_status, 2) << c.arguments[0];
+    EXPECT_EQ(result.standard_output, "") << c.arguments[0];
+    EXPECT_EQ(error, "quorlane: " + c.says + " (see 'quorlane --help')\n");
+    EXPECT_TRUE(
+        std::none_of(error.begin(), error.end() - 1, [](char ch) { return ch >= 0 && ch < ' '; }))
+        << "a control character in: " << error;
   }
   EXPECT_FALSE(std::filesystem::exists(missing_folder));
+}
+
+// The separate form of each value is a documented spelling too.
+TEST(CommandLineTest, ValuesMayFollowTheirOptions) {
+  const std::string report = temporary_path("report.json");
+  const ProgramResult result =
+      run_quorlane({"--display", "none", "--scale", "8", "--report", report});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_TRUE(std::filesystem::exists(report));
+  std::filesystem::remove(report);
 }
 
 TEST(CommandLineTest, HelpAndVersion) {
@@ -89,6 +138,13 @@ TEST(CommandLineTest, HelpAndVersion) {
   const ProgramResult version = run_quorlane({"--version"});
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.standard_output, std::string("quorlane ") + QUORLANE_VERSION + "\n");
+  // Text that cannot be written is a failure, as for any command-line tool.
+  for (const char* flag : {"--help", "--version"}) {
+    const testing::RunningProgram program = testing::start_quorlane({flag}, {}, {STDOUT_FILENO});
+    const ProgramResult closed = testing::finish_quorlane(program);
+    EXPECT_EQ(closed.exit_status, 1) << flag;
+    EXPECT_EQ(closed.standard_error, "quorlane: write error: Bad file descriptor\n") << flag;
+  }
 }
 
 TEST(CommandLineTest, No87ValueComesFirstOnStandardOutput) {

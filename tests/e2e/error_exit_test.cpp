@@ -1,8 +1,11 @@
 // The one error that ordinary use can meet: a display that cannot be brought up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +13,7 @@
 
 #include "support/process_helpers.h"
 #include "support/report_form.h"
+#include "support/watched_program.h"
 
 namespace quorlane {
 namespace {
@@ -57,7 +61,11 @@ TEST(ErrorExitTest, DisplayThatCannotComeUpIsError5AtTheModeSwitch) {
     // The report alone: no escape of a terminal display went out before it.
     EXPECT_TRUE(testing::is_report_of(result.standard_output, "Illegal function call"))
         << result.standard_output;
-    EXPECT_EQ(result.standard_error, "");
+    // One line on standard error says why.
+    EXPECT_TRUE(result.standard_error.starts_with("quorlane: cannot show the "))
+        << result.standard_error;
+    EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'), 1)
+        << result.standard_error;
     // The frame in memory at the report is written, though no display ever showed it.
     EXPECT_TRUE(std::filesystem::exists(screenshot));
     std::filesystem::remove(screenshot);
@@ -65,6 +73,45 @@ TEST(ErrorExitTest, DisplayThatCannotComeUpIsError5AtTheModeSwitch) {
     if (!first_report) first_report = result.standard_output;
     EXPECT_EQ(result.standard_output, *first_report);
   }
+}
+
+// A display named on the command line that cannot be shown is error 5, and one line on
+// standard error says why. A video driver that shows nothing is no display.
+TEST(ErrorExitTest, RefusedDisplaySaysWhy) {
+  const struct {
+    std::string display;
+    std::vector<std::string> environment;
+    std::string why;
+  } cases[] = {
+      {"window",
+       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+       "no display server is named"},
+      {"window", {"SDL_VIDEODRIVER=dummy"}, "SDL's video driver 'dummy' shows nothing"},
+      {"window", {"SDL_VIDEODRIVER=offscreen"}, "SDL's video driver 'offscreen' shows nothing"},
+  };
+  for (const auto& c : cases) {
+    const testing::ProgramResult run =
+        testing::run_quorlane({"--display=" + c.display}, c.environment);
+    EXPECT_EQ(run.exit_status, 255) << c.why;
+    EXPECT_TRUE(testing::is_report_of(run.standard_output, "Illegal function call"))
+        << run.standard_output;
+    EXPECT_TRUE(run.standard_error.starts_with("quorlane: cannot show the " + c.display +
+                                               " display: " + c.why))
+        << run.standard_error;
+    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+        << run.standard_error;
+  }
+}
+
+// The automatic choice passes over a window that nobody would see, whose final wait would
+// never end.
+TEST(ErrorExitTest, AutomaticChoicePassesOverADriverThatShowsNothing) {
+  const std::string report = testing::temporary_path("report.json");
+  testing::WatchedProgram run({"--report=" + report}, {"SDL_VIDEODRIVER=dummy"});
+  ASSERT_TRUE(run.wait_for_end(std::chrono::seconds(600))) << "the final wait did not end";
+  EXPECT_EQ(run.exit_status(), 0) << run.standard_error();
+  EXPECT_EQ(nlohmann::json::parse(testing::read_file(report)).at("display"), "none");
+  std::filesystem::remove(report);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Signals during a run: the keys' signals and a closed output do not interrupt it; SIGTERM
-// and SIGHUP end it at once.
+// Signals during a run: the keys' signals, a closed output and job control do not interrupt
+// it; every other signal that ends a process by default ends it at once; a fault kills it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -35,10 +36,10 @@ bool wait_until_running(testing::WatchedProgram& run) {
       run, [&] { return run.standard_output().find("Progress:") != std::string::npos; });
 }
 
-TEST(SignalsTest, InterruptQuitAndStopDoNotInterruptTheRun) {
+TEST(SignalsTest, InterruptQuitStopAndJobControlDoNotInterruptTheRun) {
   testing::WatchedProgram run({"--display=none"});
   ASSERT_TRUE(wait_until_running(run)) << run.standard_error();
-  for (int signal_number : {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE}) {
+  for (int signal_number : {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE, SIGTTIN, SIGTTOU}) {
     ::kill(run.pid(), signal_number);
     // The run writes on after the signal (or has already finished).
     const std::uintmax_t written = run.output_size();
@@ -50,8 +51,9 @@ TEST(SignalsTest, InterruptQuitAndStopDoNotInterruptTheRun) {
   EXPECT_NE(run.standard_output().find("Progress:  1000 \r\nResult: "), std::string::npos);
 }
 
-TEST(SignalsTest, TerminateAndHangUpEndTheRunAtOnce) {
-  for (int signal_number : {SIGTERM, SIGHUP}) {
+TEST(SignalsTest, SignalsThatEndAProcessEndTheRunAtOnce) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                            SIGXFSZ, SIGSTKFLT, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
     testing::WatchedProgram run({"--display=none"});
     ASSERT_TRUE(wait_until_running(run)) << run.standard_error();
     const auto sent = std::chrono::steady_clock::now();
@@ -61,6 +63,19 @@ TEST(SignalsTest, TerminateAndHangUpEndTheRunAtOnce) {
     EXPECT_EQ(run.exit_status(), 128 + signal_number) << signal_number;
     EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos);
     EXPECT_LT(took, 2s) << signal_number;
+  }
+}
+
+TEST(SignalsTest, FaultSignalsKillTheRunByThemselves) {
+  // No core files from the runs.
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
+    testing::WatchedProgram run({"--display=none"});
+    ASSERT_TRUE(wait_until_running(run)) << run.standard_error();
+    ::kill(run.pid(), signal_number);
+    ASSERT_TRUE(run.wait_for_end(10s)) << signal_number;
+    EXPECT_EQ(run.exit_status(), 128 + signal_number) << signal_number;
   }
 }
 

@@ -4,10 +4,12 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "support/pane_run.h"
+#include "support/process_helpers.h"
 #include "support/tmux_session.h"
 
 namespace quorlane {
@@ -41,15 +43,16 @@ class TerminalLifecycleTest : public ::testing::Test {
 
   // Runs `arguments` from the pane's shell between two records of the terminal settings,
   // then prints the exit status.
-  void run_in_pane(const std::string& environment, const std::string& arguments) {
-    run_.emplace(session_, environment, arguments);
+  void run_in_pane(const std::string& environment, const std::string& arguments,
+                   testing::PaneRun::Job job = testing::PaneRun::Job::foreground) {
+    run_.emplace(session_, environment, arguments, job);
   }
 
   bool wait_for_status(std::chrono::milliseconds timeout) { return run_->wait_for_exit(timeout); }
 
   // Sends `signal_number` to the running quorlane, found by its process id.
   ::testing::AssertionResult signal_program(int signal_number) {
-    const int pid = run_->program_pid();
+    const int pid = run_->pid();
     if (pid < 0) return ::testing::AssertionFailure() << "quorlane is not running in the pane";
     if (::kill(pid, signal_number) != 0) return ::testing::AssertionFailure() << "kill failed";
     return ::testing::AssertionSuccess();
@@ -92,6 +95,81 @@ TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
   EXPECT_EQ(last_line(session_.capture()), "$") << session_.capture();
 }
 
+// A run in the background that sets the terminal and writes to it (with tostop on) would be
+// stopped by SIGTTOU with the terminal changed; it runs to its end instead.
+TEST_F(TerminalLifecycleTest, BackgroundRunIsNotStoppedByTheTerminal) {
+  const std::string screenshot = testing::temporary_path("background.png");
+  session_.type("stty tostop", true);
+  run_in_pane("", "--display=terminal --screenshot=" + screenshot,
+              testing::PaneRun::Job::background);
+  ASSERT_TRUE(session_.wait_for(
+      [&](const std::string&) { return std::filesystem::exists(screenshot); }, 600s))
+      << session_.capture();
+  // The final wait ends on a key typed at the terminal, which stays queued for the shell.
+  for (int attempt = 0; attempt < 10 && !wait_for_status(1s); ++attempt)
+    session_.type("k");
+  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
+  expect_terminal_as_found();
+  std::filesystem::remove(screenshot);
+}
+
+// With standard input closed, nothing else takes its place: no keyboard, and the final wait
+// ends at once.
+TEST_F(TerminalLifecycleTest, ClosedStandardInputIsNoKeyboard) {
+  run_in_pane("", "--display=terminal <&-");
+  ASSERT_TRUE(wait_for_status(600s)) << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
+  expect_terminal_as_found();
+}
+
+// A terminal whose description lacks what the display needs is no display: named, it is
+// refused as error 5 with a line that says why.
+TEST_F(TerminalLifecycleTest, TerminalThatCannotShowTheDisplayIsRefused) {
+  const struct {
+    const char* environment;
+    const char* why;
+  } cases[] = {
+      {"env TERM=dumb", "the terminal type 'dumb' lacks cursor addressing"},
+      {"env -u TERM", "TERM is not set"},
+  };
+  for (const auto& c : cases) {
+    session_.type("clear", true);
+    run_in_pane(c.environment, "--display=terminal");
+    ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
+        << session_.capture();
+    const std::string screen = session_.capture();
+    EXPECT_NE(screen.find(std::string("quorlane: cannot show the terminal display: ") + c.why),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Illegal function call"), std::string::npos) << screen;
+    session_.type("k");
+    ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+    EXPECT_NE(session_.capture().find("exit=255"), std::string::npos) << session_.capture();
+    expect_terminal_as_found();
+  }
+}
+
+// Chosen automatically, such a terminal is passed over: no display, and the text goes to the
+// terminal as lines.
+TEST_F(TerminalLifecycleTest, AutomaticChoicePassesOverATerminalThatCannotShowTheDisplay) {
+  const std::string screenshot = testing::temporary_path("dumb.png");
+  run_in_pane("env TERM=dumb", "--screenshot=" + screenshot);
+  ASSERT_TRUE(session_.wait_for(
+      [&](const std::string&) { return std::filesystem::exists(screenshot); }, 600s))
+      << session_.capture();
+  EXPECT_EQ(session_.pane_format("#{alternate_on}"), "0");
+  for (int attempt = 0; attempt < 10 && !wait_for_status(1s); ++attempt)
+    session_.type("k");
+  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  const std::string screen = session_.capture();
+  EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Progress:  1000"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Result: "), std::string::npos) << screen;
+  expect_terminal_as_found();
+  std::filesystem::remove(screenshot);
+}
+
 TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   run_in_pane("", "--display=terminal");
   ASSERT_TRUE(wait_for_display_screen());
@@ -106,7 +184,7 @@ TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
 }
 
 // A signal that ends the program, sent while it waits at the error prompt or while it shows
-// the terminal display.
+// the terminal display. A fault ends the run by its own signal: 128 + its number too.
 struct EndingSignal {
   const char* name;
   int signal_number;
@@ -118,6 +196,8 @@ class TerminalSignalTest : public TerminalLifecycleTest,
 
 TEST_P(TerminalSignalTest, EndsTheRunAtOnceAndGivesTheTerminalBack) {
   const EndingSignal& ending = GetParam();
+  // A fault's own end would leave a core file.
+  session_.type("ulimit -c 0", true);
   if (ending.at_prompt) {
     run_in_pane(no_display_server, "--display=window");
     ASSERT_TRUE(wait_for_prompt());
@@ -135,7 +215,11 @@ TEST_P(TerminalSignalTest, EndsTheRunAtOnceAndGivesTheTerminalBack) {
 INSTANTIATE_TEST_SUITE_P(
     , TerminalSignalTest,
     ::testing::Values(EndingSignal{"HangUpDuringTheErrorPrompt", SIGHUP, true},
-                      EndingSignal{"TerminateDuringATerminalRun", SIGTERM, false}),
+                      EndingSignal{"TerminateDuringATerminalRun", SIGTERM, false},
+                      // Any signal that would end a process gives the screen back as SIGTERM
+                      // does; a fault does what can be done in its handler, then kills the run.
+                      EndingSignal{"UserSignalDuringATerminalRun", SIGUSR1, false},
+                      EndingSignal{"FaultDuringATerminalRun", SIGSEGV, false}),
     [](const ::testing::TestParamInfo<EndingSignal>& info) { return info.param.name; });
 
 }  // namespace

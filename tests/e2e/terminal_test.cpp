@@ -317,5 +317,22 @@ TEST_F(TerminalDisplayTest, FollowsAResizeToATerminalTooSmallForAPicture) {
   expect_clean_end(session);
 }
 
+// Whatever size the terminal reports, the display's memory stays bounded: the largest size a
+// terminal can report would ask for some fifty gigabytes of cells.
+TEST_F(TerminalDisplayTest, RunsThroughOnTheLargestSizeATerminalCanReport) {
+  const TmuxSession session(100, 30);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(start_in(session, "--display=terminal"));
+  const std::string tty = session.pane_format("#{pane_tty}");
+  const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0) << tty;
+  const winsize huge{65535, 65535, 0, 0};
+  ASSERT_EQ(::ioctl(fd, TIOCSWINSZ, &huge), 0);
+  ::close(fd);
+  ASSERT_TRUE(wait_for_final_wait(session));
+  session.type("q");
+  expect_clean_end(session);
+}
+
 }  // namespace
 }  // namespace quorlane

@@ -1,6 +1,7 @@
 // The window display for real: the built program on a private Xvfb, photographed, resized,
 // typed into with xdotool and closed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -210,6 +211,37 @@ TEST_F(WindowTest, AutomaticChoiceOpensAWindowAndClosingItEndsTheRun) {
   ASSERT_TRUE(run.wait_for_end(10s)) << "closing the window did not end the run";
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
   EXPECT_EQ(run.exit_status(), 130) << run.standard_error();
+  EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
+}
+
+// A standard stream closed at start is not taken by the X connection: text written to it
+// would otherwise go into the connection and end the run.
+TEST_F(WindowTest, RunsToItsEndWithAStandardStreamClosed) {
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    const std::string screenshot = testing::temporary_path("closed.png");
+    WatchedProgram run({"--display=window", "--scale=1", "--screenshot=" + screenshot}, {}, {fd});
+    const unsigned long window = wait_for_window(run);
+    ASSERT_NE(window, 0u) << "fd " << fd << " closed";
+    ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << "fd " << fd << " closed";
+    // The screenshot comes just before the wait begins: the key is pressed until one ends it.
+    for (int attempt = 0; attempt < 10 && run.running(); ++attempt) {
+      server_.press_key(window, "x");
+      run.wait_for_end(2s);
+    }
+    ASSERT_FALSE(run.running()) << "fd " << fd << " closed";
+    EXPECT_EQ(run.exit_status(), 0) << "fd " << fd << " closed";
+    std::filesystem::remove(screenshot);
+  }
+}
+
+TEST_F(WindowTest, LosingTheXServerEndsTheRunAsAClosedWindowDoes) {
+  WatchedProgram run({"--display=window", "--scale=1"});
+  ASSERT_NE(wait_for_window(run), 0u) << run.standard_error();
+  server_.kill_now();
+  ASSERT_TRUE(run.wait_for_end(10s)) << "the run went on without its display";
+  EXPECT_EQ(run.exit_status(), 130) << run.standard_error();
+  EXPECT_EQ(run.standard_error(),
+            "quorlane: the display was lost: the connection to the X server broke\n");
   EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
 }
 

@@ -1,50 +1,50 @@
-// A run in a tmux pane, its process found through /proc, and the check that it gave the
-// terminal back.
+// A run in a tmux pane, its process id as the pane's subshell notes it, and the check that it
+// gave the terminal back.
 #include "support/pane_run.h"
 
-#include <deque>
 #include <filesystem>
-#include <sstream>
 
 #include "support/process_helpers.h"
 
 namespace quorlane::testing {
 
 PaneRun::PaneRun(const TmuxSession& session, const std::string& environment,
-                 const std::string& arguments)
+                 const std::string& arguments, Job job)
     : session_(session),
       before_(temporary_path("stty-before")),
-      after_(temporary_path("stty-after")) {
+      after_(temporary_path("stty-after")),
+      pid_file_(temporary_path("pid")) {
+  // A subshell notes its own process id and then becomes quorlane, which keeps it.
+  const std::string run = "(echo $BASHPID > " + pid_file_ + "; exec " + environment + " " +
+                          shell_quote(QUORLANE_BINARY) + " " + arguments + ")";
   // "exit""=" so that the typed command line itself never reads "exit=".
-  session_.type("stty -g > " + before_ + "; " + environment + " " + shell_quote(QUORLANE_BINARY) +
-                    " " + arguments + "; echo \"exit\"\"=$?\"; stty -g > " + after_,
+  session_.type("stty -g > " + before_ + "; " +
+                    (job == Job::background ? run + " & wait $!" : run) +
+                    "; echo \"exit\"\"=$?\"; stty -g > " + after_,
                 true);
 }
 
 PaneRun::~PaneRun() {
   std::filesystem::remove(before_);
   std::filesystem::remove(after_);
-}
-
-int PaneRun::program_pid() const {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::canonical(QUORLANE_BINARY, error);
-  if (program.empty()) return -1;
-  std::deque<std::string> waiting{session_.pane_format("#{pane_pid}")};
-  while (!waiting.empty()) {
-    const std::string pid = waiting.front();
-    waiting.pop_front();
-    const std::filesystem::path process = "/proc/" + pid;
-    if (std::filesystem::read_symlink(process / "exe", error) == program) return std::stoi(pid);
-    std::istringstream children(read_file(process / "task" / pid / "children"));
-    for (std::string child; children >> child;)
-      waiting.push_back(child);
-  }
-  return -1;
+  std::filesystem::remove(pid_file_);
 }
 
 bool PaneRun::wait_for_exit(std::chrono::milliseconds timeout) const {
   return session_.wait_for_text("exit=", timeout);
+}
+
+int PaneRun::pid() const {
+  int pid = -1;
+  session_.wait_for(
+      [&](const std::string&) {
+        const std::string text = read_file(pid_file_);
+        if (text.empty() || text.back() != '\n') return false;
+        pid = std::stoi(text);
+        return true;
+      },
+      std::chrono::seconds(10));
+  return pid;
 }
 
 ::testing::AssertionResult PaneRun::terminal_as_found() const {

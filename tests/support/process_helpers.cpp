@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -61,7 +63,8 @@ void redirect_standard_output(const std::string& path) {
 }
 
 RunningProgram start_quorlane(const std::vector<std::string>& arguments,
-                              const std::vector<std::string>& environment) {
+                              const std::vector<std::string>& environment,
+                              const std::vector<int>& closed) {
   RunningProgram program;
   program.output_path = temporary_path("stdout");
   program.error_path = temporary_path("stderr");
@@ -72,15 +75,25 @@ RunningProgram start_quorlane(const std::vector<std::string>& arguments,
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, program.error_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (const int fd : closed)
+    posix_spawn_file_actions_addclose(&actions, fd);
   std::vector<std::string> argv_strings = {QUORLANE_BINARY};
   argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings)
     argv.push_back(s.data());
   argv.push_back(nullptr);
+  // An extra entry takes the place of the test's own of that name.
+  const auto named_in_extra = [&](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    return std::any_of(environment.begin(), environment.end(), [&](const std::string& extra) {
+      return std::string_view(extra).substr(0, extra.find('=')) == name;
+    });
+  };
   std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e)
-    env_strings.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!named_in_extra(*e)) env_strings.emplace_back(*e);
+  }
   env_strings.insert(env_strings.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (std::string& s : env_strings)

@@ -28,9 +28,12 @@ struct RunningProgram {
 };
 
 // Starts the built quorlane with `arguments`, standard input from /dev/null, and the extra
-// environment entries ("NAME=value") added to the test's own environment.
+// environment entries ("NAME=value") added to the test's own environment, in the place of any
+// of the same name there. The descriptors in `closed` (0, 1 or 2) are closed in the program
+// instead (nothing of a closed one is read back).
 RunningProgram start_quorlane(const std::vector<std::string>& arguments,
-                              const std::vector<std::string>& environment = {});
+                              const std::vector<std::string>& environment = {},
+                              const std::vector<int>& closed = {});
 
 // Waits for it to end and collects what it wrote.
 ProgramResult finish_quorlane(const RunningProgram& program);

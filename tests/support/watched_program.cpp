@@ -10,8 +10,9 @@
 namespace quorlane::testing {
 
 WatchedProgram::WatchedProgram(const std::vector<std::string>& arguments,
-                               const std::vector<std::string>& environment)
-    : program_(start_quorlane(arguments, environment)) {}
+                               const std::vector<std::string>& environment,
+                               const std::vector<int>& closed)
+    : program_(start_quorlane(arguments, environment, closed)) {}
 
 WatchedProgram::~WatchedProgram() {
   if (running()) {

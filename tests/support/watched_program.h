@@ -16,7 +16,8 @@ class WatchedProgram {
  public:
   // Starts the built quorlane as start_quorlane does.
   explicit WatchedProgram(const std::vector<std::string>& arguments,
-                          const std::vector<std::string>& environment = {});
+                          const std::vector<std::string>& environment = {},
+                          const std::vector<int>& closed = {});
   // A run still going is killed.
   ~WatchedProgram();
   WatchedProgram(const WatchedProgram&) = delete;

@@ -66,6 +66,13 @@ XvfbServer::~XvfbServer() {
   }
 }
 
+void XvfbServer::kill_now() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 std::string XvfbServer::with_display(const std::string& command) const {
   return shell_output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
 }

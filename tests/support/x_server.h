@@ -21,6 +21,9 @@ class XvfbServer {
   XvfbServer();
   // Stops it.
   ~XvfbServer();
+
+  // Kills the server at once, as a crash would end it (by its process id).
+  void kill_now();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 

@@ -225,6 +225,7 @@ void record_startup_terminal() noexcept {
   record(STDOUT_FILENO, startup_output);
   terminal_recorded.store(true, std::memory_order_release);
   register_give_back(restore_startup_terminal);
+  register_crash_step(restore_terminal_after_crash);
 }
 
 void enter_key_input_mode() noexcept {
@@ -247,6 +248,18 @@ void restore_startup_terminal() noexcept {
   put_back(STDOUT_FILENO, startup_output);
   put_back(STDIN_FILENO, startup_input);
   key_input_mode_entered.store(false);
+}
+
+void restore_terminal_after_crash() noexcept {
+  // No waiting for the display's writes: the thread that crashed may be the one writing. The
+  // sequence's CAN ends whatever escape sequence a write was in the middle of.
+  display_output_closed.store(true);
+  if (display_screen_entered.exchange(false)) {
+    write_all(STDOUT_FILENO, leave_screen_sequence.bytes.data(), leave_screen_sequence.size);
+  }
+  if (!terminal_recorded.load(std::memory_order_acquire)) return;
+  put_back(STDOUT_FILENO, startup_output);
+  put_back(STDIN_FILENO, startup_input);
 }
 
 bool enter_display_screen() noexcept {

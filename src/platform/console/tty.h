@@ -48,7 +48,8 @@ bool standard_input_is_terminal() noexcept;
 bool standard_output_is_terminal() noexcept;
 
 // Records the termios settings of standard input and standard output where they are
-// terminals, and registers restore_startup_terminal as a give-back step. Call once, at
+// terminals, and registers restore_startup_terminal as a give-back step (and
+// restore_terminal_after_crash as a crash step). Call once, at
 // start-up, before anything else touches them.
 void record_startup_terminal() noexcept;
 
@@ -61,6 +62,11 @@ void enter_key_input_mode() noexcept;
 // input, so that typed keys stay queued for the shell), the normal screen buffer and the
 // cursor, if the terminal display had changed them. Async-signal-safe, idempotent.
 void restore_startup_terminal() noexcept;
+
+// What a crash can do of restore_startup_terminal, in a signal handler on any thread: leaves
+// the display screen and puts the termios settings back, with write and tcsetattr only, from
+// what was prepared before. Registered as a crash step by record_startup_terminal.
+void restore_terminal_after_crash() noexcept;
 
 // The terminal display's screen on standard output: the alternate screen buffer, cleared,
 // with the cursor hidden. enter_display_screen is false, with nothing changed, when standard

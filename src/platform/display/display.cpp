@@ -1,7 +1,9 @@
 // Choosing the display, and its bring-up and give-back.
 #include "platform/display/display.h"
 
-#include "platform/console/tty.h"
+#include <cstdio>
+#include <string>
+
 #include "platform/display/none_backend.h"
 #include "platform/display/refresh_loop.h"
 #include "platform/display/terminal_backend.h"
@@ -22,14 +24,20 @@ DisplayBackend* window_backend = nullptr;
 DisplayBackend* display = &none_backend;
 bool display_up = false;
 
-DisplayBackend& window(int scale_factor) {
-  if (window_backend == nullptr) window_backend = &make_window_backend(scale_factor);
-  return *window_backend;
-}
-
 // Closing the window ends the program at once, from the display thread.
 void on_window_closed() {
   end_process(exit_status_window_closed);
+}
+
+// So does losing the display it stands on.
+void on_display_lost() {
+  std::fputs("quorlane: the display was lost: the connection to the X server broke\n", stderr);
+  end_process(exit_status_window_closed);
+}
+
+DisplayBackend& window(int scale_factor) {
+  if (window_backend == nullptr) window_backend = &make_window_backend(scale_factor, on_display_lost);
+  return *window_backend;
 }
 
 }  // namespace
@@ -48,15 +56,17 @@ void choose_display(DisplayChoice choice, int window_scale_factor,
     case DisplayChoice::none:
       display = &none_backend;
       break;
-    case DisplayChoice::automatic:
+    case DisplayChoice::automatic: {
+      std::string why;
       if (connect_on_display_thread(window(window_scale_factor), on_window_closed)) {
         display = window_backend;
-      } else if (standard_output_is_terminal()) {
+      } else if (terminal_display_possible(why)) {
         display = &terminal_backend;
       } else {
         display = &none_backend;
       }
       break;
+    }
   }
 }
 
@@ -73,6 +83,10 @@ bool bring_up_display() {
     const bool connected =
         display == window_backend || connect_on_display_thread(*display, on_window_closed);
     display_up = connected && open_on_display_thread();
+    if (!display_up) {
+      std::fprintf(stderr, "quorlane: cannot show the %s display: %s\n", display->name(),
+                   display->refusal().c_str());
+    }
   }
   if (display_up) register_give_back(give_back_display);
   return display_up;

@@ -10,9 +10,10 @@ namespace quorlane {
 enum class DisplayChoice { automatic, window, terminal, none };
 
 // Start-up, once, before the program's own start-up. `automatic` takes a window when a
-// display server answers, else the terminal when standard output is one, else none. A window
-// connects here, on its display thread; so `window` named with no server to answer is still
-// chosen, and then cannot be brought up. The terminal draws in `terminal_graphics`.
+// display server answers and shows it, else the terminal when standard output is a terminal
+// that can show the display, else none. A window connects here, on its display thread; so
+// `window` named with no server to answer is still chosen, and then cannot be brought up. The
+// terminal draws in `terminal_graphics`.
 void choose_display(DisplayChoice choice, int window_scale_factor,
                     TerminalGraphics terminal_graphics = TerminalGraphics::automatic);
 
@@ -21,7 +22,8 @@ DisplayBackend& chosen_display() noexcept;
 
 // The mode switch: opens the chosen display and, for one that shows frames, starts the
 // refresh loop; registers give_back_display as a give-back step. False, with nothing
-// changed, when the display cannot be brought up. True at once when it is up already.
+// changed but one line on standard error that says why, when the display cannot be brought
+// up. True at once when it is up already.
 bool bring_up_display();
 
 // Stops showing and gives the screen back (the window closes, the terminal leaves its

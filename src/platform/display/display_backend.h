@@ -5,11 +5,12 @@
 // life cycle, call by call:
 //
 //   connect()       first, once, on the thread that will drive the display: whether this
-//                   display can be shown here at all (a display server answers, standard
-//                   output is a terminal that can do what the display needs). Nothing that a
-//                   person can see changes. Every other call needs a connect() that was true.
+//                   display can be shown here at all (a display server answers and shows what
+//                   is drawn, standard output is a terminal that can do what the display
+//                   needs). Nothing that a person can see changes. Every other call needs a
+//                   connect() that was true. When it is false, refusal() says why.
 //   open()          the mode switch, once, on the same thread: puts the screen up. False when
-//                   it cannot be, with everything as it was before.
+//                   it cannot be, with everything as it was before, and refusal() saying why.
 //   poll_events()   display thread, at the start of each refresh pass, between open() and
 //                   close(): takes the host's events. Keys go to report_key_event as they come.
 //   present(frame)  display thread, after poll_events(), whenever the frame differs from the
@@ -28,6 +29,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "platform/display/frame.h"
 
@@ -58,6 +61,9 @@ class DisplayBackend {
 
   virtual bool connect() = 0;
   virtual bool open() = 0;
+  // Why the last connect() or open() was false, in a few words for the person ("standard
+  // output is not a terminal"). Read on another thread once the call has returned.
+  const std::string& refusal() const noexcept { return refusal_; }
   virtual DisplayEvents poll_events() = 0;
   virtual bool present(const Frame& frame) = 0;
   virtual void close() noexcept = 0;
@@ -73,6 +79,16 @@ class DisplayBackend {
   // The error prompt: empties the type-ahead; waits for one key and consumes it.
   virtual void flush_type_ahead() noexcept = 0;
   virtual void read_one_key() noexcept = 0;
+
+ protected:
+  // Notes why connect() or open() fails; false, for `return refuse(...)`.
+  bool refuse(std::string why) {
+    refusal_ = std::move(why);
+    return false;
+  }
+
+ private:
+  std::string refusal_;
 };
 
 }  // namespace quorlane

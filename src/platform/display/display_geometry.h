@@ -66,6 +66,12 @@ inline constexpr int echoed_text_rows = 5;  // the rows that hold the banner and
 inline constexpr int min_picture_columns = 40;
 inline constexpr int min_picture_rows = 12;
 
+// The most cells the terminal display draws on, four times what shows every pixel each way. A
+// terminal can report any size up to 65535 x 65535; a larger one is drawn in its top left
+// corner of this size, which keeps the display's cell grids within a few megabytes.
+inline constexpr int max_terminal_columns = 4 * 320;
+inline constexpr int max_terminal_rows = 4 * 100;
+
 struct TerminalLayout {
   // The picture in half-cells: columns x ... x + width - 1 and half-cell rows y ... y +
   // height - 1, y and height even, so that it covers whole cells. Empty when the terminal

@@ -13,7 +13,7 @@ class NoWindowBackend final : public TerminalKeysBackend {
   bool shows_screen() const noexcept override { return true; }
   bool covers_standard_output() const noexcept override { return false; }
   std::chrono::milliseconds refresh_interval() const noexcept override { return {}; }
-  bool connect() override { return false; }
+  bool connect() override { return refuse("this build of quorlane has no window (no SDL)"); }
   bool open() override { return false; }
   DisplayEvents poll_events() override { return {}; }
   bool present(const Frame&) override { return false; }
@@ -22,7 +22,7 @@ class NoWindowBackend final : public TerminalKeysBackend {
 
 }  // namespace
 
-DisplayBackend& make_window_backend(int) {
+DisplayBackend& make_window_backend(int, void (*)()) {
   static NoWindowBackend backend;
   return backend;
 }

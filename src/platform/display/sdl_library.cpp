@@ -20,6 +20,8 @@ bool load(SdlLibrary& sdl) {
   if (library == nullptr) return false;
   return find(library, "SDL_SetHint", sdl.SetHint) && find(library, "SDL_Init", sdl.Init) &&
          find(library, "SDL_Quit", sdl.Quit) &&
+         find(library, "SDL_GetCurrentVideoDriver", sdl.GetCurrentVideoDriver) &&
+         find(library, "SDL_GetError", sdl.GetError) &&
          find(library, "SDL_CreateWindow", sdl.CreateWindow) &&
          find(library, "SDL_CreateRenderer", sdl.CreateRenderer) &&
          find(library, "SDL_CreateTexture", sdl.CreateTexture) &&

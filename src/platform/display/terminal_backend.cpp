@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/console/shown_text.h"
 #include "platform/console/tty.h"
 #include "platform/display/refresh_loop.h"
 #include "platform/process/termination.h"
@@ -49,21 +50,40 @@ bool hung_up(int error) {
 
 }  // namespace
 
+bool terminal_display_possible(std::string& why) {
+  if (!standard_output_is_terminal()) {
+    why = "standard output is not a terminal";
+    return false;
+  }
+  const char* const type = std::getenv("TERM");
+  if (type == nullptr || type[0] == '\0') {
+    why = "TERM is not set, so the terminal's type is not known";
+    return false;
+  }
+  const TerminalDescription description = read_terminal_description();
+  if (description.can_show_display) return true;
+  why = "the terminal type '" + shown_escaped(type) + "' " +
+        (description.found ? "lacks cursor addressing or a way to clear the screen"
+                           : "is not in the terminfo database");
+  return false;
+}
+
 std::chrono::milliseconds TerminalBackend::refresh_interval() const noexcept {
   return std::chrono::milliseconds(40);
 }
 
 bool TerminalBackend::connect() {
-  return standard_output_is_terminal();
+  std::string why;
+  return terminal_display_possible(why) || refuse(why);
 }
 
 bool TerminalBackend::open() {
   output_fd_ = open_display_output();
-  if (output_fd_ < 0) return false;
+  if (output_fd_ < 0) return refuse("the terminal cannot be opened for writing");
   if (!enter_display_screen()) {
     ::close(output_fd_);
     output_fd_ = -1;
-    return false;
+    return refuse("the terminal cannot be written to");
   }
   settle_graphics();
   return true;
@@ -122,13 +142,14 @@ DisplayEvents TerminalBackend::poll_events() {
   // A new size may have cut, moved or reflowed what stands on the screen: it is cleared and
   // drawn again whole.
   geometry_ = now;
-  layout_ =
-      layout_terminal(now.columns, now.rows,
-                      half_cell_aspect(now.columns, now.rows, now.width_pixels, now.height_pixels));
+  const int columns = std::min(now.columns, max_terminal_columns);
+  const int rows = std::min(now.rows, max_terminal_rows);
+  layout_ = layout_terminal(
+      columns, rows, half_cell_aspect(now.columns, now.rows, now.width_pixels, now.height_pixels));
   picture_shown_ =
       picture_ && picture_->lay_out(now.columns, now.rows, cell_size(now), picture_limit_);
-  wanted_ = CellGrid(now.columns, now.rows);
-  shown_ = CellGrid(now.columns, now.rows);
+  wanted_ = CellGrid(columns, rows);
+  shown_ = CellGrid(columns, rows);
   clear_first_ = true;
   return {.redraw = true};
 }

@@ -14,6 +14,11 @@
 
 namespace quorlane {
 
+// Whether the terminal display can be shown: standard output is a terminal, and its type
+// ($TERM) is described with what the display needs (cursor addressing, and an alternate screen
+// or a way to clear). False, with `why` saying which is missing, when it cannot.
+bool terminal_display_possible(std::string& why);
+
 class TerminalBackend final : public TerminalKeysBackend {
  public:
   const char* name() const noexcept override { return "terminal"; }
@@ -27,7 +32,7 @@ class TerminalBackend final : public TerminalKeysBackend {
   // The form asked for; before connect().
   void request_graphics(TerminalGraphics requested) { requested_ = requested; }
 
-  // True when standard output is a terminal.
+  // True when terminal_display_possible.
   bool connect() override;
   // Enters the alternate screen, cleared, with the cursor hidden, and settles the form: for
   // `auto`, and for an image where the terminal does not tell its pixel size, by asking it.

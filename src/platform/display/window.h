@@ -6,7 +6,9 @@
 
 namespace quorlane {
 
-// Made once, the first time a window is asked for; it lives for the whole process.
-DisplayBackend& make_window_backend(int scale_factor);
+// Made once, the first time a window is asked for; it lives for the whole process. A window
+// whose display is lost (the X server ends) calls `on_lost` on the display thread, which
+// ends the program.
+DisplayBackend& make_window_backend(int scale_factor, void (*on_lost)());
 
 }  // namespace quorlane

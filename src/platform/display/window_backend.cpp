@@ -2,13 +2,17 @@
 #include "platform/display/window_backend.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "machine/keys/key_wait.h"
 #include "platform/console/keyboard.h"
+#include "platform/console/shown_text.h"
 #include "platform/display/colour.h"
 #include "platform/display/display_geometry.h"
 #include "platform/display/scan_codes.h"
@@ -20,6 +24,17 @@ namespace {
 
 constexpr const char* window_title = "Quorlane";
 
+// The window whose X connection is watched: one per process, from its connect() on.
+std::atomic<WindowBackend*> watched_window{nullptr};
+
+// Xlib calls this when the connection to the X server breaks (the server ended, the link went
+// down), from inside whichever call found out, on the display thread; were it to return, Xlib
+// would end the process with exit().
+int on_x_connection_lost(Display*) {
+  if (WindowBackend* window = watched_window.load()) window->connection_lost();
+  std::abort();  // connection_lost does not return
+}
+
 void report_key(const SDL_KeyboardEvent& key, bool down) {
   const ShiftState shift{(key.keysym.mod & KMOD_CTRL) != 0, (key.keysym.mod & KMOD_ALT) != 0};
   const ScanSequence sequence = scan_sequence(key.keysym.scancode, down, shift.ctrl);
@@ -28,11 +43,30 @@ void report_key(const SDL_KeyboardEvent& key, bool down) {
   }
 }
 
+// Xlib is SDL's, loaded by its X11 driver; the handler is set on it once the driver is up.
+void watch_x_connection(WindowBackend* window) {
+  watched_window.store(window);
+  void* const xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  if (const auto set_handler = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
+    set_handler(on_x_connection_lost);
+  }
+  ::dlclose(xlib);
+}
+
 }  // namespace
 
-DisplayBackend& make_window_backend(int scale_factor) {
-  static auto* backend = new WindowBackend(scale_factor);
+DisplayBackend& make_window_backend(int scale_factor, void (*on_lost)()) {
+  static auto* backend = new WindowBackend(scale_factor, on_lost);
   return *backend;
+}
+
+void WindowBackend::connection_lost() noexcept {
+  connection_lost_.store(true);
+  showing_.store(false);
+  on_lost_();
+  std::abort();  // the handler ends the program
 }
 
 // 30 frames a second: plenty to watch the picture build, and where the renderer is software
@@ -48,20 +82,29 @@ bool WindowBackend::connect() {
   const bool driver_named = named != nullptr && named[0] != '\0';
   const bool server_named =
       std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-  if (!driver_named && !server_named) return false;
+  if (!driver_named && !server_named) {
+    return refuse("no display server is named (DISPLAY and WAYLAND_DISPLAY are not set)");
+  }
   sdl_ = load_sdl_library();
-  if (sdl_ == nullptr) return false;
+  if (sdl_ == nullptr) return refuse("the SDL 2 library cannot be loaded");
   // SDL must not take the signals: the program has its own.
   sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl_->SetHint(SDL_HINT_RENDER_VSYNC, "0");
   sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  std::string why;
   if (driver_named) {
     video_initialised_ = sdl_->Init(SDL_INIT_VIDEO) == 0;
+    if (!video_initialised_) {
+      why = "SDL's video driver '" + shown_escaped(named) + "' does not start (" +
+            shown_escaped(sdl_->GetError()) + ")";
+    }
   } else {
     constexpr struct {
       const char* driver;
       const char* variable;
-    } servers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+      const char* server;
+    } servers[] = {{"x11", "DISPLAY", "X server"},
+                   {"wayland", "WAYLAND_DISPLAY", "Wayland compositor"}};
     for (const auto& server : servers) {
       const char* name = std::getenv(server.variable);
       if (name == nullptr || name[0] == '\0') continue;
@@ -70,11 +113,28 @@ bool WindowBackend::connect() {
         video_initialised_ = true;
         break;
       }
+      if (!why.empty()) why += "; ";
+      why += std::string("the ") + server.server + " '" + shown_escaped(name) +
+             "' does not answer (" + shown_escaped(sdl_->GetError()) + ")";
       sdl_->Quit();
     }
+    if (why.empty()) why = "no display server is named (DISPLAY and WAYLAND_DISPLAY are empty)";
   }
-  if (!video_initialised_) sdl_->Quit();
-  return video_initialised_;
+  if (!video_initialised_) {
+    sdl_->Quit();
+    return refuse(why);
+  }
+  // A driver that draws into memory only is no display: nobody would see the window, and
+  // nobody could press the key that ends the final wait.
+  const char* const current = sdl_->GetCurrentVideoDriver();
+  const std::string driver = current != nullptr ? current : "";
+  if (driver == "dummy" || driver == "offscreen" || driver == "evdev") {
+    sdl_->Quit();
+    video_initialised_ = false;
+    return refuse("SDL's video driver '" + driver + "' shows nothing");
+  }
+  if (driver == "x11") watch_x_connection(this);
+  return true;
 }
 
 bool WindowBackend::open() {
@@ -89,8 +149,9 @@ bool WindowBackend::open() {
                                    video_width, video_height);
   }
   if (texture_ == nullptr) {
+    const std::string why = "the window cannot be opened (" + shown_escaped(sdl_->GetError()) + ")";
     close();
-    return false;
+    return refuse(why);
   }
   // Keys are keys here, not text: no input method stands between them and the program.
   sdl_->StopTextInput();
@@ -150,6 +211,8 @@ bool WindowBackend::present(const Frame& frame) {
 
 void WindowBackend::close() noexcept {
   showing_.store(false);
+  // With the connection gone, every SDL call would end in Xlib's handler again.
+  if (connection_lost_.load()) return;
   if (texture_ != nullptr) sdl_->DestroyTexture(texture_);
   if (renderer_ != nullptr) sdl_->DestroyRenderer(renderer_);
   if (window_ != nullptr) sdl_->DestroyWindow(window_);

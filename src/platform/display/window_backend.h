@@ -17,8 +17,13 @@ struct SdlLibrary;
 
 class WindowBackend final : public DisplayBackend {
  public:
+  // What the window does when its display goes away: end the program (it does not return),
+  // on the display thread.
+  using LostHandler = void (*)();
+
   // The window opens at 320 x 240 times `scale_factor` and can be resized.
-  explicit WindowBackend(int scale_factor) : scale_factor_(scale_factor) {}
+  WindowBackend(int scale_factor, LostHandler on_lost)
+      : scale_factor_(scale_factor), on_lost_(on_lost) {}
 
   const char* name() const noexcept override { return "window"; }
   bool shows_screen() const noexcept override { return true; }
@@ -27,7 +32,9 @@ class WindowBackend final : public DisplayBackend {
 
   // SDL's video on a display server: X11 or Wayland, where the environment names one. SDL
   // would otherwise fall back to drivers that show nothing to anyone (offscreen, dummy) or
-  // take over the console's screen; a video driver that the person names is taken as it is.
+  // take over the console's screen; a video driver that the person names is taken, unless it
+  // is one of those that show nothing. On X11, a connection that breaks later calls the lost
+  // handler.
   bool connect() override;
   bool open() override;
   DisplayEvents poll_events() override;
@@ -45,8 +52,12 @@ class WindowBackend final : public DisplayBackend {
   void flush_type_ahead() noexcept override;
   void read_one_key() noexcept override;
 
+  // The X connection broke: no SDL call is made again, and the lost handler ends the program.
+  [[noreturn]] void connection_lost() noexcept;
+
  private:
   int scale_factor_ = 3;
+  LostHandler on_lost_ = nullptr;
   const SdlLibrary* sdl_ = nullptr;  // loaded by connect()
   SDL_Window* window_ = nullptr;     // the display thread's own SDL objects
   SDL_Renderer* renderer_ = nullptr;
@@ -56,6 +67,7 @@ class WindowBackend final : public DisplayBackend {
   // Read by the benchmark's thread: whether the window is there, its key presses so far and
   // the passes over its events; written by the display thread.
   std::atomic<bool> showing_{false};
+  std::atomic<bool> connection_lost_{false};
   std::atomic<std::uint64_t> key_presses_{0};
   std::atomic<std::uint64_t> event_passes_{0};
   // Presses that the error prompt has taken or thrown away; the benchmark's thread only.

@@ -1,22 +1,46 @@
-// Indexed PNG output with libpng.
+// Indexed PNG in memory with libpng.
 #include "platform/files/png_file.h"
 
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <vector>
 
-#include "platform/process/arithmetic.h"
 #include "platform/display/colour.h"
-#include "platform/files/whole_file.h"
+#include "platform/process/arithmetic.h"
 
 namespace quorlane {
 namespace {
 
-bool write_png_stream(std::FILE* file, const std::array<std::uint8_t, video_size>& pixels,
-                      const std::array<std::uint8_t, dac_table_size>& dac) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// libpng's output, appended to the string it was given.
+void append_output(png_structp png, png_bytep data, png_size_t size) {
+  bool appended = true;
+  try {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), size);
+  } catch (...) {
+    appended = false;
+  }
+  // Outside the handler: png_error leaves by longjmp.
+  if (!appended) png_error(png, "out of memory");
+}
+
+void flush_output(png_structp) {}
+
+// libpng's own handlers would print its messages; the failure is reported by the caller, once.
+[[noreturn]] void on_error(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool encode_indexed_png(const std::array<std::uint8_t, video_size>& pixels,
+                        const std::array<std::uint8_t, dac_table_size>& dac,
+                        std::string& png_bytes) {
+  ArithmeticTrapsMasked masked;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -32,12 +56,13 @@ bool write_png_stream(std::FILE* file, const std::array<std::uint8_t, video_size
   for (int y = 0; y < video_height; ++y) {
     rows[y] = pixels.data() + static_cast<std::size_t>(y) * video_width;
   }
-  // libpng reports errors by longjmp; nothing with a destructor lives between here and there.
+  png_bytes.clear();
+  // libpng reports errors by longjmp; nothing with a destructor is made between here and there.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &png_bytes, append_output, flush_output);
   png_set_IHDR(png, info, video_width, video_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, 256);
@@ -46,15 +71,6 @@ bool write_png_stream(std::FILE* file, const std::array<std::uint8_t, video_size
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
-}
-
-}  // namespace
-
-bool write_indexed_png(const std::string& path, const std::array<std::uint8_t, video_size>& pixels,
-                       const std::array<std::uint8_t, dac_table_size>& dac) {
-  ArithmeticTrapsMasked masked;
-  return write_whole_file(path,
-                          [&](std::FILE* file) { return write_png_stream(file, pixels, dac); });
 }
 
 }  // namespace quorlane

@@ -1,4 +1,4 @@
-// Writing an 8-bit indexed PNG whole or not at all.
+// The frame as an 8-bit indexed PNG.
 #pragma once
 
 #include <array>
@@ -9,10 +9,9 @@
 
 namespace quorlane {
 
-// Writes the 320 x 200 frame with its 256 colours (6-bit components, widened for the file)
-// to `path`: first into a temporary file beside it, then renamed over it, so that the path
-// holds either the whole picture or what it held before. False if anything failed.
-bool write_indexed_png(const std::string& path, const std::array<std::uint8_t, video_size>& pixels,
-                       const std::array<std::uint8_t, dac_table_size>& dac);
+// The bytes of a PNG file of the 320 x 200 frame with its 256 colours (6-bit components,
+// widened for the file). False, with nothing said anywhere, if libpng or the memory fails.
+bool encode_indexed_png(const std::array<std::uint8_t, video_size>& pixels,
+                        const std::array<std::uint8_t, dac_table_size>& dac, std::string& png);
 
 }  // namespace quorlane

@@ -1,15 +1,14 @@
-// The report's JSON text with nlohmann-json, the drawing's digest with Nettle, and the file
-// written through a temporary one.
+// The report's JSON text with nlohmann-json, the drawing's digest with Nettle, and the file.
 #include "platform/files/report_file.h"
 
 #include <nettle/sha2.h>
 
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <nlohmann/json.hpp>
 
-#include "platform/files/whole_file.h"
 #include "platform/process/arithmetic.h"
 
 namespace quorlane {
@@ -55,10 +54,6 @@ Json report_object(const RunReport& report) {
   };
 }
 
-bool write_whole(std::FILE* file, const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-}
-
 }  // namespace
 
 std::string drawing_digest(const std::uint8_t* pixel_rows, std::size_t size) {
@@ -84,15 +79,16 @@ std::string report_json(const RunReport& report) {
   return report_object(report).dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-bool write_report_file(const std::string& path, const RunReport& report) noexcept {
+bool write_report_file(OutputFile& file, const RunReport& report, std::string& reason) noexcept {
   ArithmeticTrapsMasked masked;
   std::string text;
   try {
     text = report_json(report) + "\n";
   } catch (const std::exception&) {
-    return false;  // out of memory: nothing has been created yet
+    reason = std::strerror(ENOMEM);  // nothing has been created yet
+    return false;
   }
-  return write_whole_file(path, [&](std::FILE* file) { return write_whole(file, text); });
+  return file.write(text, reason);
 }
 
 }  // namespace quorlane

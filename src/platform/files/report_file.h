@@ -34,6 +34,7 @@
 
 #include "benchmark/run_report.h"
 #include "machine/screen/video_memory.h"
+#include "platform/files/output_file.h"
 
 namespace quorlane {
 
@@ -71,10 +72,8 @@ std::string drawing_digest(const std::uint8_t* pixel_rows, std::size_t size);
 // The report as pretty-printed JSON text (indented by two spaces, no final line break).
 std::string report_json(const RunReport& report);
 
-// Writes report_json and a line break to `path`, whole or not at all: into a temporary file
-// beside it, flushed to the disk, given the mode a new file gets (0666 less the umask), then
-// renamed over `path`. False if anything failed; then the temporary file is gone and `path`
-// holds what it held before.
-bool write_report_file(const std::string& path, const RunReport& report) noexcept;
+// Writes report_json and a line break to `file` (a regular one whole or not at all, see
+// output_file.h). False, with `reason`, if anything failed.
+bool write_report_file(OutputFile& file, const RunReport& report, std::string& reason) noexcept;
 
 }  // namespace quorlane

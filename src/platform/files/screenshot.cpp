@@ -2,25 +2,30 @@
 #include "platform/files/screenshot.h"
 
 #include <array>
-#include <cstdio>
+#include <string>
 
 #include "machine/screen/video_memory.h"
 #include "platform/files/png_file.h"
 
 namespace quorlane {
 
-void take_screenshot(const std::string& path) noexcept {
+void take_screenshot(OutputFile& file) noexcept {
   static std::array<std::uint8_t, video_size> pixels;
   static std::array<std::uint8_t, dac_table_size> dac;
   snapshot_video_memory(pixels);
   snapshot_dac_registers(dac);
-  bool written = false;
+  std::string reason;
   try {
-    written = write_indexed_png(path, pixels, dac);
+    std::string png;
+    if (!encode_indexed_png(pixels, dac, png)) {
+      reason = "the picture cannot be encoded";
+    } else if (file.write(png, reason)) {
+      return;
+    }
   } catch (...) {
-    written = false;
+    reason = "out of memory";
   }
-  if (!written) std::fprintf(stderr, "quorlane: could not write screenshot '%s'\n", path.c_str());
+  note_output_failure("screenshot", file.path(), reason);
 }
 
 }  // namespace quorlane

@@ -2,12 +2,12 @@
 // reported.
 #pragma once
 
-#include <string>
+#include "platform/files/output_file.h"
 
 namespace quorlane {
 
-// Writes video memory and the colour registers, as they stand, to `path` as an indexed PNG;
-// a file that cannot be written gives one line on standard error.
-void take_screenshot(const std::string& path) noexcept;
+// Writes video memory and the colour registers, as they stand, to `file` as an indexed PNG. A
+// file that cannot be written is an output failure (note_output_failure).
+void take_screenshot(OutputFile& file) noexcept;
 
 }  // namespace quorlane

@@ -1,7 +1,7 @@
 // The machine's host on Linux: each service of machine/platform.h, and the keeping of a
 // complete run's report, put together from the platform's pieces.
 #include <array>
-#include <cstdio>
+#include <string>
 
 #include "benchmark/run_report.h"
 #include "machine/platform.h"
@@ -9,6 +9,7 @@
 #include "platform/console/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
+#include "platform/files/output_file.h"
 #include "platform/files/report_file.h"
 #include "platform/files/screenshot.h"
 #include "platform/host/host_info.h"
@@ -24,16 +25,23 @@ namespace {
 // The frame is kept once: at the final wait, or at an error report.
 void keep_screenshot_once() noexcept {
   static bool taken = false;
-  if (taken || host_options.screenshot_path.empty()) return;
+  if (taken || !host_options.screenshot.wanted()) return;
   taken = true;
-  take_screenshot(host_options.screenshot_path);
+  take_screenshot(host_options.screenshot);
 }
+
+// A complete run whose output file could not be written ends with this status; the result
+// was shown all the same.
+constexpr int exit_status_output_failed = 1;
 
 }  // namespace
 
 namespace host {
 
 void take_over_machine() {
+  // First, so that its step runs last: an output file's failure is told once the screen is
+  // back.
+  take_over_output_files();
   install_arithmetic_fault_trap();
   // Before any other thread is started, so that every thread inherits the signal mask.
   take_over_signals();
@@ -58,7 +66,8 @@ bool arithmetic_faults_trap() {
 }
 
 void end_process(int exit_code) {
-  quorlane::end_process(exit_code);
+  quorlane::end_process(exit_code == 0 && output_file_failed() ? exit_status_output_failed
+                                                               : exit_code);
 }
 
 bool bring_up_display() {
@@ -111,7 +120,7 @@ void write_standard_output(std::string_view bytes) {
 }  // namespace host
 
 void keep_run_result(const RunResult& result) {
-  if (host_options.report_path.empty()) return;
+  if (!host_options.report.wanted()) return;
   ArithmeticTrapsMasked masked;
   RunReport report;
   try {
@@ -125,9 +134,9 @@ void keep_run_result(const RunResult& result) {
   } catch (...) {
     report.version.clear();
   }
-  if (report.version.empty() || !write_report_file(host_options.report_path, report)) {
-    std::fprintf(stderr, "quorlane: could not write report '%s'\n",
-                 host_options.report_path.c_str());
+  std::string reason = "out of memory";
+  if (report.version.empty() || !write_report_file(host_options.report, report, reason)) {
+    note_output_failure("report", host_options.report.path(), reason);
   }
 }
 

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "platform/display/display.h"
+#include "platform/files/output_file.h"
 
 namespace quorlane {
 
 struct HostOptions {
   DisplayChoice display = DisplayChoice::automatic;
-  int scale_factor = 3;         // window only, 1 ... 8
-  std::string screenshot_path;  // empty: no screenshot
-  std::string report_path;      // empty: no report
+  int scale_factor = 3;   // window only, 1 ... 8
+  OutputFile screenshot;  // not wanted: no screenshot
+  OutputFile report;      // not wanted: no report
   // The terminal display's form.
   TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
 };
@@ -22,20 +23,19 @@ inline HostOptions host_options;
 inline constexpr int min_scale_factor = 1;
 inline constexpr int max_scale_factor = 8;
 inline constexpr int usage_exit_status = 2;
+inline constexpr int write_error_exit_status = 1;
 
-// What the command line asks for: a run, or an end with `exit_status` (after --help or
-// --version, status 0, their text written; after a refused option, status 2, one line on
-// standard error).
+// What the command line asks for: a run, or an end with `exit_status`: after --help or
+// --version, status 0 with their text written (1, with one line on standard error, when it
+// cannot be); after a refused option, status 2 with one line on standard error that names the
+// option and the value as given, and says what is accepted.
 struct OptionsOutcome {
   bool run = true;
   int exit_status = 0;
 };
 
-// Parses the command line into host_options. Nothing else has happened by then.
+// Parses the command line into host_options, accepting only the spellings that --help shows,
+// and checks the output files. Nothing else has happened by then.
 OptionsOutcome parse_host_options(int argc, char** argv);
-
-// Whether a file could be created at `path` (a file written beside it and removed again);
-// `problem` says why not.
-bool output_path_writable(const std::string& path, std::string& problem);
 
 }  // namespace quorlane

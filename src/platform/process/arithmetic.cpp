@@ -32,7 +32,8 @@ void on_sigfpe(int, siginfo_t* info, void*) {
   const bool division =
       info != nullptr && (info->si_code == FPE_FLTDIV || info->si_code == FPE_INTDIV);
   if (fault_point_ready == 0 || ::gettid() != trapped_thread) {
-    // A fault outside the trapped body cannot be resumed and has nowhere to go.
+    // A fault outside the trapped body cannot be resumed and has nowhere to go: a crash.
+    run_crash_steps();
     ::signal(SIGFPE, SIG_DFL);
     ::raise(SIGFPE);
     return;

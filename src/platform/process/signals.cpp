@@ -1,4 +1,4 @@
-// Signal dispositions and the thread that waits for SIGTERM and SIGHUP.
+// Signal dispositions, the crash handler and the thread that waits for the ending signals.
 #include "platform/process/signals.h"
 
 #include <signal.h>
@@ -12,17 +12,30 @@
 namespace quorlane {
 namespace {
 
-constexpr int ignored_signals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE};
-constexpr int ending_signals[] = {SIGTERM, SIGHUP};
+constexpr int ignored_signals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE, SIGTTIN, SIGTTOU};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// The standard signals whose default action is to end the process (with a core dump or
+// without), other than those above, SIGFPE and SIGKILL; the real-time signals join them.
+constexpr int standard_ending_signals[] = {SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+                                           SIGPROF, SIGXCPU, SIGXFSZ, SIGSTKFLT, SIGIO,   SIGPWR};
 constexpr int ignored_count = sizeof ignored_signals / sizeof ignored_signals[0];
+constexpr int crash_count = sizeof crash_signals / sizeof crash_signals[0];
 
-struct sigaction previous_actions[ignored_count];
+struct sigaction previous_ignored[ignored_count];
+struct sigaction previous_crash[crash_count];
 bool taken_over = false;
+
+// A stack of its own for the crash handler, which a stack overflow would otherwise leave
+// without one.
+alignas(16) char crash_stack[64 * 1024];
 
 sigset_t ending_set() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : ending_signals) {
+  for (int signal_number : standard_ending_signals) {
+    sigaddset(&set, signal_number);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     sigaddset(&set, signal_number);
   }
   return set;
@@ -36,9 +49,20 @@ void wait_for_ending_signal() {
   }
 }
 
+void on_crash_signal(int signal_number) {
+  run_crash_steps();
+  // The action went back to the default on entry (SA_RESETHAND). The signal, raised again, is
+  // held until the handler returns; then it ends the process, before a faulting instruction
+  // could run again.
+  ::raise(signal_number);
+}
+
 void give_back_signals() noexcept {
+  for (int i = 0; i < crash_count; ++i) {
+    ::sigaction(crash_signals[i], &previous_crash[i], nullptr);
+  }
   for (int i = 0; i < ignored_count; ++i) {
-    ::sigaction(ignored_signals[i], &previous_actions[i], nullptr);
+    ::sigaction(ignored_signals[i], &previous_ignored[i], nullptr);
   }
 }
 
@@ -52,7 +76,20 @@ void take_over_signals() noexcept {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   for (int i = 0; i < ignored_count; ++i) {
-    ::sigaction(ignored_signals[i], &ignore, &previous_actions[i]);
+    ::sigaction(ignored_signals[i], &ignore, &previous_ignored[i]);
+  }
+
+  stack_t stack{};
+  stack.ss_sp = crash_stack;
+  stack.ss_size = sizeof crash_stack;
+  ::sigaltstack(&stack, nullptr);
+  struct sigaction crash;
+  std::memset(&crash, 0, sizeof crash);
+  crash.sa_handler = on_crash_signal;
+  crash.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  sigemptyset(&crash.sa_mask);
+  for (int i = 0; i < crash_count; ++i) {
+    ::sigaction(crash_signals[i], &crash, &previous_crash[i]);
   }
   register_give_back(give_back_signals);
 

@@ -1,14 +1,21 @@
-// The signals of a run: keys and a closed output do not interrupt it, and SIGTERM and SIGHUP
-// end it at once, with the screen given back.
+// The signals of a run: keys, a closed output and the terminal's job control do not
+// interrupt it; every other signal that would end the process ends it at once, with the
+// screen given back; a crash gives back what it can before it dies.
 #pragma once
 
 namespace quorlane {
 
-// SIGINT, SIGQUIT and SIGTSTP (Ctrl-C, Ctrl-\ and Ctrl-Z at a terminal) and SIGPIPE (a reader
-// that went away) are ignored; SIGTERM and SIGHUP are blocked in every thread started from
-// here on and waited for by a thread of their own, which ends the program with 128 + the
-// signal's number. The previous actions are given back at the end. Call from the benchmark's
-// thread before any other thread is started.
+// Takes the signals over, each by what its default action would do to a run:
+//  - SIGINT, SIGQUIT and SIGTSTP (Ctrl-C, Ctrl-\ and Ctrl-Z at a terminal), SIGPIPE (a reader
+//    that went away), SIGTTIN and SIGTTOU (a run in the background that reads the terminal,
+//    writes to it or sets it) are ignored: a run never stops with the terminal changed;
+//  - SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTRAP and SIGSYS, the faults, run the crash steps
+//    (termination.h) and then end the process by the same signal;
+//  - every other signal whose default ends the process (SIGTERM, SIGHUP, SIGUSR1, SIGALRM,
+//    SIGXCPU, the real-time signals, ...) is blocked in every thread started from here on and
+//    waited for by a thread of its own, which ends the program with 128 + its number.
+// SIGFPE is the arithmetic trap's (arithmetic.h). The previous actions are given back at the
+// end. Call from the benchmark's thread before any other thread is started.
 void take_over_signals() noexcept;
 
 }  // namespace quorlane

@@ -1,7 +1,8 @@
 // The one way the program ends. Each piece of the platform registers the step that gives back
 // what it took over, at the moment it takes it; every end (the normal end, an error report, a
 // closed window, an ending signal, a refused option) runs the registered steps once, newest
-// first, and then ends the process once.
+// first, and then ends the process once. A crash, which ends in a signal handler, runs the
+// steps registered as safe there instead, and then dies of its signal.
 #pragma once
 
 namespace quorlane {
@@ -13,6 +14,17 @@ using GiveBackStep = void (*)() noexcept;
 // At most max_give_back_steps steps.
 inline constexpr int max_give_back_steps = 16;
 void register_give_back(GiveBackStep step) noexcept;
+
+// Adds `step` to the steps that a crash runs (see run_crash_steps). Such a step must be
+// async-signal-safe: it may run in a signal handler, on whichever thread the fault stopped, at
+// any moment. It is usually registered beside a give-back step that does more. At most
+// max_give_back_steps steps.
+void register_crash_step(GiveBackStep step) noexcept;
+
+// What a crash signal's handler runs before the process dies of the signal: every registered
+// crash step once, newest first. Async-signal-safe. A second call, from a fault on another
+// thread, waits (within a second) for the first call's steps to end and runs none itself.
+void run_crash_steps() noexcept;
 
 // Runs every registered step once, in the reverse order of registration, then ends the process
 // with `exit_status` at once: no static destructors and no atexit handlers run, since another

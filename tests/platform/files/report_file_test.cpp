@@ -202,6 +202,13 @@ TEST(ReportJsonTest, DigestIsTheSha256OfTheBytes) {
   }
 }
 
+// Writes the report to `path` with no check before, as a late write finds it.
+bool write_report_to(const std::string& path, const RunReport& report) {
+  OutputFile file(path);
+  std::string reason;
+  return write_report_file(file, report, reason);
+}
+
 void write_file(const std::string& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
 }
@@ -237,7 +244,7 @@ class ReportFileTest : public ::testing::Test {
 TEST_F(ReportFileTest, WritesTheWholeReportWithTheUsualMode) {
   const RunReport report = sample_report();
   const mode_t saved_mask = ::umask(027);
-  const bool written = write_report_file(target_, report);
+  const bool written = write_report_to(target_, report);
   ::umask(saved_mask);
   ASSERT_TRUE(written);
 
@@ -252,7 +259,7 @@ TEST_F(ReportFileTest, WritesTheWholeReportWithTheUsualMode) {
 TEST_F(ReportFileTest, ReplacesAnExistingFile) {
   write_file(target_, std::string(100'000, 'x'));
   const RunReport report = sample_report();
-  ASSERT_TRUE(write_report_file(target_, report));
+  ASSERT_TRUE(write_report_to(target_, report));
   EXPECT_EQ(folder_contents(),
             (std::map<std::string, std::string>{{"report.json", report_json(report) + "\n"}}));
 }
@@ -288,7 +295,7 @@ TEST_F(ReportFileTest, LeavesEverythingAsItWasWhenTheFileCannotBeWritten) {
     fs::create_directory(folder_);
     const std::string path = c.prepare(folder_, target_);
     const auto before = folder_contents();
-    EXPECT_FALSE(write_report_file(path, sample_report())) << c.name;
+    EXPECT_FALSE(write_report_to(path, sample_report())) << c.name;
     EXPECT_EQ(folder_contents(), before) << c.name;
   }
 }
@@ -300,7 +307,7 @@ TEST_F(ReportFileTest, LeavesEverythingAsItWasWhenTheFileCannotBeWritten) {
       (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
     std::_Exit(2);
   }
-  std::_Exit(write_report_file(path, sample_report()) ? 1 : 0);
+  std::_Exit(write_report_to(path, sample_report()) ? 1 : 0);
 }
 
 TEST_F(ReportFileTest, LeavesAnExistingFileInAReadOnlyFolder) {
@@ -319,7 +326,7 @@ TEST_F(ReportFileTest, LeavesAnExistingFileInAReadOnlyFolder) {
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit limit = {64, 64};
   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
-  std::_Exit(write_report_file(path, sample_report()) ? 1 : 0);
+  std::_Exit(write_report_to(path, sample_report()) ? 1 : 0);
 }
 
 TEST_F(ReportFileTest, LeavesAnExistingFileWhenTheWriteFails) {

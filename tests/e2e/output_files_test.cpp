@@ -1,0 +1,232 @@
+// The output files of the built program: each kind of target, refused before the run or
+// written after it, the failures found only then, and device nodes (in a /dev of the test's
+// own).
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "support/private_dev.h"
+#include "support/process_helpers.h"
+#include "support/watched_program.h"
+
+namespace quorlane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto workload_timeout = 600s;
+
+int line_count(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class OutputFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = testing::temporary_path("folder");
+    fs::remove_all(folder_);
+    fs::create_directory(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // The names in the folder, a trailing "/" on a folder's, "|" on a FIFO's, "@" on a link's.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+      std::string name = entry.path().filename().string();
+      if (entry.is_symlink()) {
+        name += "@";
+      } else if (entry.is_directory()) {
+        name += "/";
+      } else if (entry.is_fifo()) {
+        name += "|";
+      }
+      found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  std::string in_folder(const std::string& name) const { return (folder_ / name).string(); }
+
+  fs::path folder_;
+};
+
+TEST_F(OutputFilesTest, RefusesWhatCannotBeWrittenBeforeTheRun) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& folder)> prepare;
+    std::vector<std::string> arguments;  // of names in the folder
+    std::string why;
+  } cases[] = {
+      {"a folder",
+       [](const fs::path& f) { fs::create_directory(f / "x"); },
+       {"--report=x"},
+       "Is a directory"},
+      {"a socket",
+       [](const fs::path& f) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         (f / "x").string().copy(address.sun_path, sizeof address.sun_path - 1);
+         ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+         ::close(fd);
+       },
+       {"--screenshot=x"},
+       "it is a socket"},
+      {"a FIFO with no reader",
+       [](const fs::path& f) { ::mkfifo((f / "x").c_str(), 0600); },
+       {"--report=x"},
+       "it is a FIFO with no reader"},
+      {"one new file twice",
+       [](const fs::path&) {},
+       {"--screenshot=x", "--report=./x"},
+       "the same file"},
+      {"one file through a link",
+       [](const fs::path& f) {
+         std::ofstream(f / "x") << "kept";
+         fs::create_symlink("x", f / "link");
+       },
+       {"--screenshot=link", "--report=x"},
+       "the same file"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder_);
+    fs::create_directory(folder_);
+    c.prepare(folder_);
+    const auto before = names();
+    std::vector<std::string> arguments = {"--display=none"};
+    for (const std::string& argument : c.arguments) {
+      const std::size_t equals = argument.find('=');
+      arguments.push_back(argument.substr(0, equals + 1) + in_folder(argument.substr(equals + 1)));
+    }
+    const testing::ProgramResult run = testing::run_quorlane(arguments);
+    EXPECT_EQ(run.exit_status, 2) << c.name;
+    EXPECT_EQ(run.standard_output, "") << c.name;
+    EXPECT_EQ(line_count(run.standard_error), 1) << run.standard_error;
+    EXPECT_NE(run.standard_error.find(c.why), std::string::npos) << run.standard_error;
+    EXPECT_EQ(names(), before) << c.name;
+  }
+}
+
+// A FIFO with a reader is written into, a link is followed, and the temporary of a name as
+// long as the folder allows fits beside it.
+TEST_F(OutputFilesTest, WritesIntoAFifoAndThroughALinkToTheLongestName) {
+  const std::string long_name(255, 'r');
+  ASSERT_EQ(::mkfifo(in_folder("fifo").c_str(), 0600), 0);
+  fs::create_symlink(long_name, folder_ / "link");
+  std::string received;
+  std::thread reader([&] { received = testing::read_file(in_folder("fifo")); });
+  const testing::ProgramResult run = testing::run_quorlane(
+      {"--display=none", "--screenshot=" + in_folder("fifo"), "--report=" + in_folder("link")});
+  reader.join();
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(run.standard_error, "");
+  EXPECT_TRUE(received.starts_with("\x89PNG\r\n\x1a\n")) << received.size() << " bytes";
+  EXPECT_EQ(nlohmann::json::parse(testing::read_file(in_folder(long_name))).at("display"), "none");
+  EXPECT_EQ(names(), (std::vector<std::string>{"fifo|", "link@", long_name}));
+}
+
+// What goes wrong only at the final write is told once the result has been shown: one line
+// that names the file and says why, and exit status 1. No temporary is left.
+TEST_F(OutputFilesTest, FailureAtTheFinalWriteEndsACompleteRunWithStatusOne) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& target)> change;
+    std::string why;
+  } cases[] = {
+      {"folder removed", [](const fs::path& t) { fs::remove_all(t.parent_path()); },
+       "No such file or directory"},
+      {"made a folder", [](const fs::path& t) { fs::create_directory(t); }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    fs::create_directory(folder_ / "inner");
+    const fs::path target = folder_ / "inner" / "report.json";
+    testing::WatchedProgram run({"--display=none", "--report=" + target.string()});
+    // The run has begun once its first text is out (the transcript comes in large writes).
+    for (int i = 0; i < 1000 && run.standard_output().empty(); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(run.standard_output().empty()) << c.name;
+    c.change(target);
+    ASSERT_TRUE(run.wait_for_end(workload_timeout)) << c.name;
+    EXPECT_EQ(run.exit_status(), 1) << c.name;
+    EXPECT_NE(run.standard_output().find("\r\nResult: "), std::string::npos) << c.name;
+    EXPECT_EQ(run.standard_error(),
+              "quorlane: cannot write the report '" + target.string() + "': " + c.why + "\n");
+    if (fs::exists(folder_ / "inner")) {
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "inner"), {}), 1) << c.name;
+    }
+    fs::remove_all(folder_ / "inner");
+  }
+}
+
+// Device nodes are written straight into and stay device nodes, for root and for an ordinary
+// user alike; a full disk and a folder whose sticky bit keeps another's file are told as for
+// any file; --help and --version into a full device fail. Run in a /dev and on a tmpfs of the
+// test's own.
+TEST(OutputFilesDeviceTest, DevicesFullDisksAndStickyFolders) {
+  const std::string quorlane = testing::shell_quote(QUORLANE_BINARY) + " --display=none";
+  const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const std::string folder = testing::temporary_path("devices");
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+  const std::vector<std::string> lines = {
+      "cd " + testing::shell_quote(folder) + " && chmod 755 .",
+      // Prints a run's exit status, how many result lines it printed, and its standard error.
+      "run() { \"$@\" </dev/null >out.txt 2>err.txt; "
+      "echo \"status=$? $(grep -c '^Result: ' out.txt) $(cat err.txt)\"; }",
+      "run " + quorlane + " --report=/dev/null --screenshot=/dev/zero",
+      "stat -c %F /dev/null /dev/zero",
+      "run " + quorlane + " --report=/dev/full",
+      "run " + as_nobody + quorlane + " --report=/dev/null",
+      // A disk with no room left.
+      "mkdir small && mount -t tmpfs -o size=64k quorlane-small small",
+      "head -c 65536 /dev/zero > small/fill 2>/dev/null",
+      "run " + quorlane + " --screenshot=small/frame.png",
+      "ls -A small; umount small",
+      // Another's file in a shared folder with the sticky bit, which nobody may replace.
+      "mkdir -m 1777 shared && echo old > shared/report.json && chmod 666 shared/report.json",
+      "run " + as_nobody + quorlane + " --report=shared/report.json",
+      "cat shared/report.json",
+      "for flag in --help --version; do " + quorlane +
+          " $flag >/dev/full 2>err.txt; echo \"status=$? $(cat err.txt)\"; done",
+  };
+  std::string script;
+  for (const std::string& line : lines)
+    script += line + "\n";
+  const std::optional<std::string> output = testing::run_with_private_dev(script);
+  fs::remove_all(folder);
+  if (!output) GTEST_SKIP() << "no /dev of the test's own here (it takes root and unshare)";
+  EXPECT_EQ(*output,
+            "status=0 1 \n"
+            "character special file\n"
+            "character special file\n"
+            "status=1 1 quorlane: cannot write the report '/dev/full': No space left on device\n"
+            "status=0 1 \n"
+            "status=1 1 quorlane: cannot write the screenshot 'small/frame.png': No space left "
+            "on device\n"
+            "fill\n"
+            "status=2 0 quorlane: --report: 'shared/report.json' cannot be written: Operation not "
+            "permitted (see 'quorlane --help')\n"
+            "old\n"
+            "status=1 quorlane: write error: No space left on device\n"
+            "status=1 quorlane: write error: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace quorlane
