@@ -286,17 +286,25 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   })) << session.capture();
 }
 
+// Sets the size that the pane's terminal reports, under the program running there.
+::testing::AssertionResult resize_pane_terminal(const TmuxSession& session, unsigned short rows,
+                                                unsigned short columns) {
+  const std::string tty = session.pane_format("#{pane_tty}");
+  const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return ::testing::AssertionFailure() << "cannot open " << tty;
+  const winsize size{rows, columns, 0, 0};
+  const bool resized = ::ioctl(fd, TIOCSWINSZ, &size) == 0;
+  ::close(fd);
+  if (!resized) return ::testing::AssertionFailure() << "cannot resize " << tty;
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(TerminalDisplayTest, FollowsAResizeToATerminalTooSmallForAPicture) {
   const TmuxSession session(100, 30);
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(start_in(session, "--display=terminal"));
   // The terminal shrinks under the running program, as a window of an emulator does.
-  const std::string tty = session.pane_format("#{pane_tty}");
-  const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(fd, 0) << tty;
-  const winsize small{10, 30, 0, 0};
-  ASSERT_EQ(::ioctl(fd, TIOCSWINSZ, &small), 0);
-  ::close(fd);
+  ASSERT_TRUE(resize_pane_terminal(session, 10, 30));
   ASSERT_TRUE(wait_for_final_wait(session));
 
   // No picture, only the text rows, cut to 30 columns; what the 100 x 30 screen showed
@@ -323,12 +331,7 @@ TEST_F(TerminalDisplayTest, RunsThroughOnTheLargestSizeATerminalCanReport) {
   const TmuxSession session(100, 30);
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(start_in(session, "--display=terminal"));
-  const std::string tty = session.pane_format("#{pane_tty}");
-  const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(fd, 0) << tty;
-  const winsize huge{65535, 65535, 0, 0};
-  ASSERT_EQ(::ioctl(fd, TIOCSWINSZ, &huge), 0);
-  ::close(fd);
+  ASSERT_TRUE(resize_pane_terminal(session, 65535, 65535));
   ASSERT_TRUE(wait_for_final_wait(session));
   session.type("q");
   expect_clean_end(session);
