@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "support/text_fixture.h"
 #include "machine/text/font.h"
+#include "support/text_fixture.h"
 
 namespace quorlane {
 namespace {

@@ -36,7 +36,8 @@ void on_display_lost() {
 }
 
 DisplayBackend& window(int scale_factor) {
-  if (window_backend == nullptr) window_backend = &make_window_backend(scale_factor, on_display_lost);
+  if (window_backend == nullptr)
+    window_backend = &make_window_backend(scale_factor, on_display_lost);
   return *window_backend;
 }
 

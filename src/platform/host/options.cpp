@@ -33,9 +33,8 @@ constexpr ValueOption scale_option{"--scale", "use a whole number from 1 to 8"};
 constexpr ValueOption graphics_option{"--terminal-graphics", "use auto, kitty, sixel or cells"};
 constexpr ValueOption screenshot_option{"--screenshot", "give the name of a file to write"};
 constexpr ValueOption report_option{"--report", "give the name of a file to write"};
-constexpr std::array<ValueOption, 5> value_options = {display_option, scale_option,
-                                                      graphics_option, screenshot_option,
-                                                      report_option};
+constexpr std::array<ValueOption, 5> value_options = {display_option, scale_option, graphics_option,
+                                                      screenshot_option, report_option};
 constexpr std::array<std::string_view, 2> flags = {"--help", "--version"};
 
 std::string in_quotes(std::string_view value) {
