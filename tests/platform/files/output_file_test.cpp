@@ -23,6 +23,7 @@
 
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
+#include "support/death_tests.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -314,7 +315,7 @@ void hold_the_writer(int) {
 }
 
 TEST_F(OutputFileTest, EveryEndRemovesTheTemporaryBeingWritten) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::choose_death_test_style();
   const auto left = [&] {
     std::string names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_))
