@@ -315,6 +315,11 @@ void hold_the_writer(int) {
 }
 
 TEST_F(OutputFileTest, EveryEndRemovesTheTemporaryBeingWritten) {
+#if defined(QUORLANE_TESTS_EMULATED)
+  // qemu-user runs the guest's signal handlers itself; one that never returns, as the held
+  // writer's does, can stall its delivery of the next signal, and the test with it.
+  GTEST_SKIP() << "a handler that never returns is not delivered reliably under qemu-user";
+#endif
   testing::choose_death_test_style();
   const auto left = [&] {
     std::string names;
