@@ -50,12 +50,10 @@ class WindowTest : public ::testing::Test {
       ::setenv(name.c_str(), value.c_str(), 1);
   }
 
-  // The run's window, once it has opened (0 if it does not within the time); never
-  // `earlier`, the window of a run before, which the server may still list for a moment.
-  unsigned long wait_for_window(WatchedProgram& program, unsigned long earlier = 0) {
+  // The run's window, once it has opened (0 if it does not within the time).
+  unsigned long wait_for_window(WatchedProgram& program) {
     for (int i = 0; i < 3000 && program.running(); ++i) {
-      const unsigned long window = server_.find_window("Quorlane");
-      if (window != 0 && window != earlier) return window;
+      if (const unsigned long window = server_.find_window("Quorlane")) return window;
       std::this_thread::sleep_for(10ms);
     }
     return 0;
@@ -219,12 +217,10 @@ TEST_F(WindowTest, AutomaticChoiceOpensAWindowAndClosingItEndsTheRun) {
 // A standard stream closed at start is not taken by the X connection: text written to it
 // would otherwise go into the connection and end the run.
 TEST_F(WindowTest, RunsToItsEndWithAStandardStreamClosed) {
-  unsigned long earlier = 0;
   for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
     const std::string screenshot = testing::temporary_path("closed.png");
     WatchedProgram run({"--display=window", "--scale=1", "--screenshot=" + screenshot}, {}, {fd});
-    const unsigned long window = wait_for_window(run, earlier);
-    earlier = window;
+    const unsigned long window = wait_for_window(run);
     ASSERT_NE(window, 0u) << "fd " << fd << " closed";
     ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << "fd " << fd << " closed";
     // The screenshot comes just before the wait begins: the key is pressed until one ends it.
@@ -235,6 +231,11 @@ TEST_F(WindowTest, RunsToItsEndWithAStandardStreamClosed) {
     ASSERT_FALSE(run.running()) << "fd " << fd << " closed";
     EXPECT_EQ(run.exit_status(), 0) << "fd " << fd << " closed";
     std::filesystem::remove(screenshot);
+    // The next run's window is looked for by its title: this one's must be gone first.
+    const auto give_up_at = std::chrono::steady_clock::now() + 10s;
+    while (server_.find_window("Quorlane") != 0 && std::chrono::steady_clock::now() < give_up_at) {
+      std::this_thread::sleep_for(20ms);
+    }
   }
 }
 
