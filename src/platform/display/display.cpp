@@ -13,8 +13,6 @@
 namespace quorlane {
 namespace {
 
-constexpr int exit_status_window_closed = 130;
-
 // The backends live for the whole process, as the display thread may outlive any scope.
 NoneBackend none_backend;
 TerminalBackend terminal_backend;

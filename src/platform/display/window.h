@@ -6,6 +6,9 @@
 
 namespace quorlane {
 
+// Closing the window, or losing the display it stands on, ends the program with this status.
+inline constexpr int exit_status_window_closed = 130;
+
 // Made once, the first time a window is asked for; it lives for the whole process. A window
 // whose display is lost (the X server ends) calls `on_lost` on the display thread, which
 // ends the program.

@@ -18,6 +18,7 @@
 #include "platform/display/scan_codes.h"
 #include "platform/display/sdl_library.h"
 #include "platform/display/window.h"
+#include "platform/process/termination.h"
 
 namespace quorlane {
 namespace {
@@ -32,7 +33,7 @@ std::atomic<WindowBackend*> watched_window{nullptr};
 // would end the process with exit().
 int on_x_connection_lost(Display*) {
   if (WindowBackend* window = watched_window.load()) window->connection_lost();
-  std::abort();  // connection_lost does not return
+  end_process(exit_status_window_closed);
 }
 
 void report_key(const SDL_KeyboardEvent& key, bool down) {
@@ -66,7 +67,8 @@ void WindowBackend::connection_lost() noexcept {
   connection_lost_.store(true);
   showing_.store(false);
   on_lost_();
-  std::abort();  // the handler ends the program
+  // The handler ends the program; were it to return, the end comes all the same.
+  end_process(exit_status_window_closed);
 }
 
 // 30 frames a second: plenty to watch the picture build, and where the renderer is software

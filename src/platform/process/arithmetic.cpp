@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/process/termination.h"
@@ -17,6 +16,7 @@ namespace {
 constexpr int trapped_exceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr std::uint16_t error_overflow = 6;
 constexpr std::uint16_t error_division_by_zero = 11;
+constexpr int error_exit_status = 255;
 
 struct sigaction previous_fpe_action;
 bool fpe_action_saved = false;
@@ -86,12 +86,14 @@ void install_arithmetic_fault_trap() noexcept {
 void run_trapping_faults(void (*body)(), void (*on_fault)(std::uint16_t error)) {
   if (sigsetjmp(fault_point, 1) != 0) {
     on_fault(static_cast<std::uint16_t>(trapped_error));
-    std::abort();  // on_fault ends the program
+    // The report ends the program; were it to return, the end it was making comes anyway.
+    end_process(error_exit_status);
   }
   trapped_thread = ::gettid();
   fault_point_ready = 1;
   body();
-  std::abort();  // body ends the program
+  // The sequence ends the program itself; one that returned has ended as well.
+  end_process(0);
 }
 
 ArithmeticTrapsMasked::ArithmeticTrapsMasked() noexcept : saved_traps_(::fegetexcept()) {
