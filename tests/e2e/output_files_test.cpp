@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "support/folder_fixture.h"
 #include "support/private_dev.h"
 #include "support/process_helpers.h"
 #include "support/watched_program.h"
@@ -34,15 +35,8 @@ int line_count(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-class OutputFilesTest : public ::testing::Test {
+class OutputFilesTest : public testing::FolderFixture {
  protected:
-  void SetUp() override {
-    folder_ = testing::temporary_path("folder");
-    fs::remove_all(folder_);
-    fs::create_directory(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // The names in the folder, a trailing "/" on a folder's, "|" on a FIFO's, "@" on a link's.
   std::vector<std::string> names() const {
     std::vector<std::string> found;
@@ -62,8 +56,6 @@ class OutputFilesTest : public ::testing::Test {
   }
 
   std::string in_folder(const std::string& name) const { return (folder_ / name).string(); }
-
-  fs::path folder_;
 };
 
 TEST_F(OutputFilesTest, RefusesWhatCannotBeWrittenBeforeTheRun) {

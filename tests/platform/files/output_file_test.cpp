@@ -24,6 +24,7 @@
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
 #include "support/death_tests.h"
+#include "support/folder_fixture.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -48,15 +49,8 @@ void make_socket(const fs::path& path) {
   ::close(fd);
 }
 
-class OutputFileTest : public ::testing::Test {
+class OutputFileTest : public testing::FolderFixture {
  protected:
-  void SetUp() override {
-    folder_ = testing::temporary_path("folder");
-    fs::remove_all(folder_);
-    fs::create_directory(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // Every entry of the folder by name: a link's target, a FIFO, or a file's contents.
   std::map<std::string, std::string> entries() const {
     std::map<std::string, std::string> found;
@@ -76,8 +70,6 @@ class OutputFileTest : public ::testing::Test {
     }
     return found;
   }
-
-  fs::path folder_;
 };
 
 TEST_F(OutputFileTest, WritesEachKindOfTargetByItsRule) {
