@@ -15,9 +15,9 @@ struct RunStatus {
     ended,     // the wait is over, or the run ended otherwise
   };
   Phase phase = Phase::starting;
-  int pass = 0;          // the pass under way, from 1; warm-up passes come first; 0 before any
-  int pass_count = 1;    // warm-up and counted passes together
-  int warmup_count = 0;  // the first warmup_count passes are not counted
+  int pass = 0;             // the pass under way, from 1; warm-up passes come first; 0 before any
+  int pass_count = 1;       // warm-up and counted passes together
+  int warmup_count = 0;     // the first warmup_count passes are not counted
   std::string result_text;  // the result as printed, once a pass has printed it
 };
 
