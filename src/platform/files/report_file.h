@@ -58,7 +58,7 @@ struct HostInfo {
 };
 
 struct RunReport {
-  std::string version;  // QUORLANE_VERSION
+  std::string version;  // the build's version
   RunResult result;
   std::string drawing_digest;  // "sha256:" and 64 lower-case hexadecimal digits
   std::string display;         // "window", "terminal" or "none"

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/host/build_info.h"
+
 namespace quorlane {
 namespace {
 
@@ -90,16 +92,6 @@ std::string unquote_shell_value(std::string_view value) {
   return std::string(value);
 }
 
-std::string compiler_name() {
-#if defined(__clang__)
-  return "Clang " __clang_version__;
-#elif defined(__GNUC__)
-  return "GCC " __VERSION__;
-#else
-  return std::string(unknown);
-#endif
-}
-
 unsigned online_processor_count() {
   const unsigned counted = std::thread::hardware_concurrency();
   if (counted > 0) return counted;
@@ -150,8 +142,8 @@ HostInfo gather_host_info() {
   if (!os_release) os_release = read_text_file("/usr/lib/os-release");
   host.operating_system = pretty_name_from_os_release(os_release.value_or(""));
   host.kernel = kernel_description();
-  host.compiler = compiler_name();
-  host.build_type = QUORLANE_BUILD_TYPE;
+  host.compiler = build_info().compiler;
+  host.build_type = std::string(build_info().build_type);
   return host;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/files/output_file.h"
 #include "platform/files/report_file.h"
 #include "platform/files/screenshot.h"
+#include "platform/host/build_info.h"
 #include "platform/host/host_info.h"
 #include "platform/host/options.h"
 #include "platform/process/arithmetic.h"
@@ -124,7 +125,7 @@ void keep_run_result(const RunResult& result) {
   ArithmeticTrapsMasked masked;
   RunReport report;
   try {
-    report.version = QUORLANE_VERSION;
+    report.version = std::string(build_info().version);
     report.result = result;
     static std::array<std::uint8_t, video_size> frame;
     snapshot_video_memory(frame);

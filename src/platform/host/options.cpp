@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console/shown_text.h"
+#include "platform/host/build_info.h"
 #include "platform/process/standard_streams.h"
 
 namespace quorlane {
@@ -214,7 +215,7 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
   // The command line is right: --help and --version answer it before any file is looked at.
   if (help->count() > 0) return print_and_end(app.help());
   if (version->count() > 0)
-    return print_and_end(std::string("quorlane ") + QUORLANE_VERSION + "\n");
+    return print_and_end("quorlane " + std::string(build_info().version) + "\n");
 
   if (screenshot) options.screenshot = OutputFile(*screenshot);
   if (report) options.report = OutputFile(*report);
