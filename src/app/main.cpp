@@ -4,11 +4,14 @@
 #include "machine/lifecycle/program.h"
 #include "platform/display/display.h"
 #include "platform/host/options.h"
+#include "platform/process/signals.h"
 #include "platform/process/standard_streams.h"
 #include "platform/process/termination.h"
 
 int main(int argc, char** argv) {
   using namespace quorlane;
+  // Before the first write: --help, --version and NO87 into a closed pipe fail as writes.
+  ignore_broken_pipes();
   open_closed_standard_streams();
   if (const OptionsOutcome outcome = parse_host_options(argc, argv); !outcome.run) {
     end_process(outcome.exit_status);

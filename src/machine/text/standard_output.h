@@ -14,4 +14,9 @@ void write_output_byte(char byte) noexcept;
 // dropped without a report: the run goes on.
 void flush_output() noexcept;
 
+// What the buffer holds and has not been handed to the host (or is being handed now), for an
+// end that has stopped the benchmark's thread wherever it stood: at any instant the view holds
+// only bytes that were written whole into it.
+std::string_view unwritten_output() noexcept;
+
 }  // namespace quorlane

@@ -6,8 +6,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <string>
 
+#include "platform/console/late_answers.h"
 #include "platform/console/tty.h"
 
 namespace quorlane {
@@ -26,17 +30,91 @@ int queued_input_bytes() noexcept {
 // benchmark's thread only.
 int queued_at_last_look = 0;
 
+// The terminal's input queue takes this much in non-canonical mode. A queue that holds more
+// than this less room for a few keys when the wait begins is emptied: no key could be seen.
+constexpr int input_queue_capacity = 4095;
+constexpr int room_kept_for_keys = 256;
+// A terminal that keeps sending is read no longer than this.
+constexpr std::size_t max_discarded_bytes = 1 << 20;
+// An ESC with nothing after it for this long was the Escape key.
+constexpr long escape_key_wait_ns = 50'000'000;
+
+// Set when the display's queries were not all answered within their bound.
+std::atomic<bool> late_answers_expected{false};
+LateAnswerFilter late_answer_filter;
+int polls_holding_escape = 0;
+
+void discard_queued_input() noexcept {
+  char bytes[4096];
+  std::size_t discarded = 0;
+  for (int queued = queued_input_bytes(); queued > 0 && discarded < max_discarded_bytes;
+       queued = queued_input_bytes()) {
+    // No more than the queue holds: the read cannot wait.
+    const std::size_t wanted = std::min(sizeof bytes, static_cast<std::size_t>(queued));
+    const ssize_t count = ::read(STDIN_FILENO, bytes, wanted);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    discarded += static_cast<std::size_t>(count);
+  }
+}
+
+// With answers still to come, what arrives is read and sorted: answers are dropped, and the
+// rest are keys (read, so no longer queued for the shell: the price of a terminal that
+// answered late).
+void poll_keys_among_answers() noexcept {
+  std::string keys;
+  char bytes[256];
+  const int queued = queued_input_bytes();
+  if (queued > 0) {
+    const std::size_t wanted = std::min(sizeof bytes, static_cast<std::size_t>(queued));
+    const ssize_t count = ::read(STDIN_FILENO, bytes, wanted);
+    if (count < 0 && errno != EINTR && errno != EAGAIN) {
+      // Not to be read (a run in the background): the bytes are counted instead, as keys.
+      late_answers_expected.store(false);
+      return;
+    }
+    try {
+      for (ssize_t i = 0; i < count; ++i)
+        late_answer_filter.take(bytes[i], keys);
+    } catch (...) {
+      keys = " ";  // out of memory: whatever came is a key
+    }
+    polls_holding_escape = 0;
+  } else if (late_answer_filter.holding() &&
+             ++polls_holding_escape * key_poll_interval_ns >= escape_key_wait_ns) {
+    late_answer_filter.flush(keys);
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    report_key_event(scan_terminal_byte, ShiftState{});
+  }
+}
+
 }  // namespace
 
 bool terminal_keyboard_present() noexcept {
   return standard_input_is_terminal();
 }
 
+void expect_late_terminal_answers() noexcept {
+  late_answers_expected.store(true);
+}
+
 void begin_terminal_key_wait() noexcept {
+  // Left there, late answers would end the wait though nobody pressed a key, and a full queue
+  // would take no key at all.
+  if (late_answers_expected.load() ||
+      queued_input_bytes() > input_queue_capacity - room_kept_for_keys) {
+    discard_queued_input();
+  }
   queued_at_last_look = queued_input_bytes();
 }
 
 void poll_terminal_keys() noexcept {
+  if (late_answers_expected.load()) {
+    poll_keys_among_answers();
+    pause_for_key_poll();
+    return;
+  }
   const int queued = queued_input_bytes();
   for (int arrived = queued - queued_at_last_look; arrived > 0; --arrived) {
     report_key_event(scan_terminal_byte, ShiftState{});

@@ -1,8 +1,11 @@
 // The keyboard of a terminal on standard input: a byte arriving is a key going down. Used by
 // every display that has no keyboard of its own (the terminal, none).
 //
-// The final wait counts the bytes in the terminal's input queue and reads none of them, so
-// that the key that ends it stays queued for the shell.
+// The final wait counts the bytes that arrive in the terminal's input queue and reads none of
+// them, so that the key that ends it stays queued for the shell. A queue too full to take a
+// key is emptied first. Where the terminal did not answer the display's queries in time, what
+// the queue holds is thrown away when the wait begins, and what arrives during it is read, its
+// answers dropped and the rest taken for keys.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,10 @@ namespace quorlane {
 inline constexpr std::uint8_t scan_terminal_byte = scan_space;
 
 bool terminal_keyboard_present() noexcept;
+
+// The terminal did not answer the display's queries within their bound: its answers may come
+// at any time, and the final wait must tell them from keys. From any thread.
+void expect_late_terminal_answers() noexcept;
 
 // The final wait: notes how many bytes the queue holds; each poll then reports every byte
 // that arrived since as a key going down, and pauses for a few milliseconds.

@@ -2,6 +2,7 @@
 // the sequences for its screen from its terminfo description.
 #include "platform/console/tty.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/console/bounded_write.h"
+#include "platform/process/signals.h"
 #include "platform/process/termination.h"
 
 // Last: it defines a macro for every capability's name (columns, lines, ...).
@@ -31,6 +34,15 @@ RecordedSettings startup_input;
 RecordedSettings startup_output;
 std::atomic<bool> terminal_recorded{false};
 std::atomic<bool> key_input_mode_entered{false};
+// The settings of key input mode, made once from those found: set again after a stop.
+termios key_input_settings{};
+
+// Where the display's output could not have a file description of its own, standard output's
+// own is made non-blocking, and its flags before are given back at the end.
+std::atomic<int> shared_output_flags{-1};
+
+// Set when the terminal was taken over again after a stop: the display draws all anew.
+std::atomic<bool> redraw_requested{false};
 
 // The terminal display's screen and the writes of its frames. Once `display_output_closed`
 // is set, no new write begins; giving the screen back then waits for the writes still under
@@ -58,18 +70,32 @@ bool entered_terminal_described = false;
 // A display write ends within milliseconds (its output is non-blocking); a terminal that
 // does not drain is not waited for longer than this.
 constexpr int writer_wait_limit_ms = 200;
+// The give-back sequence is written within this bound; where the terminal has not taken it
+// whole by then (it stopped reading with its queue full of frames), the frames still queued
+// are thrown away and the sequence is written again within the same bound, so that it is what
+// the terminal reads first when it reads again.
+constexpr int give_back_write_bound_ms = 100;
+// A terminal that does not take the few bytes of entering within this is no display.
+constexpr int entering_write_bound_ms = 1000;
 
-bool write_all(int fd, const char* bytes, std::size_t count) noexcept {
-  while (count > 0) {
-    const ssize_t written = ::write(fd, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
+// Writes the farewell and the leave sequence, bounded (see give_back_write_bound_ms). The
+// sequence begins with a CAN, which ends whatever a write cut short: written twice it does
+// no harm. Async-signal-safe.
+void write_leave_sequence() noexcept {
+  std::array<char, 2 * 256> bytes{};
+  const std::size_t farewell = std::min(farewell_size.load(), farewell_sequence.bytes.size());
+  std::copy_n(farewell_sequence.bytes.begin(), farewell, bytes.begin());
+  std::copy_n(leave_screen_sequence.bytes.begin(), leave_screen_sequence.size,
+              bytes.begin() + static_cast<std::ptrdiff_t>(farewell));
+  const std::size_t size = farewell + leave_screen_sequence.size;
+  if (write_within(STDOUT_FILENO, bytes.data(), size, give_back_write_bound_ms) == size) return;
+  ::tcflush(STDOUT_FILENO, TCOFLUSH);
+  write_within(STDOUT_FILENO, bytes.data(), size, give_back_write_bound_ms);
+}
+
+void give_back_shared_output_flags() noexcept {
+  const int flags = shared_output_flags.exchange(-1);
+  if (flags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
 void sleep_one_millisecond() noexcept {
@@ -153,13 +179,16 @@ class DescribedTerminal {
 
   bool found() const { return found_; }
 
-  // Sets `sequence` to the string capability `name` where the description has it.
-  bool take(std::string& sequence, const char* name) const {
+  // Sets `sequence` to the string capability `name` where the description has it, and where
+  // it takes no parameters but the first `parameters` numbers: one that asks for more, or for
+  // a string, would have the terminfo library read what was never passed.
+  bool take(std::string& sequence, const char* name, int parameters = 0) const {
     const char* const value = ::tigetstr(name);
     // Absent is a null pointer; cancelled, or not a string capability, is (char*)-1.
     if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0') {
       return false;
     }
+    if (!takes_only_number_parameters(value, parameters)) return false;
     sequence = without_padding(value);
     return true;
   }
@@ -196,10 +225,46 @@ TerminalDescription read_terminal_description(const char* name) {
   terminal.take(sequences.show_cursor, "cnorm");
   terminal.take(sequences.reset_attributes, "sgr0");
   const bool clears = terminal.take(sequences.clear, "clear");
-  const bool addresses_cursor = terminal.take(sequences.move_cursor, "cup");
-  terminal.take(sequences.move_forward, "cuf");
+  const bool addresses_cursor = terminal.take(sequences.move_cursor, "cup", 2);
+  terminal.take(sequences.move_forward, "cuf", 1);
   description.can_show_display = addresses_cursor && (alternate_screen || clears);
   return description;
+}
+
+bool takes_only_number_parameters(std::string_view format, int parameters) noexcept {
+  for (std::size_t at = 0; at < format.size(); ++at) {
+    if (format[at] != '%' || ++at == format.size()) continue;
+    char c = format[at];
+    if (c == 'p') {
+      if (at + 1 == format.size()) return false;
+      const char number = format[++at];
+      if (number < '1' || number > '9' || number - '0' > parameters) return false;
+      continue;
+    }
+    if (c == 'l') return false;  // the length of a string parameter
+    if (c == '\'') {             // a character constant, %'c'
+      at = std::min(format.size() - 1, at + 2);
+      continue;
+    }
+    if (c == '{') {  // a number constant, %{n}
+      const std::size_t end = format.find('}', at);
+      if (end == std::string_view::npos) return false;
+      at = end;
+      continue;
+    }
+    // A printf-like conversion: flags, width and precision, then its letter; %s prints a
+    // string parameter.
+    if (c == ':') {
+      if (++at == format.size()) return false;
+      c = format[at];
+    }
+    while (at < format.size() &&
+           std::string_view("-+# 0123456789.").find(format[at]) != std::string_view::npos) {
+      ++at;
+    }
+    if (at == format.size() || format[at] == 's') return false;
+  }
+  return true;
 }
 
 bool terminal_can_show_display() {
@@ -226,6 +291,7 @@ void record_startup_terminal() noexcept {
   terminal_recorded.store(true, std::memory_order_release);
   register_give_back(restore_startup_terminal);
   register_crash_step(restore_terminal_after_crash);
+  register_resume_step(take_over_terminal_again);
 }
 
 void enter_key_input_mode() noexcept {
@@ -238,28 +304,68 @@ void enter_key_input_mode() noexcept {
   settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
+  key_input_settings = settings;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
 }
 
 void restore_startup_terminal() noexcept {
+  // The settings first: tcsetattr needs nothing of the terminal, while the screen's sequence
+  // needs it to read.
+  if (terminal_recorded.load(std::memory_order_acquire)) {
+    // TCSANOW, not TCSAFLUSH: the keys typed meanwhile stay queued for whatever reads next.
+    put_back(STDOUT_FILENO, startup_output);
+    put_back(STDIN_FILENO, startup_input);
+    key_input_mode_entered.store(false);
+  }
   leave_display_screen();
-  if (!terminal_recorded.load(std::memory_order_acquire)) return;
-  // TCSANOW, not TCSAFLUSH: the keys typed meanwhile stay queued for whatever reads next.
-  put_back(STDOUT_FILENO, startup_output);
-  put_back(STDIN_FILENO, startup_input);
-  key_input_mode_entered.store(false);
+  give_back_shared_output_flags();
 }
 
 void restore_terminal_after_crash() noexcept {
+  if (terminal_recorded.load(std::memory_order_acquire)) {
+    put_back(STDOUT_FILENO, startup_output);
+    put_back(STDIN_FILENO, startup_input);
+  }
   // No waiting for the display's writes: the thread that crashed may be the one writing. The
   // sequence's CAN ends whatever escape sequence a write was in the middle of.
   display_output_closed.store(true);
-  if (display_screen_entered.exchange(false)) {
-    write_all(STDOUT_FILENO, leave_screen_sequence.bytes.data(), leave_screen_sequence.size);
+  if (display_screen_entered.exchange(false)) write_leave_sequence();
+  give_back_shared_output_flags();
+}
+
+void take_over_terminal_again() noexcept {
+  // A run continued in the background (bg) leaves the terminal to the shell.
+  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  if (foreground >= 0 && foreground != ::getpgrp()) return;
+  if (key_input_mode_entered.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &key_input_settings);
+  if (display_screen_entered.load() && begin_display_output()) {
+    write_within(STDOUT_FILENO, enter_screen_sequence.bytes.data(), enter_screen_sequence.size,
+                 give_back_write_bound_ms);
+    end_display_output();
+    redraw_requested.store(true);
   }
-  if (!terminal_recorded.load(std::memory_order_acquire)) return;
-  put_back(STDOUT_FILENO, startup_output);
-  put_back(STDIN_FILENO, startup_input);
+}
+
+bool take_redraw_request() noexcept {
+  return redraw_requested.exchange(false);
+}
+
+int open_display_output() noexcept {
+  const int fd = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && ::isatty(fd) == 1) return fd;
+  if (fd >= 0) ::close(fd);
+  // The terminal cannot be opened again (a terminal that another user owns): standard
+  // output's own description is made non-blocking until the end.
+  const int shared = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (shared < 0) return -1;
+  const int flags = ::fcntl(shared, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
+    int unset = -1;
+    if (shared_output_flags.compare_exchange_strong(unset, flags)) {
+      ::fcntl(shared, F_SETFL, flags | O_NONBLOCK);
+    }
+  }
+  return shared;
 }
 
 bool enter_display_screen() noexcept {
@@ -274,7 +380,8 @@ bool enter_display_screen() noexcept {
   if (!begin_display_output()) return false;
   display_screen_entered.store(true);
   const bool written =
-      write_all(STDOUT_FILENO, enter_screen_sequence.bytes.data(), enter_screen_sequence.size);
+      write_within(STDOUT_FILENO, enter_screen_sequence.bytes.data(), enter_screen_sequence.size,
+                   entering_write_bound_ms) == enter_screen_sequence.size;
   end_display_output();
   return written;
 }
@@ -284,10 +391,7 @@ void leave_display_screen() noexcept {
   for (int waited = 0; display_writers.load() > 0 && waited < writer_wait_limit_ms; ++waited) {
     sleep_one_millisecond();
   }
-  if (display_screen_entered.exchange(false)) {
-    write_all(STDOUT_FILENO, farewell_sequence.bytes.data(), farewell_size.load());
-    write_all(STDOUT_FILENO, leave_screen_sequence.bytes.data(), leave_screen_sequence.size);
-  }
+  if (display_screen_entered.exchange(false)) write_leave_sequence();
 }
 
 bool set_display_farewell(std::string_view bytes) noexcept {

@@ -36,6 +36,10 @@ struct TerminalDescription {
 // call it on one thread at a time.
 TerminalDescription read_terminal_description(const char* name = nullptr);
 
+// Whether the terminfo string `format` takes nothing but numbers, as its first `parameters`
+// parameters (%p1 ... %pN): no string (%s, %l) and no parameter beyond them.
+bool takes_only_number_parameters(std::string_view format, int parameters) noexcept;
+
 // Whether the terminal that $TERM names can show the terminal display (TERM=dumb cannot).
 bool terminal_can_show_display();
 
@@ -58,15 +62,30 @@ void record_startup_terminal() noexcept;
 // Records the terminal first if record_startup_terminal has not. Idempotent.
 void enter_key_input_mode() noexcept;
 
-// Puts back what record_startup_terminal found: the termios settings (without flushing the
-// input, so that typed keys stay queued for the shell), the normal screen buffer and the
-// cursor, if the terminal display had changed them. Async-signal-safe, idempotent.
+// Puts back what record_startup_terminal found: the termios settings first (without flushing
+// the input, so that typed keys stay queued for the shell), then the normal screen buffer and
+// the cursor, if the terminal display had changed them, written within a bound of a few
+// hundred milliseconds however the terminal reads. Async-signal-safe, idempotent.
 void restore_startup_terminal() noexcept;
 
 // What a crash can do of restore_startup_terminal, in a signal handler on any thread: leaves
 // the display screen and puts the termios settings back, with write and tcsetattr only, from
 // what was prepared before. Registered as a crash step by record_startup_terminal.
 void restore_terminal_after_crash() noexcept;
+
+// After a stop (SIGCONT): the terminal taken over again as it was before the stop, where the
+// run is in the terminal's foreground: key input mode, and the display's screen with the
+// cursor hidden, which is then to be drawn again whole (take_redraw_request). Registered as
+// a resume step by record_startup_terminal.
+void take_over_terminal_again() noexcept;
+// Whether the display is to draw the screen again whole; true once per request.
+bool take_redraw_request() noexcept;
+
+// A file description for the display's frames on standard output's terminal, non-blocking, so
+// that a terminal that stops reading holds up only the display: the terminal opened again,
+// or, where it cannot be, standard output's own description made non-blocking until the end
+// (restore_startup_terminal gives its flags back). -1 when there is none.
+int open_display_output() noexcept;
 
 // The terminal display's screen on standard output: the alternate screen buffer, cleared,
 // with the cursor hidden. enter_display_screen is false, with nothing changed, when standard

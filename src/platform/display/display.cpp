@@ -28,8 +28,8 @@ void on_window_closed() {
 }
 
 // So does losing the display it stands on.
-void on_display_lost() {
-  std::fputs("quorlane: the display was lost: the connection to the X server broke\n", stderr);
+void on_display_lost(const char* what) {
+  std::fprintf(stderr, "quorlane: the display was lost: %s\n", what);
   end_process(exit_status_window_closed);
 }
 
@@ -83,8 +83,11 @@ bool bring_up_display() {
         display == window_backend || connect_on_display_thread(*display, on_window_closed);
     display_up = connected && open_on_display_thread();
     if (!display_up) {
+      // A connect() left behind may still write its refusal: not read then.
+      const std::string why =
+          display_connect_timed_out() ? "the display server does not answer" : display->refusal();
       std::fprintf(stderr, "quorlane: cannot show the %s display: %s\n", display->name(),
-                   display->refusal().c_str());
+                   why.c_str());
     }
   }
   if (display_up) register_give_back(give_back_display);

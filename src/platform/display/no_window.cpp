@@ -22,7 +22,7 @@ class NoWindowBackend final : public TerminalKeysBackend {
 
 }  // namespace
 
-DisplayBackend& make_window_backend(int, void (*)()) {
+DisplayBackend& make_window_backend(int, void (*)(const char*)) {
   static NoWindowBackend backend;
   return backend;
 }

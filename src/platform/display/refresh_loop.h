@@ -12,8 +12,11 @@ namespace quorlane {
 using CloseRequestHandler = void (*)();
 
 // Starts the display thread, which calls backend.connect(); true when that was true. A loop
-// that failed to connect has ended its thread already, and another backend may be tried.
+// that failed to connect has ended its thread already, and another backend may be tried. A
+// connect() that has not come back within two seconds (a display server that does not
+// answer) counts as false: its thread is left behind, and display_connect_timed_out says so.
 bool connect_on_display_thread(DisplayBackend& backend, CloseRequestHandler on_close);
+bool display_connect_timed_out() noexcept;
 
 // Has the display thread open the backend and start refreshing; true once the first frame is
 // on its way, false (the thread ended) when open() was false.
@@ -24,10 +27,11 @@ bool open_on_display_thread();
 bool display_stop_requested() noexcept;
 
 // Stops the loop and has the display thread close the backend, waiting for it within a
-// bound; a thread stuck inside the host's library is left behind, detached, for the end of
-// the process. From the display thread itself (an end decided there) the backend is closed in
-// place. Idempotent; does nothing before connect_on_display_thread. Once the thread has been
-// joined, the loop may be connected again.
+// bound, and not at all for a display thread that an end holds (termination.h); a thread stuck
+// inside the host's library is left behind, detached, for the end of the process. From the display
+// thread itself (an end decided there) the backend is closed in place. Idempotent; does nothing
+// before connect_on_display_thread. Once the thread has been joined, the loop may be connected
+// again.
 void stop_display_thread() noexcept;
 
 }  // namespace quorlane

@@ -23,17 +23,6 @@ namespace {
 constexpr std::size_t write_chunk_size = 16 * 1024;
 constexpr int write_poll_timeout_ms = 20;
 
-// The frames go out through a file description of their own, opened non-blocking: a
-// terminal that stops reading (flow control, a stuck emulator) then holds up only the
-// display, which stays free to stop. Standard output itself keeps its blocking mode, which
-// the shell shares.
-int open_display_output() {
-  const int fd = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0 && ::isatty(fd) == 1) return fd;
-  if (fd >= 0) ::close(fd);
-  return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-}
-
 // The terminal went away under the display (the link dropped, the emulator closed): the end
 // that its SIGHUP would have brought, where no SIGHUP comes (it is not the controlling
 // terminal) or before it does.
@@ -105,6 +94,8 @@ void TerminalBackend::settle_graphics() {
     enter_key_input_mode();
     answers = ask_terminal(STDIN_FILENO, output_fd_,
                            terminal_queries(ask_kitty, ask_sixel, !pixels_told));
+    // Unanswered in time: the answers may still come, and must not be taken for keys.
+    if (!answers.complete) expect_late_terminal_answers();
   }
   const TerminalGraphics form = settle_terminal_graphics(requested_, multiplexer, answers);
   if (form == TerminalGraphics::cells) return;
@@ -138,6 +129,8 @@ DisplayEvents TerminalBackend::poll_events() {
   } else {
     now = {80, 24, 0, 0};
   }
+  // After a stop the terminal may show anything: drawn again whole.
+  if (take_redraw_request()) clear_first_ = true;
   if (now == geometry_ && !clear_first_) return {};
   // A new size may have cut, moved or reflowed what stands on the screen: it is cleared and
   // drawn again whole.

@@ -2,6 +2,7 @@
 #include "platform/display/terminal_graphics.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,7 +72,6 @@ const char* terminal_graphics_name(TerminalGraphics graphics) noexcept {
 }
 
 bool TerminalAnswerReader::take(char byte) {
-  if (heard_.complete) return true;
   const auto c = static_cast<unsigned char>(byte);
   if (c == 0x1b && state_ != State::command) {
     state_ = State::escape;
@@ -222,7 +222,15 @@ TerminalAnswers ask_terminal(int input_fd, int output_fd, const std::string& que
     const ssize_t count = ::read(input_fd, &byte, 1);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) break;
-    if (reader.take(byte)) break;
+    if (reader.take(byte)) {
+      // What came with the device attributes is an answer sent out of order (a person does
+      // not type within the same instant): it is read too. Anything later is left queued.
+      int queued = 0;
+      if (::ioctl(input_fd, FIONREAD, &queued) != 0) queued = 0;
+      for (; queued > 0 && ::read(input_fd, &byte, 1) == 1; --queued)
+        reader.take(byte);
+      break;
+    }
   }
   return reader.answers();
 }

@@ -33,8 +33,8 @@ struct TerminalAnswers {
 // typed meanwhile, answers to other queries).
 class TerminalAnswerReader {
  public:
-  // Takes one byte; true once the device attributes have come whole, after which nothing more
-  // is taken.
+  // Takes one byte; true once the device attributes have come whole. Answers that come after
+  // them (a terminal that answers out of order) are still taken.
   bool take(char byte);
   // What has been answered: nothing at all unless complete.
   TerminalAnswers answers() const;
@@ -66,8 +66,10 @@ std::string terminal_queries(bool kitty, bool sixel_limit, bool cell_size);
 inline constexpr std::chrono::milliseconds terminal_answer_bound{250};
 
 // Writes `queries` to `output_fd` and reads the answers from `input_fd` (a terminal in key
-// input mode), byte by byte, until the device attributes have come whole or `bound` has
-// passed. Nothing after the answers is read: a key typed later stays queued. Nothing is
+// input mode), byte by byte, until the device attributes have come whole (with whatever
+// arrived together with them), or until `bound` has passed. A key typed later stays queued.
+// Where the answers did not come whole in time, the caller tells the keyboard to expect
+// them late (console/keyboard.h), so that no answer is ever taken for a key. Nothing is
 // written once the terminal has been given back. On the display thread, before the run.
 TerminalAnswers ask_terminal(int input_fd, int output_fd, const std::string& queries,
                              std::chrono::milliseconds bound = terminal_answer_bound);

@@ -10,8 +10,9 @@ namespace quorlane {
 inline constexpr int exit_status_window_closed = 130;
 
 // Made once, the first time a window is asked for; it lives for the whole process. A window
-// whose display is lost (the X server ends) calls `on_lost` on the display thread, which
-// ends the program.
-DisplayBackend& make_window_backend(int scale_factor, void (*on_lost)());
+// whose display is lost (the X server ends, or refuses a request of the window's) calls
+// `on_lost` on the display thread with a few words on what happened, and that ends the
+// program.
+DisplayBackend& make_window_backend(int scale_factor, void (*on_lost)(const char* what));
 
 }  // namespace quorlane

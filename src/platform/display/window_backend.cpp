@@ -30,9 +30,21 @@ std::atomic<WindowBackend*> watched_window{nullptr};
 
 // Xlib calls this when the connection to the X server breaks (the server ended, the link went
 // down), from inside whichever call found out, on the display thread; were it to return, Xlib
-// would end the process with exit().
+// would end the process with exit(), under the other threads.
 int on_x_connection_lost(Display*) {
-  if (WindowBackend* window = watched_window.load()) window->connection_lost();
+  if (WindowBackend* window = watched_window.load()) {
+    window->connection_lost("the connection to the X server broke");
+  }
+  end_process(exit_status_window_closed);
+}
+
+// And this when the server refuses a request (a window that another client destroyed): the
+// default would print several lines and exit() with the status of a failed output file. Every
+// such error is the end of the display.
+int on_x_error(Display*, XErrorEvent*) {
+  if (WindowBackend* window = watched_window.load()) {
+    window->connection_lost("the X server refused a request of the window's");
+  }
   end_process(exit_status_window_closed);
 }
 
@@ -44,29 +56,34 @@ void report_key(const SDL_KeyboardEvent& key, bool down) {
   }
 }
 
-// Xlib is SDL's, loaded by its X11 driver; the handler is set on it once the driver is up.
+// Xlib is loaded here, before SDL's X11 driver loads it (the same library then), so that its
+// handlers are ours before its first connection; it stays loaded. SDL's own handler, where it
+// sets one, hands every error it does not expect on to the one it found: ours.
 void watch_x_connection(WindowBackend* window) {
   watched_window.store(window);
-  void* const xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  void* const xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
   if (xlib == nullptr) return;
-  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
-  if (const auto set_handler = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
-    set_handler(on_x_connection_lost);
+  using SetIOHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (const auto set = reinterpret_cast<SetIOHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
+    set(on_x_connection_lost);
   }
-  ::dlclose(xlib);
+  if (const auto set = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetErrorHandler"))) {
+    set(on_x_error);
+  }
 }
 
 }  // namespace
 
-DisplayBackend& make_window_backend(int scale_factor, void (*on_lost)()) {
+DisplayBackend& make_window_backend(int scale_factor, void (*on_lost)(const char*)) {
   static auto* backend = new WindowBackend(scale_factor, on_lost);
   return *backend;
 }
 
-void WindowBackend::connection_lost() noexcept {
+void WindowBackend::connection_lost(const char* what) noexcept {
   connection_lost_.store(true);
   showing_.store(false);
-  on_lost_();
+  on_lost_(what);
   // The handler ends the program; were it to return, the end comes all the same.
   end_process(exit_status_window_closed);
 }
@@ -87,6 +104,7 @@ bool WindowBackend::connect() {
   if (!driver_named && !server_named) {
     return refuse("no display server is named (DISPLAY and WAYLAND_DISPLAY are not set)");
   }
+  watch_x_connection(this);
   sdl_ = load_sdl_library();
   if (sdl_ == nullptr) return refuse("the SDL 2 library cannot be loaded");
   // SDL must not take the signals: the program has its own.
@@ -135,7 +153,6 @@ bool WindowBackend::connect() {
     video_initialised_ = false;
     return refuse("SDL's video driver '" + driver + "' shows nothing");
   }
-  if (driver == "x11") watch_x_connection(this);
   return true;
 }
 

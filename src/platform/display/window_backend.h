@@ -18,8 +18,8 @@ struct SdlLibrary;
 class WindowBackend final : public DisplayBackend {
  public:
   // What the window does when its display goes away: end the program (it does not return),
-  // on the display thread.
-  using LostHandler = void (*)();
+  // on the display thread, with a few words on what happened.
+  using LostHandler = void (*)(const char* what);
 
   // The window opens at 320 x 240 times `scale_factor` and can be resized.
   WindowBackend(int scale_factor, LostHandler on_lost)
@@ -33,8 +33,9 @@ class WindowBackend final : public DisplayBackend {
   // SDL's video on a display server: X11 or Wayland, where the environment names one. SDL
   // would otherwise fall back to drivers that show nothing to anyone (offscreen, dummy) or
   // take over the console's screen; a video driver that the person names is taken, unless it
-  // is one of those that show nothing. On X11, a connection that breaks later calls the lost
-  // handler.
+  // is one of those that show nothing. Xlib's error handlers are the window's from before the
+  // first connection: a connection that breaks, and any request that the X server refuses
+  // (a window destroyed by another client), call the lost handler.
   bool connect() override;
   bool open() override;
   DisplayEvents poll_events() override;
@@ -52,8 +53,9 @@ class WindowBackend final : public DisplayBackend {
   void flush_type_ahead() noexcept override;
   void read_one_key() noexcept override;
 
-  // The X connection broke: no SDL call is made again, and the lost handler ends the program.
-  [[noreturn]] void connection_lost() noexcept;
+  // The X connection broke, or the server refused a request: no SDL call is made again, and
+  // the lost handler ends the program.
+  [[noreturn]] void connection_lost(const char* what) noexcept;
 
  private:
   int scale_factor_ = 3;

@@ -2,8 +2,13 @@
 // it, each by what stands at its path when it is written.
 //
 //  - A new name or a regular file is written whole or not at all: into a temporary file beside
-//    it, flushed to the disk, with the mode a new file gets (0666 less the umask), then renamed
-//    over it. The path holds either all of the new contents or what it held before.
+//    it, flushed to the disk, then renamed over it. The path holds either all of the new
+//    contents or what it held before. A new file gets the mode a new file gets (0666 less the
+//    umask); a replaced one keeps its mode, and its owner and group where the process may set
+//    them. It is a new file all the same: other hard links keep the old contents.
+//  - A path that names one of the process's own descriptors (/dev/stdout, /dev/stderr,
+//    /dev/fd/N, /proc/self/fd/N) is written into that descriptor where it stands (after the
+//    transcript on standard output), never replaced.
 //  - Anything else that takes bytes (a character or block device such as /dev/null, a FIFO
 //    with a reader) is written straight into, never renamed over.
 //  - A directory, a socket and a FIFO with no reader cannot be written.
@@ -15,6 +20,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "platform/files/output_failures.h"
 
 namespace quorlane {
 
@@ -62,11 +69,5 @@ class OutputFile {
 // display can be brought up, so that the lines come once the screen has been given back. A
 // crash removes the temporary files too.
 void take_over_output_files() noexcept;
-
-// An output file that could not be written once the run was over (`what` is "screenshot" or
-// "report"): one line on standard error at the end, and output_file_failed from now on.
-void note_output_failure(std::string_view what, const std::string& path,
-                         std::string_view reason) noexcept;
-bool output_file_failed() noexcept;
 
 }  // namespace quorlane

@@ -1,11 +1,15 @@
 // The machine's host on Linux: each service of machine/platform.h, and the keeping of a
 // complete run's report, put together from the platform's pieces.
+#include <unistd.h>
+
 #include <array>
 #include <string>
 
 #include "benchmark/run_report.h"
 #include "machine/platform.h"
 #include "machine/screen/video_memory.h"
+#include "machine/text/standard_output.h"
+#include "platform/console/bounded_write.h"
 #include "platform/console/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
@@ -23,12 +27,28 @@
 namespace quorlane {
 namespace {
 
-// The frame is kept once: at the final wait, or at an error report.
+// The frame is kept once: at the final wait, or at an error report. What standard output
+// holds goes first, where the screen does not stand over it: a screenshot written into
+// standard output comes after the transcript.
 void keep_screenshot_once() noexcept {
   static bool taken = false;
   if (taken || !host_options.screenshot.wanted()) return;
   taken = true;
+  if (!chosen_display().covers_standard_output()) flush_output();
   take_screenshot(host_options.screenshot);
+}
+
+// An end that stopped the benchmark's thread writes out what that thread's standard output
+// held, up to its last whole line, within this bound.
+constexpr int unwritten_output_bound_ms = 500;
+
+void write_out_unwritten_lines() noexcept {
+  if (!benchmark_thread_at_rest()) return;
+  std::string_view unwritten;
+  if (!standard_output_write_interrupted(unwritten)) unwritten = unwritten_output();
+  const std::size_t last_line_end = unwritten.rfind('\n');
+  if (last_line_end == std::string_view::npos) return;
+  write_within(STDOUT_FILENO, unwritten.data(), last_line_end + 1, unwritten_output_bound_ms);
 }
 
 // A complete run whose output file could not be written ends with this status; the result
@@ -43,6 +63,7 @@ void take_over_machine() {
   // First, so that its step runs last: an output file's failure is told once the screen is
   // back.
   take_over_output_files();
+  register_give_back(write_out_unwritten_lines);
   install_arithmetic_fault_trap();
   // Before any other thread is started, so that every thread inherits the signal mask.
   take_over_signals();
@@ -122,6 +143,8 @@ void write_standard_output(std::string_view bytes) {
 
 void keep_run_result(const RunResult& result) {
   if (!host_options.report.wanted()) return;
+  // A report written into standard output comes after the transcript.
+  flush_output();
   ArithmeticTrapsMasked masked;
   RunReport report;
   try {

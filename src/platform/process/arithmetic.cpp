@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/process/signals.h"
 #include "platform/process/termination.h"
 
 namespace quorlane {
@@ -29,6 +30,16 @@ volatile sig_atomic_t trapped_error = 0;
 pid_t trapped_thread = 0;
 
 void on_sigfpe(int, siginfo_t* info, void*) {
+  // Sent by a process (kill, sigqueue, tgkill), not raised by an instruction: no fault of the
+  // run, but a signal that ends it as the others do.
+  if (info != nullptr && info->si_code <= 0) {
+    if (forward_ending_signal(SIGFPE)) return;
+    // With nobody to hand it to, it ends the process by its default action.
+    run_crash_steps();
+    ::signal(SIGFPE, SIG_DFL);
+    ::raise(SIGFPE);
+    return;
+  }
   const bool division =
       info != nullptr && (info->si_code == FPE_FLTDIV || info->si_code == FPE_INTDIV);
   if (fault_point_ready == 0 || ::gettid() != trapped_thread) {

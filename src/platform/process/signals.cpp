@@ -3,6 +3,9 @@
 
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
 #include <system_error>
 
@@ -24,6 +27,17 @@ constexpr int crash_count = sizeof crash_signals / sizeof crash_signals[0];
 struct sigaction previous_ignored[ignored_count];
 struct sigaction previous_crash[crash_count];
 bool taken_over = false;
+std::atomic<bool> watcher_running{false};
+
+// A signal forwarded by forward_ending_signal travels as this one, queued by the process to
+// itself with the forwarded signal's number in its value.
+constexpr int forwarded_value_mark = 0x51000;
+int forwarding_signal() {
+  return SIGRTMIN;
+}
+
+std::atomic<void (*)() noexcept> resume_steps[max_give_back_steps]{};
+std::atomic<int> resume_step_count{0};
 
 // A stack of its own for the crash handler, which a stack overflow would otherwise leave
 // without one.
@@ -41,11 +55,37 @@ sigset_t ending_set() {
   return set;
 }
 
+// The ending signals and SIGCONT: held in every thread and taken by the watcher alone. A
+// blocked SIGCONT still continues a stopped process; only its taking waits for the watcher.
+sigset_t watched_set() {
+  sigset_t set = ending_set();
+  sigaddset(&set, SIGCONT);
+  return set;
+}
+
+void run_resume_steps() noexcept {
+  const int count = resume_step_count.load();
+  for (int i = 0; i < count; ++i) {
+    resume_steps[i].load()();
+  }
+}
+
 void wait_for_ending_signal() {
-  const sigset_t set = ending_set();
+  const sigset_t set = watched_set();
   for (;;) {
-    int signal_number = 0;
-    if (::sigwait(&set, &signal_number) == 0) end_process(128 + signal_number);
+    siginfo_t info{};
+    const int signal_number = ::sigwaitinfo(&set, &info);
+    if (signal_number < 0) continue;
+    if (signal_number == SIGCONT) {
+      run_resume_steps();
+      continue;
+    }
+    int status_signal = signal_number;
+    if (signal_number == forwarding_signal() && info.si_code == SI_QUEUE &&
+        info.si_pid == ::getpid() && (info.si_value.sival_int & ~0xFF) == forwarded_value_mark) {
+      status_signal = info.si_value.sival_int & 0xFF;
+    }
+    end_process(128 + status_signal);
   }
 }
 
@@ -68,9 +108,31 @@ void give_back_signals() noexcept {
 
 }  // namespace
 
+void ignore_broken_pipes() noexcept {
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void register_resume_step(void (*step)() noexcept) noexcept {
+  const int count = resume_step_count.load();
+  for (int i = 0; i < count; ++i) {
+    if (resume_steps[i].load() == step) return;
+  }
+  if (count == max_give_back_steps) return;
+  resume_steps[count].store(step);
+  resume_step_count.store(count + 1);
+}
+
+bool forward_ending_signal(int signal_number) noexcept {
+  if (!watcher_running.load()) return false;
+  sigval value{};
+  value.sival_int = forwarded_value_mark | (signal_number & 0xFF);
+  return ::sigqueue(::getpid(), forwarding_signal(), value) == 0;
+}
+
 void take_over_signals() noexcept {
   if (taken_over) return;
   taken_over = true;
+  take_over_ending();
   struct sigaction ignore;
   std::memset(&ignore, 0, sizeof ignore);
   ignore.sa_handler = SIG_IGN;
@@ -93,11 +155,12 @@ void take_over_signals() noexcept {
   }
   register_give_back(give_back_signals);
 
-  const sigset_t set = ending_set();
+  const sigset_t set = watched_set();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
   try {
     // The watcher lives as long as the process does.
     start_host_thread(wait_for_ending_signal).detach();
+    watcher_running.store(true);
   } catch (const std::system_error&) {
     // Without a watcher the signals keep their default action, which still ends the run.
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);

@@ -14,8 +14,23 @@ namespace quorlane {
 //  - every other signal whose default ends the process (SIGTERM, SIGHUP, SIGUSR1, SIGALRM,
 //    SIGXCPU, the real-time signals, ...) is blocked in every thread started from here on and
 //    waited for by a thread of its own, which ends the program with 128 + its number.
+//  - SIGCONT, after a stop from outside (SIGSTOP, which cannot be caught), runs the resume
+//    steps, which take over again what the stop gave to the shell;
 // SIGFPE is the arithmetic trap's (arithmetic.h). The previous actions are given back at the
 // end. Call from the benchmark's thread before any other thread is started.
 void take_over_signals() noexcept;
+
+// SIGPIPE ignored: a write to a pipe whose reader went away fails instead of ending the
+// process. Call first thing, before anything is written.
+void ignore_broken_pipes() noexcept;
+
+// Adds `step` to what SIGCONT runs, on the thread that waits for the signals; at most
+// max_give_back_steps steps.
+void register_resume_step(void (*step)() noexcept) noexcept;
+
+// Ends the program as `signal_number` would have, from a signal handler: hands the signal to
+// the thread that waits for the ending signals. False, with nothing done, when there is no
+// such thread. Async-signal-safe.
+bool forward_ending_signal(int signal_number) noexcept;
 
 }  // namespace quorlane

@@ -1,0 +1,45 @@
+// Non-blocking writes with poll, under a deadline on the monotonic clock.
+#include "platform/console/bounded_write.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quorlane {
+namespace {
+
+long long now_ms() noexcept {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+}  // namespace
+
+std::size_t write_within(int fd, const char* bytes, std::size_t count, int bound_ms) noexcept {
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool made_nonblocking =
+      flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  const long long give_up_at = now_ms() + bound_ms;
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t written = ::write(fd, bytes + done, count - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
+    const long long left = give_up_at - now_ms();
+    if (left <= 0) break;
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, 1, static_cast<int>(left));
+  }
+  if (made_nonblocking) ::fcntl(fd, F_SETFL, flags);
+  return done;
+}
+
+}  // namespace quorlane
