@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -27,10 +29,12 @@ bool named(const char* entry, std::string_view name) {
 }  // namespace
 
 FakeTerminal::FakeTerminal(const std::vector<std::string>& arguments, winsize size,
-                           const std::vector<std::string>& environment)
+                           const std::vector<std::string>& environment,
+                           const std::vector<std::string>& launcher)
     : error_path_(temporary_path("stderr")) {
   int slave = -1;
   if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+  slave_path_ = ::ptsname(master_);
   ::tcgetattr(master_, &found_);
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -39,13 +43,17 @@ FakeTerminal::FakeTerminal(const std::vector<std::string>& arguments, winsize si
       dropped = dropped || named(*e, name);
     if (!dropped) env_strings.emplace_back(*e);
   }
-  env_strings.emplace_back("TERM=xterm-256color");
+  const bool term_given =
+      std::any_of(environment.begin(), environment.end(),
+                  [](const std::string& entry) { return named(entry.c_str(), "TERM"); });
+  if (!term_given) env_strings.emplace_back("TERM=xterm-256color");
   env_strings.insert(env_strings.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (std::string& s : env_strings)
     envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argv_strings = {QUORLANE_BINARY};
+  std::vector<std::string> argv_strings = launcher;
+  argv_strings.emplace_back(QUORLANE_BINARY);
   argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& s : argv_strings)
@@ -64,8 +72,8 @@ FakeTerminal::FakeTerminal(const std::vector<std::string>& arguments, winsize si
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
-  const int failed =
-      ::posix_spawn(&pid, QUORLANE_BINARY, &actions, &attributes, argv.data(), envp.data());
+  const int failed = ::posix_spawnp(&pid, argv_strings.front().c_str(), &actions, &attributes,
+                                    argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(slave);
@@ -123,6 +131,25 @@ bool FakeTerminal::settings_as_found() const {
          std::memcmp(now.c_cc, found_.c_cc, sizeof now.c_cc) == 0;
 }
 
+termios FakeTerminal::settings() const {
+  termios now{};
+  ::tcgetattr(master_, &now);
+  return now;
+}
+
+void FakeTerminal::set_settings(const termios& settings) const {
+  ::tcsetattr(master_, TCSANOW, &settings);
+}
+
+int FakeTerminal::queued_input() const {
+  const int slave = ::open(slave_path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (slave < 0) return -1;
+  int count = -1;
+  ::ioctl(slave, FIONREAD, &count);
+  ::close(slave);
+  return count;
+}
+
 void FakeTerminal::hang_up() {
   if (master_ >= 0) ::close(master_);
   master_ = -1;
@@ -136,19 +163,19 @@ bool FakeTerminal::reap() {
   return true;
 }
 
-bool FakeTerminal::wait_for_end(std::chrono::milliseconds bound) {
+bool FakeTerminal::wait_for_end(std::chrono::milliseconds bound, bool stalled) {
   const auto give_up_at = std::chrono::steady_clock::now() + bound;
   while (!reap()) {
     if (std::chrono::steady_clock::now() >= give_up_at) return false;
     // Read on meanwhile, so that the program's last writes never wait for the test.
-    if (master_ >= 0) {
+    if (master_ >= 0 && !stalled) {
       read_available(10);
     } else {
       ::usleep(10'000);
     }
   }
   // What the program wrote just before it ended.
-  for (int i = 0; i < 100 && master_ >= 0; ++i) {
+  for (int i = 0; i < 100 && master_ >= 0 && !stalled; ++i) {
     const std::size_t before = output_.size();
     read_available(0);
     if (output_.size() == before) break;

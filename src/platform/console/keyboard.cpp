@@ -36,6 +36,14 @@ constexpr int input_queue_capacity = 4095;
 constexpr int room_kept_for_keys = 256;
 // A terminal that keeps sending is read no longer than this.
 constexpr std::size_t max_discarded_bytes = 1 << 20;
+// Polls of an empty queue, a millisecond apart, before it counts as empty.
+constexpr int settle_polls = 10;
+
+void pause_between_reads() noexcept {
+  const timespec pause{0, 1'000'000};
+  ::nanosleep(&pause, nullptr);
+}
+
 // An ESC with nothing after it for this long was the Escape key.
 constexpr long escape_key_wait_ns = 50'000'000;
 
@@ -47,8 +55,17 @@ int polls_holding_escape = 0;
 void discard_queued_input() noexcept {
   char bytes[4096];
   std::size_t discarded = 0;
-  for (int queued = queued_input_bytes(); queued > 0 && discarded < max_discarded_bytes;
-       queued = queued_input_bytes()) {
+  // A full queue leaves the rest of what was sent in the terminal's buffer before it, which
+  // moves up a moment after the queue is read: the queue counts as empty only once it has
+  // stayed so for a few polls.
+  for (int quiet_polls = 0; quiet_polls < settle_polls && discarded < max_discarded_bytes;) {
+    const int queued = queued_input_bytes();
+    if (queued == 0) {
+      ++quiet_polls;
+      pause_between_reads();
+      continue;
+    }
+    quiet_polls = 0;
     // No more than the queue holds: the read cannot wait.
     const std::size_t wanted = std::min(sizeof bytes, static_cast<std::size_t>(queued));
     const ssize_t count = ::read(STDIN_FILENO, bytes, wanted);

@@ -34,6 +34,18 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
   return length;
 }
 
+// Whether the code point, as its UTF-8 bytes, is one of the controls of bidirectional text
+// (U+061C, U+200E, U+200F, U+202A ... U+202E, U+2066 ... U+2069): shown as they are, they
+// would turn the rest of the line around, so that a path could read as something else.
+bool bidirectional_control(std::string_view sequence) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(sequence[i]); };
+  if (sequence.size() == 2) return byte(0) == 0xD8 && byte(1) == 0x9C;
+  if (sequence.size() != 3 || byte(0) != 0xE2) return false;
+  if (byte(1) == 0x80)
+    return byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE);
+  return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
+}
+
 void append_hex_escape(std::string& out, std::uint8_t byte) {
   static constexpr char digits[] = "0123456789abcdef";
   out += "\\x";
@@ -53,7 +65,7 @@ std::string shown_escaped(std::string_view text) {
       // U+0080 ... U+009F, the C1 controls, are C2 80 ... C2 9F.
       const bool c1_control =
           length == 2 && byte == 0xC2 && static_cast<std::uint8_t>(text[at + 1]) <= 0x9F;
-      if (length == 0 || c1_control) {
+      if (length == 0 || c1_control || bidirectional_control(text.substr(at, length))) {
         const std::size_t escaped = length == 0 ? 1 : length;
         for (std::size_t i = 0; i < escaped; ++i) {
           append_hex_escape(shown, static_cast<std::uint8_t>(text[at + i]));

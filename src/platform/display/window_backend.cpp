@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cstdarg>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -73,6 +74,21 @@ void watch_x_connection(WindowBackend* window) {
   }
 }
 
+// libwayland-client prints its own complaints on standard error ("error: XDG_RUNTIME_DIR is
+// invalid or not set in the environment."), beside the one line in which the program says why
+// the window cannot be shown. Its log is silenced, where the library is there, before SDL's
+// Wayland driver loads it (the same library then).
+void silence_wayland_log() {
+  void* const wayland = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_GLOBAL);
+  if (wayland == nullptr) return;
+  using LogHandler = void (*)(const char*, std::va_list);
+  using SetLogHandler = void (*)(LogHandler);
+  if (const auto set =
+          reinterpret_cast<SetLogHandler>(::dlsym(wayland, "wl_log_set_handler_client"))) {
+    set([](const char*, std::va_list) {});
+  }
+}
+
 }  // namespace
 
 DisplayBackend& make_window_backend(int scale_factor, void (*on_lost)(const char*)) {
@@ -105,6 +121,7 @@ bool WindowBackend::connect() {
     return refuse("no display server is named (DISPLAY and WAYLAND_DISPLAY are not set)");
   }
   watch_x_connection(this);
+  silence_wayland_log();
   sdl_ = load_sdl_library();
   if (sdl_ == nullptr) return refuse("the SDL 2 library cannot be loaded");
   // SDL must not take the signals: the program has its own.

@@ -33,6 +33,13 @@ TEST(ShownTextTest, EscapesWhatATerminalWouldActOn) {
       {"\xc0\xaf", "\\xc0\\xaf"},
       {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      // The controls of bidirectional text, which would show the rest of a line reversed
+      // (U+202E), embedded or isolated; the characters beside them stay.
+      {"gpj.\xe2\x80\xaetxt", "gpj.\\xe2\\x80\\xaetxt"},
+      {"\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xac",
+       "\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x80\\xac"},
+      {"\xe2\x81\xa6\xe2\x81\xa9\xd8\x9c", "\\xe2\\x81\\xa6\\xe2\\x81\\xa9\\xd8\\x9c"},
+      {"\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xaa", "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xaa"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shown_escaped(c.text), c.shown) << shown_escaped(c.text);
