@@ -171,6 +171,93 @@ TEST_F(OutputFilesTest, FailureAtTheFinalWriteEndsACompleteRunWithStatusOne) {
 // user alike; a full disk and a folder whose sticky bit keeps another's file are told as for
 // any file; --help and --version into a full device fail. Run in a /dev and on a tmpfs of the
 // test's own.
+// A path that names one of the program's own descriptors is written into that descriptor,
+// after what the run wrote there, and never renamed over: a shell's >> file keeps its old
+// contents, the transcript and the report, in that order.
+TEST_F(OutputFilesTest, OwnStreamsAreWrittenIntoAfterTheTranscript) {
+  struct Case {
+    const char* name;
+    std::string option;       // the output option, its path naming a descriptor
+    std::string redirection;  // where that descriptor goes: into `log`
+    bool has_transcript;      // the descriptor is standard output, with the transcript first
+  };
+  const Case cases[] = {
+      {"/dev/stdout appended", "--report=/dev/stdout", ">> log", true},
+      {"/proc/self/fd/1 written", "--report=/proc/self/fd/1", "> log", true},
+      {"/dev/fd/3", "--report=/dev/fd/3", "3>> log >/dev/null", false},
+      {"/dev/stderr", "--report=/dev/stderr", "2>> log >/dev/null", false},
+      {"a link to /dev/stdout", "--report=link", ">> log", true},
+  };
+  const std::string binary = testing::shell_quote(QUORLANE_BINARY);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(in_folder("log"));
+    fs::remove(in_folder("link"));
+    fs::create_symlink("/dev/stdout", in_folder("link"));
+    const std::string status = testing::shell_output(
+        "cd " + testing::shell_quote(folder_.string()) + " && echo old > log && " + binary +
+        " --display=none " + c.option + " </dev/null " + c.redirection + "; echo $?");
+    EXPECT_EQ(status, "0\n");
+    const std::string log = testing::read_file(in_folder("log"));
+    const std::size_t result = log.find("Result: ");
+    const std::size_t report = log.find("{");
+    ASSERT_NE(report, std::string::npos) << log.substr(0, 200);
+    if (c.has_transcript) {
+      // Appended after the old contents, or written over them from the start.
+      const std::string before = c.redirection == "> log" ? "" : "old\n";
+      EXPECT_TRUE(log.starts_with(before + "Quorlane [Advanced] [ZR]\r\n")) << log.substr(0, 100);
+      ASSERT_NE(result, std::string::npos);
+      // The report follows the result line.
+      EXPECT_EQ(log.find("\r\n", result) + 2, report);
+    } else {
+      EXPECT_EQ(log.substr(0, report), "old\n");
+    }
+    EXPECT_TRUE(nlohmann::json::accept(log.substr(report))) << log.substr(report);
+    EXPECT_EQ(names(), (std::vector<std::string>{"link@", "log"}));
+  }
+}
+
+// A replaced regular file keeps its mode, and its owner and group where the process may set
+// them (root may). It is a new file: another hard link to the old one keeps the old contents.
+TEST_F(OutputFilesTest, ReplacedFileKeepsItsModeAndOwner) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool other_owner;
+  };
+  const Case cases[] = {
+      {"private", 0600, false},
+      {"read-only", 0444, false},
+      {"another user's", 0640, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.other_owner && ::geteuid() != 0) continue;  // only root may give a file away
+    const std::string report = in_folder("kept.json");
+    fs::remove(report);
+    fs::remove(in_folder("other-link"));
+    { std::ofstream(report) << "old"; }
+    ASSERT_EQ(::chmod(report.c_str(), c.mode), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(::chown(report.c_str(), 65534, 65534), 0);
+    }
+    fs::create_hard_link(report, in_folder("other-link"));
+    struct stat before;
+    ASSERT_EQ(::stat(report.c_str(), &before), 0);
+    const testing::ProgramResult run =
+        testing::run_quorlane({"--display=none", "--report=" + report});
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    struct stat after;
+    ASSERT_EQ(::stat(report.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_TRUE(testing::read_file(report).starts_with("{"));
+    EXPECT_EQ(testing::read_file(in_folder("other-link")), "old");
+  }
+}
+
 TEST(OutputFilesDeviceTest, DevicesFullDisksAndStickyFolders) {
   const std::string quorlane = testing::shell_quote(QUORLANE_BINARY) + " --display=none";
   const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
