@@ -1,6 +1,7 @@
 // The window display for real: the built program on a private Xvfb, photographed, resized,
 // typed into with xdotool and closed.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -248,6 +249,62 @@ TEST_F(WindowTest, LosingTheXServerEndsTheRunAsAClosedWindowDoes) {
   EXPECT_EQ(run.standard_error(),
             "quorlane: the display was lost: the connection to the X server broke\n");
   EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
+}
+
+// Another client destroys the window: the X error that the window's next request meets ends
+// the run as a lost display does, through the program's one end: 130, one line, and no
+// temporary file left beside an output.
+TEST_F(WindowTest, WindowDestroyedByAnotherClientEndsTheRunAsALostDisplay) {
+  const std::string folder = testing::temporary_path("destroyed");
+  std::filesystem::create_directories(folder);
+  WatchedProgram run({"--display=window", "--scale=1", "--report=" + folder + "/run.json"});
+  const unsigned long window = wait_for_window(run);
+  ASSERT_NE(window, 0u) << run.standard_error();
+  ASSERT_TRUE(server_.destroy(window));
+  ASSERT_TRUE(run.wait_for_end(10s)) << "the run went on without its window";
+  EXPECT_EQ(run.exit_status(), 130);
+  EXPECT_EQ(run.standard_error(),
+            "quorlane: the display was lost: the X server refused a request of the window's\n");
+  EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  std::filesystem::remove_all(folder);
+}
+
+// An X server that does not answer (stopped): connecting to it is bounded, and it counts as no
+// display server at all.
+TEST_F(WindowTest, XServerThatDoesNotAnswerIsNoDisplay) {
+  struct Case {
+    const char* display;
+    bool runs;  // the run goes on without a window
+  };
+  const Case cases[] = {{"--display=auto", true}, {"--display=window", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    server_.stop();
+    const auto started = std::chrono::steady_clock::now();
+    WatchedProgram run({c.display});
+    if (c.runs) {
+      const auto give_up_at = started + 10s;
+      while (run.standard_output().find("Progress:") == std::string::npos &&
+             std::chrono::steady_clock::now() < give_up_at && run.running()) {
+        std::this_thread::sleep_for(10ms);
+      }
+      EXPECT_NE(run.standard_output().find("Progress:"), std::string::npos)
+          << "the run did not begin without the server";
+      // The program's bound is 2 s.
+      EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+      ::kill(run.pid(), SIGTERM);
+      ASSERT_TRUE(run.wait_for_end(10s));
+      EXPECT_EQ(run.exit_status(), 143);
+    } else {
+      ASSERT_TRUE(run.wait_for_end(10s)) << "the window waited for the server";
+      EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+      EXPECT_EQ(run.exit_status(), 255);
+      EXPECT_EQ(run.standard_error(),
+                "quorlane: cannot show the window display: the display server does not answer\n");
+    }
+    server_.resume();
+  }
 }
 
 }  // namespace

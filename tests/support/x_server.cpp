@@ -66,6 +66,14 @@ XvfbServer::~XvfbServer() {
   }
 }
 
+void XvfbServer::stop() const {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void XvfbServer::resume() const {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 void XvfbServer::kill_now() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGKILL);
@@ -160,6 +168,15 @@ bool XvfbServer::ask_to_close(unsigned long window) const {
   XFlush(connection);
   XCloseDisplay(connection);
   return sent;
+}
+
+bool XvfbServer::destroy(unsigned long window) const {
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (connection == nullptr) return false;
+  XDestroyWindow(connection, window);
+  XSync(connection, False);
+  XCloseDisplay(connection);
+  return true;
 }
 
 }  // namespace quorlane::testing

@@ -24,6 +24,9 @@ class XvfbServer {
 
   // Kills the server at once, as a crash would end it (by its process id).
   void kill_now();
+  // Stops the server (SIGSTOP), so that it answers nothing, and lets it go on again.
+  void stop() const;
+  void resume() const;
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
@@ -40,6 +43,8 @@ class XvfbServer {
   void press_key(unsigned long window, const std::string& key) const;
   // Asks the window to close, as a window manager does for its close button.
   bool ask_to_close(unsigned long window) const;
+  // Destroys the window from another client, as `xdotool windowclose` does.
+  bool destroy(unsigned long window) const;
 
   // Starts `argv` as a client of this server, with the test's environment, DISPLAY set to
   // this server and the `environment` entries ("NAME=value") added; its process id, or -1.
