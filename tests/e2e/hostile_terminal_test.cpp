@@ -285,5 +285,30 @@ TEST(HostileTerminalTest, DescriptionWithAStringParameterIsNoDisplay) {
   std::filesystem::remove_all(folder);
 }
 
+// Too little memory for the display's frames (an address-space limit): the frames that cannot
+// be made are dropped, the run goes on, and nothing aborts. A limit so tight that the display
+// cannot even start is refused as a display that cannot come up. The limits span both.
+TEST(HostileTerminalTest, TooLittleMemoryNeverAbortsTheRun) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  for (int megabytes = 16; megabytes <= 40; megabytes += 2) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MiB");
+    FakeTerminal terminal({"--display=terminal", "--terminal-graphics=kitty"}, told_size, {},
+                          {"prlimit", "--as=" + std::to_string(megabytes << 20), "--"});
+    ASSERT_TRUE(terminal.started());
+    // Keys until one ends the final wait (or the error prompt): those typed during the run do
+    // not end it.
+    const auto give_up_at = std::chrono::steady_clock::now() + workload_timeout;
+    while (!terminal.wait_for_end(300ms) && std::chrono::steady_clock::now() < give_up_at) {
+      terminal.type("k");
+    }
+    const int status = terminal.exit_status();
+    EXPECT_TRUE(status == 0 || status == 255) << status << " " << terminal.standard_error();
+    EXPECT_FALSE(holds(terminal.standard_error(), "terminate called"));
+    EXPECT_TRUE(terminal.settings_as_found());
+  }
+}
+
 }  // namespace
 }  // namespace quorlane
