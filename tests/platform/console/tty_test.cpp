@@ -213,5 +213,33 @@ TEST(TerminalTest, WithoutTheDisplayScreenOnlyTheSettingsComeBack) {
   EXPECT_EQ(verdict, "");
 }
 
+// The cursor's movements are filled in with numbers only: a description whose string asks for
+// a string, or for a parameter that is not passed, is not used.
+TEST(TerminalTest, OnlyStringsThatTakeTheirNumbersAreUsed) {
+  struct Case {
+    const char* format;
+    int parameters;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"\x1b[%i%p1%d;%p2%dH", 2, true},
+      {"\x1b[%p1%dC", 1, true},
+      {"\x1b[%p1%{1}%+%d;%p2%'!'%+%cH", 2, true},  // constants and arithmetic
+      {"\x1b[%p1%03d;%p2%:-3dH", 2, true},         // widths and flags
+      {"\x1b[%?%p1%{8}%<%t3%p1%d%e38;5;%p1%d%;m", 1, true},
+      {"%%s is a percent sign", 0, true},
+      {"\x1b[%p1%s;%p2%dH", 2, false},  // a string parameter
+      {"\x1b[%p1%:-10s", 1, false},
+      {"\x1b[%p1%l%dH", 1, false},      // the length of a string
+      {"\x1b[%p1%d;%p3%dH", 2, false},  // a parameter that is not passed
+      {"\x1b[%p1%dC", 0, false},
+      {"\x1b[%p", 1, false},  // cut short
+      {"\x1b[%{12", 1, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(takes_only_number_parameters(c.format, c.parameters), c.usable) << c.format;
+  }
+}
+
 }  // namespace
 }  // namespace quorlane
