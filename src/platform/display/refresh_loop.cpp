@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/console/bounded_write.h"
+#include "platform/display/window.h"
 #include "platform/process/termination.h"
 #include "platform/process/threads.h"
 
@@ -57,12 +58,13 @@ bool move_to(Phase next, unsigned generation) {
   return true;
 }
 
-// What the display thread does when it meets an exception: this pass is dropped; one that
-// escapes the pass (the thread's own set-up) ends the program with a line that says so.
+// What the display thread does when it meets an exception: in a pass, the pass is dropped;
+// one that escapes the thread's own set-up ends the program as a lost display does, with a
+// line that says so.
 [[noreturn]] void end_on_escaped_exception() noexcept {
-  constexpr char line[] = "quorlane: the display ran out of memory\n";
+  constexpr char line[] = "quorlane: the display was lost: it ran out of memory\n";
   write_within(2, line, sizeof line - 1, 100);
-  end_process(134);
+  end_process(exit_status_window_closed);
 }
 
 // Joins a display thread that has ended and makes the loop ready to be connected again.
