@@ -2,9 +2,12 @@
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
 #   scripts/setup.sh         what building and running need
 #   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps,
-#                            and xterm and kitty with the software OpenGL and a font that kitty needs)
+#                            and xterm and kitty with the software OpenGL and a font that kitty needs,
+#                            man and bash-completion)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
+#   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
+#                            package's check uses (man, bash-completion)
 set -euo pipefail
 
 as_root=()
@@ -14,7 +17,7 @@ fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev libsixel-dev
-          zlib1g-dev libx11-dev)
+          zlib1g-dev libx11-dev scdoc)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
              libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine)
@@ -26,6 +29,14 @@ if [[ "${1:-}" == "--cross" ]]; then
   packages+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libpng-dev:arm64
              zlib1g-dev:arm64 nettle-dev:arm64 libncurses-dev:arm64 libsixel-dev:arm64
              libgtest-dev:arm64 libgmock-dev:arm64)
+fi
+# The check that the manual page and the completions list every option reads the page with man
+# and runs the completion under bash-completion.
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(man-db bash-completion)
+fi
+if [[ "${1:-}" == "--package" ]]; then
+  packages+=(dpkg-dev debhelper fakeroot lintian man-db bash-completion)
 fi
 
 missing=()
