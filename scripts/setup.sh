@@ -36,7 +36,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(man-db bash-completion)
 fi
 if [[ "${1:-}" == "--package" ]]; then
-  packages+=(dpkg-dev debhelper fakeroot lintian man-db bash-completion)
+  packages+=(build-essential dpkg-dev debhelper fakeroot lintian man-db bash-completion)
 fi
 
 missing=()
