@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs what was built and checks it as a user would meet it: an install with DESTDIR, then
 # the Debian package (scripts/package.sh, checked by lintian) installed into an empty root of
-# its own with dpkg --root, and with --system also into this machine's own root. Each time it
+# its own with dpkg --root, and with --system also into this machine's own root; with --arm64
+# the arm64 package too, into an empty root, its program run under qemu-user. Each time it
 # runs the installed program (--version, and one headless run), reads the manual page with
 # man, has bash-completion load the completion and complete "quorlane --dis", then removes the
 # package and checks that nothing of it is left.
-#   scripts/check_package.sh [BUILD_DIR] [PACKAGE_DIR] [--system]
+#   scripts/check_package.sh [BUILD_DIR] [PACKAGE_DIR] [--system] [--arm64]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=build package_dir=build-package system=false
+build_dir=build package_dir=build-package system=false arm64=false
 positional=()
 for argument in "$@"; do
   case $argument in
     --system) system=true ;;
+    --arm64) arm64=true ;;
     *) positional+=("$argument") ;;
   esac
 done
@@ -37,14 +39,15 @@ fail() {
 
 # The installed program: its version, and a headless run to the end (standard input is no
 # terminal, so the final wait ends at once) whose last line is the result.
+# PROGRAM may be a command with its emulator before it.
 check_program() {
-  local program=$1
+  local program=("$@")
   local first_line
-  first_line=$("$program" --version | head -n 1)
-  [[ $first_line == "quorlane $version" ]] || fail "$program --version says '$first_line'"
-  "$program" --display=none </dev/null >"$work/run.txt" || fail "$program's run failed ($?)"
+  first_line=$("${program[@]}" --version | head -n 1)
+  [[ $first_line == "quorlane $version" ]] || fail "$* --version says '$first_line'"
+  "${program[@]}" --display=none </dev/null >"$work/run.txt" || fail "$*'s run failed ($?)"
   tail -n 1 "$work/run.txt" | grep -qE $'^Result:  ?-?[0-9][0-9.]* \r$' ||
-    fail "$program's run ends with '$(tail -n 1 "$work/run.txt")', not its result"
+    fail "$*'s run ends with '$(tail -n 1 "$work/run.txt")', not its result"
 }
 
 # The manual page as man shows it: its name line, and no complaint from the formatter.
@@ -88,33 +91,53 @@ check_program "$work/destdir/usr/local/bin/quorlane"
 check_manual_page "$work/destdir/usr/local/share/man/man1/quorlane.1"
 check_completion "$work/destdir/usr/local/share"
 
+# The package: its fields and files, and what lintian says of it (no errors allowed).
+show_package() {
+  local deb=$1 tags lintian_status=0
+  dpkg-deb --info "$deb"
+  dpkg-deb --contents "$deb"
+  echo "== lintian $(basename "$deb")"
+  tags=$(lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
+  tags=$(grep -v '^running with root privileges is not recommended' <<<"$tags" || true)
+  echo "${tags:-lintian: no tags}"
+  ((lintian_status == 0)) || fail "lintian reports errors"
+}
+
+# The package installed into an empty root with dpkg --root, checked, and purged again.
+check_in_empty_root() {
+  local deb=$1 root left
+  shift
+  root=$(mktemp -d "$work/root.XXXXXX")
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  touch "$root/var/lib/dpkg/status"
+  dpkg --root="$root" --add-architecture "$(dpkg-deb -f "$deb" Architecture)"
+  # The root holds no other package, so the libraries it depends on are not there: they are
+  # the host's (or for arm64 the multiarch's), and the host install checks their versions.
+  dpkg --root="$root" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 ||
+    { cat "$work/dpkg.log" >&2; fail "dpkg --root -i $deb failed"; }
+  check_program "$@" "$root/usr/bin/quorlane"
+  check_manual_page "$root/usr/share/man/man1/quorlane.1.gz"
+  check_completion "$root/usr/share"
+  dpkg --root="$root" --purge quorlane >/dev/null
+  left=$(cd "$root" && find . -mindepth 1 -not -path ./var -not -path ./var/lib \
+         -not -path ./var/lib/dpkg -not -path './var/lib/dpkg/*')
+  [[ -z $left ]] || fail "the removed package left $left"
+  echo "installed, run and removed in an empty root: nothing left"
+}
+
 echo "== the Debian package"
 deb=$(scripts/package.sh "$package_dir")
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
-echo "== lintian"
-lintian_status=0
-tags=$(lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
-tags=$(grep -v '^running with root privileges is not recommended' <<<"$tags" || true)
-echo "${tags:-lintian: no tags}"
-((lintian_status == 0)) || fail "lintian reports errors"
-
+show_package "$deb"
 echo "== the package in an empty root (dpkg --root)"
-root="$work/root"
-mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
-touch "$root/var/lib/dpkg/status"
-# The root holds no other package, so the libraries it depends on are not there: they are the
-# host's, and the host install below checks that they are satisfied.
-dpkg --root="$root" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 ||
-  { cat "$work/dpkg.log" >&2; fail "dpkg --root -i failed"; }
-check_program "$root/usr/bin/quorlane"
-check_manual_page "$root/usr/share/man/man1/quorlane.1.gz"
-check_completion "$root/usr/share"
-dpkg --root="$root" --purge quorlane >/dev/null
-left=$(cd "$root" && find . -mindepth 1 -not -path './var/lib/dpkg' -not -path './var/lib/dpkg/*' \
-       -not -path ./var/lib -not -path ./var)
-[[ -z $left ]] || fail "the removed package left $left"
-echo "installed, run and removed in $root: nothing left"
+check_in_empty_root "$deb"
+
+if $arm64; then
+  echo "== the arm64 package"
+  arm64_deb=$(scripts/package.sh "$package_dir" --arch=arm64)
+  show_package "$arm64_deb"
+  echo "== the arm64 package in an empty root (dpkg --root), run under qemu-user"
+  check_in_empty_root "$arm64_deb" qemu-aarch64
+fi
 
 if $system; then
   echo "== the package in this machine's root (dpkg -i, dpkg --purge)"

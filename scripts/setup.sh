@@ -38,6 +38,10 @@ fi
 if [[ "${1:-}" == "--package" ]]; then
   packages+=(build-essential dpkg-dev debhelper fakeroot lintian man-db bash-completion)
 fi
+# The arm64 package's cross build finds the arm64 libraries through pkg-config's arm64 wrapper.
+if [[ "${1:-}" == "--cross" ]]; then
+  packages+=(pkg-config:arm64)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
