@@ -29,16 +29,31 @@ std::string options_listed(std::span<const Option> options) {
   return "the options are " + words_joined(names, " and ");
 }
 
-// Whether `argument` is a spelling of one of the options: a name, a short name, "--name=...",
-// or "--", which ends them.
-bool spells_an_option(std::string_view argument, std::span<const Option> options) {
-  if (argument == "--") return true;
-  return std::any_of(options.begin(), options.end(), [&](const Option& option) {
-    return argument == option.name ||
-           (!option.short_name.empty() && argument == option.short_name) ||
-           (argument.starts_with(option.name) && argument.size() > option.name.size() &&
-            argument[option.name.size()] == '=');
-  });
+// An argument read as one of the options: by one of its names alone ("--scale", "-h"), or by
+// one with a value after "=" ("--scale=2").
+struct Spelled {
+  const Option* option = nullptr;  // none: the argument spells no option
+  std::string_view spelling;       // the name it was given by
+  bool value_attached = false;
+  std::string_view value;  // after the "="
+};
+
+Spelled spelled(std::string_view argument, std::span<const Option> options) {
+  for (const Option& option : options) {
+    for (const std::string* name : {&option.name, &option.short_name}) {
+      if (name->empty() || !argument.starts_with(*name)) continue;
+      if (argument.size() == name->size()) {
+        return {.option = &option, .spelling = *name, .value_attached = false, .value = {}};
+      }
+      if (argument[name->size()] == '=') {
+        return {.option = &option,
+                .spelling = *name,
+                .value_attached = true,
+                .value = argument.substr(name->size() + 1)};
+      }
+    }
+  }
+  return {};
 }
 
 // A first look at each argument: every one is a spelling that --help shows, an operand where
@@ -63,51 +78,37 @@ std::optional<std::string> check_spellings(const Command& command, std::span<con
       }
       return std::nullopt;
     }
-    const Option* matched = nullptr;
-    for (const Option& option : options) {
-      const bool by_name =
-          argument == option.name || (!option.short_name.empty() && argument == option.short_name);
-      if (by_name && option.is_flag()) {
-        matched = &option;
-      } else if (by_name) {
-        if (i + 1 == arguments.size()) return option.name + ": no value given; " + option.accepted;
-        const std::string_view value = arguments[i + 1];
-        if (option.file != nullptr && spells_an_option(value, options)) {
-          return option.name + ": " + quoted_for_message(value) +
-                 " is an option, not a file name; write " +
-                 quoted_for_message("./" + std::string(value)) + " for a file of that name";
-        }
-        if (value.empty()) return option.name + ": '' is empty; " + option.accepted;
-        option_arguments.push_back(option.name + "=" + std::string(value));
-        ++i;  // its value, whatever else it looks like
-        matched = &option;
-      } else {
-        for (const std::string& spelling : {option.name, option.short_name}) {
-          if (spelling.empty() || !argument.starts_with(spelling) ||
-              argument.size() <= spelling.size() || argument[spelling.size()] != '=') {
-            continue;
-          }
-          const std::string_view value = argument.substr(spelling.size() + 1);
-          if (option.is_flag()) {
-            return spelling + " takes no value, but was given " + quoted_for_message(value);
-          }
-          if (value.empty()) return option.name + ": '' is empty; " + option.accepted;
-          matched = &option;
-        }
+    const Spelled spelling = spelled(argument, options);
+    const Option* const option = spelling.option;
+    if (option == nullptr) {
+      const bool looks_like_an_option = argument.size() > 1 && argument[0] == '-';
+      if (looks_like_an_option || !takes_operands) {
+        return quoted_for_message(argument) + " is not an option; " + options_listed(options);
       }
-      if (matched != nullptr) break;
-    }
-    if (matched != nullptr) {
-      if (matched->is_flag() || argument.find('=') != std::string_view::npos) {
-        option_arguments.emplace_back(argument);
-      }
+      operands.emplace_back(argument);
       continue;
     }
-    const bool looks_like_an_option = argument.size() > 1 && argument[0] == '-';
-    if (looks_like_an_option || !takes_operands) {
-      return quoted_for_message(argument) + " is not an option; " + options_listed(options);
+    if (option->is_flag()) {
+      if (spelling.value_attached) {
+        return std::string(spelling.spelling) + " takes no value, but was given " +
+               quoted_for_message(spelling.value);
+      }
+      option_arguments.emplace_back(argument);
+      continue;
     }
-    operands.emplace_back(argument);
+    std::string_view value = spelling.value;
+    if (!spelling.value_attached) {
+      if (i + 1 == arguments.size()) return option->name + ": no value given; " + option->accepted;
+      value = arguments[++i];  // its value, whatever else it looks like
+      // A file named like an option more likely stands for a value left out.
+      if (option->file != nullptr && (value == "--" || spelled(value, options).option)) {
+        return option->name + ": " + quoted_for_message(value) +
+               " is an option, not a file name; write " +
+               quoted_for_message("./" + std::string(value)) + " for a file of that name";
+      }
+    }
+    if (value.empty()) return option->name + ": '' is empty; " + option->accepted;
+    option_arguments.push_back(option->name + "=" + std::string(value));
   }
   return std::nullopt;
 }
