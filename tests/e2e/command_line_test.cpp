@@ -60,8 +60,8 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   const std::string missing_folder = temporary_path("no-such-folder") + "/frame.png";
   const std::string folder = std::filesystem::temp_directory_path().string();
   const std::string not_an_option =
-      " is not an option; the options are --display, --scale, --terminal-graphics, --runs, "
-      "--warmup, --screenshot, --report, --help and --version";
+      " is not an option; the options are --display, --scale, --terminal-graphics, --screenshot, "
+      "--report, --runs, --warmup, --help and --version";
   const std::string not_a_display = " is not a display; use auto, window, terminal or none";
   const std::string not_a_scale = " is not a scale; use a whole number from 1 to 8";
   const std::string not_runs = " is not a number of passes; use a whole number from 1 to 1000";

@@ -128,7 +128,7 @@ int run_compare_command(int argc, char** argv) {
           compare_command, options, std::span<char* const>(argv + 2, argv + argc), paths)) {
     return refuse(*problem, true);
   }
-  if (help) return print_text(help_text(compare_command, options));
+  if (help) return print_text(help_text(compare_command, options)) ? 0 : write_error_exit_status;
   if (paths.size() < 2) {
     return refuse("give two reports or more to compare, not " + std::to_string(paths.size()), true);
   }
@@ -150,7 +150,8 @@ int run_compare_command(int argc, char** argv) {
     reports.push_back({.name = "", .path = path, .report = std::move(*report)});
   }
   name_reports(reports);
-  return print_text(comparison_text(compared_runs(reports), reports[0].report, form));
+  const std::string table = comparison_text(compared_runs(reports), reports[0].report, form);
+  return print_text(table) ? 0 : write_error_exit_status;
 }
 
 }  // namespace quorlane

@@ -26,40 +26,38 @@ const Command program_command{
         "quorlane compare REPORT.json REPORT.json... compares the reports of runs\n"
         "(see 'quorlane compare --help')."};
 
-// The options, in the order that --help and the refusals list them.
+// The options, one row each, in the order that --help and the refusals list them.
 std::vector<Option> option_table(HostOptions& options, Requests& requests) {
-  std::vector<Option> table;
-  table.push_back(choice_option(
-      "--display", "Where the screen is shown", "a display", options.display,
-      std::vector<std::pair<std::string_view, DisplayChoice>>{{"auto", DisplayChoice::automatic},
-                                                              {"window", DisplayChoice::window},
-                                                              {"terminal", DisplayChoice::terminal},
-                                                              {"none", DisplayChoice::none}}));
-  table.push_back(whole_number_option("--scale", "N", "Window size as a multiple of 320 x 240",
-                                      "a scale", options.scale_factor, min_scale_factor,
-                                      max_scale_factor));
-  table.push_back(choice_option(
-      "--terminal-graphics",
-      "How the terminal shows the screen: kitty or sixel images, character cells, or auto, "
-      "which asks the terminal",
-      "a terminal form", options.terminal_graphics,
-      std::vector<std::pair<std::string_view, TerminalGraphics>>{
-          {"auto", TerminalGraphics::automatic},
-          {"kitty", TerminalGraphics::kitty},
-          {"sixel", TerminalGraphics::sixel},
-          {"cells", TerminalGraphics::cells}}));
-  table.push_back(whole_number_option("--runs", "N", "Passes of the benchmark that are counted",
-                                      "a number of passes", options.runs, min_runs, max_runs));
-  table.push_back(whole_number_option(
-      "--warmup", "K", "Passes before the counted ones, not counted", "a number of passes",
-      options.warmup_runs, min_warmup_runs, max_warmup_runs));
-  table.push_back(output_file_option(
-      "--screenshot", "FILE.png", "Write the final frame as an indexed PNG", options.screenshot));
-  table.push_back(output_file_option("--report", "FILE.json", "Write the result as a JSON report",
-                                     options.report));
-  table.push_back(flag_option("--help", "-h", "Show this help and end", requests.help));
-  table.push_back(flag_option("--version", "-V", "Show the version and end", requests.version));
-  return table;
+  using DisplayWords = std::vector<std::pair<std::string_view, DisplayChoice>>;
+  using FormWords = std::vector<std::pair<std::string_view, TerminalGraphics>>;
+  return {
+      choice_option("--display", "Where the screen is shown", "a display", options.display,
+                    DisplayWords{{"auto", DisplayChoice::automatic},
+                                 {"window", DisplayChoice::window},
+                                 {"terminal", DisplayChoice::terminal},
+                                 {"none", DisplayChoice::none}}),
+      whole_number_option("--scale", "N", "Window size as a multiple of 320 x 240", "a scale",
+                          options.scale_factor, min_scale_factor, max_scale_factor),
+      choice_option("--terminal-graphics",
+                    "How the terminal shows the screen: kitty or sixel images, character cells, "
+                    "or auto, which asks the terminal",
+                    "a terminal form", options.terminal_graphics,
+                    FormWords{{"auto", TerminalGraphics::automatic},
+                              {"kitty", TerminalGraphics::kitty},
+                              {"sixel", TerminalGraphics::sixel},
+                              {"cells", TerminalGraphics::cells}}),
+      output_file_option("--screenshot", "FILE.png", "Write the final frame as an indexed PNG",
+                         options.screenshot),
+      output_file_option("--report", "FILE.json", "Write the result as a JSON report",
+                         options.report),
+      whole_number_option("--runs", "N", "Passes of the benchmark that are counted",
+                          "a number of passes", options.runs, min_runs, max_runs),
+      whole_number_option("--warmup", "K", "Passes before the counted ones, not counted",
+                          "a number of passes", options.warmup_runs, min_warmup_runs,
+                          max_warmup_runs),
+      flag_option("--help", "-h", "Show this help and end", requests.help),
+      flag_option("--version", "-V", "Show the version and end", requests.version),
+  };
 }
 
 OptionsOutcome refuse(const std::string& problem) {
@@ -89,10 +87,10 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
   }
 
   // The command line is right: --help and --version answer it before any file is looked at.
-  if (requests.help) {
-    return {.run = false, .exit_status = print_text(help_text(program_command, table))};
+  if (requests.help || requests.version) {
+    const std::string text = requests.help ? help_text(program_command, table) : version_text();
+    return {.run = false, .exit_status = print_text(text) ? 0 : write_error_exit_status};
   }
-  if (requests.version) return {.run = false, .exit_status = print_text(version_text())};
 
   std::string problem;
   std::vector<const Option*> checked;

@@ -6,7 +6,6 @@
 
 #include "platform/display/display.h"
 #include "platform/files/output_file.h"
-#include "platform/host/printed_text.h"
 
 namespace quorlane {
 
@@ -30,6 +29,7 @@ inline constexpr int max_runs = 1000;
 inline constexpr int min_warmup_runs = 0;
 inline constexpr int max_warmup_runs = 100;
 inline constexpr int usage_exit_status = 2;
+inline constexpr int write_error_exit_status = 1;
 
 // What the command line asks for: a run, or an end with `exit_status`: after --help or
 // --version, status 0 with their text written (1, with one line on standard error, when it

@@ -11,7 +11,7 @@
 
 namespace quorlane {
 
-int print_text(const std::string& text) {
+bool print_text(const std::string& text) {
   int error = 0;
   if (standard_stream_was_closed(STDOUT_FILENO)) {
     error = EBADF;
@@ -21,9 +21,9 @@ int print_text(const std::string& text) {
       error = errno != 0 ? errno : EIO;
     }
   }
-  if (error == 0) return 0;
+  if (error == 0) return true;
   std::fprintf(stderr, "quorlane: write error: %s\n", std::strerror(error));
-  return write_error_exit_status;
+  return false;
 }
 
 }  // namespace quorlane
