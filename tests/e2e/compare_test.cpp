@@ -205,17 +205,38 @@ TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
   EXPECT_EQ(closed.standard_error, "quorlane: write error: Bad file descriptor\n");
 }
 
-// A real run's report is read as the fixtures are, and its work is theirs: the same picture.
+// A real run's report is read as the fixtures are: its passes to the last bit, and its work is
+// theirs, the same picture.
 TEST(CompareTest, ComparesARealRunWithAFixtureOfTheSameWork) {
   const std::string report = testing::temporary_path("real.json");
   const ProgramResult run = run_quorlane({"--display=none", "--report=" + report});
   ASSERT_EQ(run.exit_status, 0) << run.standard_error;
-  const ProgramResult result = run_quorlane({"compare", report, fixture("fast")});
+  const nlohmann::json written = nlohmann::json::parse(testing::read_file(report));
+  const ProgramResult result = run_quorlane({"compare", "--format=json", report, fixture("fast")});
+  const ProgramResult text = run_quorlane({"compare", report, fixture("fast")});
   std::filesystem::remove(report);
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  const nlohmann::json comparison = nlohmann::json::parse(result.standard_output);
+
+  // One pass in either format: the first of `passes`, or the one result of format 1.
+  const nlohmann::json& pass =
+      written.contains("passes") ? written.at("passes").at(0) : written.at("result");
+  const double seconds = pass.at("monotonic_seconds").get<double>();
   const std::string name = std::filesystem::path(report).stem().string();
-  EXPECT_NE(result.standard_output.find("\n" + name + " "), std::string::npos)
-      << result.standard_output;
+  bool found = false;
+  for (const nlohmann::json& row : comparison.at("reports")) {
+    if (row.at("name") != name) continue;
+    found = true;
+    EXPECT_EQ(row.at("format"), written.at("format"));
+    EXPECT_EQ(row.at("passes"), 1);
+    EXPECT_EQ(row.at("median_seconds").get<double>(), seconds);  // exactly
+    EXPECT_EQ(row.at("median_absolute_deviation_seconds").get<double>(), 0.0);
+    EXPECT_EQ(row.at("processor_model"), written.at("host").at("processor_model"));
+  }
+  EXPECT_TRUE(found) << result.standard_output;
+  EXPECT_EQ(comparison.at("work").at("drawing_digest"), written.at("drawing").at("digest"));
+  EXPECT_NE(text.standard_output.find("\n" + name + " "), std::string::npos)
+      << text.standard_output;
 }
 
 }  // namespace

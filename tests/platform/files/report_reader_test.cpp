@@ -1,5 +1,6 @@
-// Reports read back: the fixtures of both formats, what the writer writes, and the reason
-// given for each kind of text that is not a report this build reads.
+// Reports read back: the fixtures of both formats, and the reason given for each kind of text
+// that is not a report this build reads. What the writer writes is read back in
+// tests/e2e/compare_test.cpp, from a real run.
 #include "platform/files/report_reader.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "platform/files/report_file.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -49,25 +49,6 @@ TEST(ReportReaderTest, ReadsEachPassOfFormat2AndTheOneOfFormat1) {
   EXPECT_EQ(one.pass_seconds, std::vector<double>{0.96});
   EXPECT_EQ(one.processor_model, "AMD EPYC");
   expect_work(one);
-}
-
-TEST(ReportReaderTest, ReadsWhatTheWriterWrites) {
-  RunReport written;
-  written.version = "0.1.0";
-  written.result = {.text = " 1.19921875",
-                    .seconds = 1.19921875,
-                    .monotonic_seconds = 1.1980115050000677,
-                    .totals = work_totals};
-  written.drawing_digest = work_digest;
-  written.display = "none";
-  written.host.processor_model = "AMD EPYC 7B13 64-Core Processor";
-  std::string reason;
-  const std::optional<ReadReport> read = read_report(report_json(written), reason);
-  ASSERT_TRUE(read.has_value()) << reason;
-  EXPECT_EQ(read->format, report_format);
-  EXPECT_EQ(read->pass_seconds, std::vector<double>{1.1980115050000677});  // exactly
-  EXPECT_EQ(read->processor_model, "AMD EPYC 7B13 64-Core Processor");
-  expect_work(*read);
 }
 
 // A small report of format 2 with what a comparison needs, changed by each case.
