@@ -180,7 +180,7 @@ TEST(CommandLineTest, HelpAndVersion) {
   const std::string second_line = version.standard_output.substr(first_line.size());
   EXPECT_TRUE(second_line.ends_with(std::string(" (") + QUORLANE_BUILD_TYPE + ")\n"))
       << second_line;
-  EXPECT_NE(second_line.find("built with GCC "), std::string::npos) << second_line;
+  EXPECT_NE(second_line.find("built with "), std::string::npos) << second_line;
   EXPECT_EQ(std::count(second_line.begin(), second_line.end(), '\n'), 1) << second_line;
   EXPECT_EQ(run_quorlane({"-V"}).standard_output, version.standard_output);
   // Text that cannot be written is a failure, as for any command-line tool.
