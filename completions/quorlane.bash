@@ -14,7 +14,7 @@ _quorlane() {
     esac
     $split && return
     if [[ $cur == -* ]]; then
-      COMPREPLY=($(compgen -W '--format=' -- "$cur"))
+      COMPREPLY=($(compgen -W '--format= -h --help' -- "$cur"))
       [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
       return
     fi
