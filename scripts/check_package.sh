@@ -61,7 +61,7 @@ check_manual_page() {
 }
 
 # bash-completion's own loader finds the completion under SHARE_DIR (the way an interactive
-# shell meets it), and the completion completes "quorlane --dis".
+# shell meets it), and the completion completes "quorlane --dis", the options' values and files.
 check_completion() {
   local share_dir=$1 loaded offered
   loaded=$(XDG_DATA_DIRS="$share_dir" bash --norc --noprofile -c '
@@ -73,6 +73,8 @@ check_completion() {
   offered=$(scripts/complete_words.sh "$share_dir/bash-completion/completions/quorlane" \
             'quorlane --dis')
   [[ $offered == "--display=" ]] || fail "'quorlane --dis' completes to '$offered'"
+  scripts/check_completion.sh "$share_dir/bash-completion/completions/quorlane" >/dev/null ||
+    fail "the installed completion does not complete as it should"
 }
 
 echo "== cmake --install with DESTDIR"
