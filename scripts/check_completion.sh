@@ -36,7 +36,7 @@ for ((i = 0; i < ${#cases[@]}; i += 2)); do
   expected=$(tr ' ' '\n' <<<"${cases[i + 1]}" | sed '/^$/d' | sort)
   got=$("$here/complete_words.sh" "$completion" "$line" | sort)
   if [[ $got != "$expected" ]]; then
-    echo "completion: '$line' offers '$(echo $got)', not '$(echo $expected)'" >&2
+    echo "completion: '$line' offers '${got//$'\n'/ }', not '${expected//$'\n'/ }'" >&2
     failures=$((failures + 1))
   fi
 done

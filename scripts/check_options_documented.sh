@@ -54,8 +54,9 @@ check_help() {
     values=$(tr '|' '\n' <<<"${list#*[ =]}" | sort)
     got=$(offered "$prefix $option=" | sort)
     if [[ $got != "$values" ]]; then
-      echo "documented: $source gives $option the values $(echo $values), bash completes" \
-           "$(echo ${got:-nothing})" >&2
+      got=${got:-nothing}
+      echo "documented: $source gives $option the values ${values//$'\n'/ }, bash completes" \
+           "${got//$'\n'/ }" >&2
       failures=$((failures + 1))
     fi
     grep -qF -- "$option=${list#*[ =]}" <<<"$manual" ||

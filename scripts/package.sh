@@ -27,7 +27,7 @@ if [[ $host_architecture != "$(dpkg-architecture -qDEB_BUILD_ARCH)" ]]; then
   [[ $host_architecture == arm64 ]] ||
     { echo "package: cross builds are for arm64 only" >&2; exit 2; }
   scripts/setup.sh --cross
-  build_options+=(-a"$host_architecture" -Pcross,nocheck,pkg.quorlane.nowindow)
+  build_options+=(-a"$host_architecture" "-Pcross,nocheck,pkg.quorlane.nowindow")
 fi
 
 version=$(sed -n 's/^project(quorlane VERSION \([0-9][0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
