@@ -29,7 +29,7 @@ commands=$( (grep -oE '(^|[^A-Za-z0-9-])quorlane [a-z][a-z-]*' <<<"$help" || tru
            awk '{ print $2 }' | sort -u)
 
 # The page as man shows it, on lines too wide to be broken or hyphenated.
-manual=$(MANWIDTH=4000 man -l "$manual_page")
+manual=$(LC_ALL=C.UTF-8 MANWIDTH=4000 man -l "$manual_page")
 zsh_text=$(<"$zsh_completion")
 
 failures=0

@@ -50,10 +50,12 @@ check_program() {
     fail "$*'s run ends with '$(tail -n 1 "$work/run.txt")', not its result"
 }
 
-# The manual page as man shows it: its name line, and no complaint from the formatter.
+# The manual page as man shows it (in UTF-8, whatever the locale): its name line, and no
+# complaint from the formatter.
 check_manual_page() {
   local page=$1
-  MANWIDTH=80 man -l "$page" >"$work/manual.txt" 2>"$work/manual.err" || fail "man -l $page failed"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/manual.txt" 2>"$work/manual.err" ||
+    fail "man -l $page failed"
   [[ ! -s "$work/manual.err" ]] || fail "man -l $page: $(cat "$work/manual.err")"
   grep -q '^ *quorlane - a 320 × 200, 256-colour video benchmark$' "$work/manual.txt" ||
     fail "$page has no NAME line"

@@ -36,7 +36,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(man-db bash-completion)
 fi
 if [[ "${1:-}" == "--package" ]]; then
-  packages+=(build-essential dpkg-dev debhelper fakeroot lintian man-db bash-completion)
+  packages+=(build-essential dpkg-dev debhelper lintian man-db bash-completion)
 fi
 # The arm64 package's cross build finds the arm64 libraries through pkg-config's arm64 wrapper.
 if [[ "${1:-}" == "--cross" ]]; then
