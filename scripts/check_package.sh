@@ -4,8 +4,9 @@
 # its own with dpkg --root, and with --system also into this machine's own root; with --arm64
 # the arm64 package too, into an empty root, its program run under qemu-user. Each time it
 # runs the installed program (--version, and one headless run), reads the manual page with
-# man, has bash-completion load the completion and complete "quorlane --dis", then removes the
-# package and checks that nothing of it is left.
+# man, has bash-completion load the completion and complete "quorlane --dis", runs the bash and
+# zsh completions on their tables of command lines, then removes the package and checks that
+# nothing of it is left.
 #   scripts/check_package.sh [BUILD_DIR] [PACKAGE_DIR] [--system] [--arm64]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,9 +64,10 @@ check_manual_page() {
 }
 
 # bash-completion's own loader finds the completion under SHARE_DIR (the way an interactive
-# shell meets it), and the completion completes "quorlane --dis", the options' values and files.
+# shell meets it), and the completion completes "quorlane --dis", the options' values and files;
+# so does the zsh completion in ZSH_DIR.
 check_completion() {
-  local share_dir=$1 loaded offered
+  local share_dir=$1 zsh_dir=$2 loaded offered
   loaded=$(XDG_DATA_DIRS="$share_dir" bash --norc --noprofile -c '
     source /usr/share/bash-completion/bash_completion
     _completion_loader quorlane
@@ -76,7 +78,9 @@ check_completion() {
             'quorlane --dis')
   [[ $offered == "--display=" ]] || fail "'quorlane --dis' completes to '$offered'"
   scripts/check_completion.sh "$share_dir/bash-completion/completions/quorlane" >/dev/null ||
-    fail "the installed completion does not complete as it should"
+    fail "the installed bash completion does not complete as it should"
+  scripts/check_zsh_completion.sh "$zsh_dir" >/dev/null ||
+    fail "the installed zsh completion does not complete as it should"
 }
 
 echo "== cmake --install with DESTDIR"
@@ -93,7 +97,8 @@ expected="./usr/local/bin/quorlane
   fail "the install holds other files than the program, its page, completions, README and licence"
 check_program "$work/destdir/usr/local/bin/quorlane"
 check_manual_page "$work/destdir/usr/local/share/man/man1/quorlane.1"
-check_completion "$work/destdir/usr/local/share"
+share="$work/destdir/usr/local/share"
+check_completion "$share" "$share/zsh/site-functions"
 
 # The package: its fields and files, and what lintian says of it (no errors allowed).
 show_package() {
@@ -121,7 +126,7 @@ check_in_empty_root() {
     { cat "$work/dpkg.log" >&2; fail "dpkg --root -i $deb failed"; }
   check_program "$@" "$root/usr/bin/quorlane"
   check_manual_page "$root/usr/share/man/man1/quorlane.1.gz"
-  check_completion "$root/usr/share"
+  check_completion "$root/usr/share" "$root/usr/share/zsh/vendor-completions"
   dpkg --root="$root" --purge quorlane >/dev/null
   left=$(cd "$root" && find . -mindepth 1 -not -path ./var -not -path ./var/lib \
          -not -path ./var/lib/dpkg -not -path './var/lib/dpkg/*')
@@ -154,7 +159,7 @@ if $system; then
   check_program quorlane
   [[ $(man -w quorlane) == /usr/share/man/man1/quorlane.1.gz ]] || fail "man does not find quorlane(1)"
   check_manual_page "$(man -w quorlane)"
-  check_completion /usr/share
+  check_completion /usr/share /usr/share/zsh/vendor-completions
   files=$(dpkg -L quorlane | while read -r path; do [[ -d $path ]] || echo "$path"; done)
   dpkg --purge quorlane >/dev/null
   installed=false

@@ -3,11 +3,11 @@
 #   scripts/setup.sh         what building and running need
 #   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps,
 #                            and xterm and kitty with the software OpenGL and a font that kitty needs,
-#                            man and bash-completion)
+#                            man, bash-completion and zsh)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
-#                            package's check uses (man, bash-completion)
+#                            package's check uses (man, bash-completion, zsh)
 set -euo pipefail
 
 as_root=()
@@ -30,13 +30,13 @@ if [[ "${1:-}" == "--cross" ]]; then
              zlib1g-dev:arm64 nettle-dev:arm64 libncurses-dev:arm64 libsixel-dev:arm64
              libgtest-dev:arm64 libgmock-dev:arm64)
 fi
-# The check that the manual page and the completions list every option reads the page with man
-# and runs the completion under bash-completion.
+# The checks of the manual page and the completions read the page with man, and run the
+# completions under bash-completion and in zsh.
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(man-db bash-completion)
+  packages+=(man-db bash-completion zsh)
 fi
 if [[ "${1:-}" == "--package" ]]; then
-  packages+=(build-essential dpkg-dev debhelper lintian man-db bash-completion)
+  packages+=(build-essential dpkg-dev debhelper lintian man-db bash-completion zsh)
 fi
 # The arm64 package's cross build finds the arm64 libraries through pkg-config's arm64 wrapper.
 if [[ "${1:-}" == "--cross" ]]; then
