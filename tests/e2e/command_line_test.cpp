@@ -61,9 +61,11 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   const std::string folder = std::filesystem::temp_directory_path().string();
   const std::string not_an_option =
       " is not an option; the options are --display, --scale, --terminal-graphics, --screenshot, "
-      "--report, --help and --version";
+      "--report, --runs, --warmup, --help and --version";
   const std::string not_a_display = " is not a display; use auto, window, terminal or none";
   const std::string not_a_scale = " is not a scale; use a whole number from 1 to 8";
+  const std::string not_runs = " is not a number of passes; use a whole number from 1 to 1000";
+  const std::string not_warmup = " is not a number of passes; use a whole number from 0 to 100";
   const struct {
     std::vector<std::string> arguments;
     std::string says;
@@ -87,6 +89,19 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
       {{"--scale= 3"}, "--scale: ' 3'" + not_a_scale},
       {{"--scale=0x3"}, "--scale: '0x3'" + not_a_scale},
       {{"--scale=1e0"}, "--scale: '1e0'" + not_a_scale},
+      {{"--runs=0"}, "--runs: '0'" + not_runs},
+      {{"--runs=1001"}, "--runs: '1001'" + not_runs},
+      {{"--runs=010"}, "--runs: '010'" + not_runs},
+      {{"--runs=+5"}, "--runs: '+5'" + not_runs},
+      {{"--runs=5 "}, "--runs: '5 '" + not_runs},
+      {{"--runs=1e3"}, "--runs: '1e3'" + not_runs},
+      {{"--runs=99999999999"}, "--runs: '99999999999'" + not_runs},
+      {{"--runs"}, "--runs: no value given; use a whole number from 1 to 1000"},
+      {{"--runs="}, "--runs: '' is empty; use a whole number from 1 to 1000"},
+      {{"--warmup=101"}, "--warmup: '101'" + not_warmup},
+      {{"--warmup=-1"}, "--warmup: '-1'" + not_warmup},
+      {{"--warmup=00"}, "--warmup: '00'" + not_warmup},
+      {{"--warmup=1", "--warmup=2"}, "--warmup is given 2 times ('1', then '2'); give it once"},
       {{"--terminal-graphics=png"},
        "--terminal-graphics: 'png' is not a terminal form; use auto, kitty, sixel or cells"},
       {{"--terminal-graphics="},
@@ -121,8 +136,8 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
 // The separate form of each value is a documented spelling too.
 TEST(CommandLineTest, ValuesMayFollowTheirOptions) {
   const std::string report = temporary_path("report.json");
-  const ProgramResult result =
-      run_quorlane({"--display", "none", "--scale", "8", "--report", report});
+  const ProgramResult result = run_quorlane(
+      {"--display", "none", "--scale", "8", "--report", report, "--runs", "1", "--warmup", "0"});
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
   EXPECT_TRUE(std::filesystem::exists(report));
   std::filesystem::remove(report);
@@ -131,8 +146,8 @@ TEST(CommandLineTest, ValuesMayFollowTheirOptions) {
 TEST(CommandLineTest, HelpAndVersion) {
   const ProgramResult help = run_quorlane({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  for (const char* option :
-       {"--display", "--scale", "--terminal-graphics", "--screenshot", "--report", "--version"}) {
+  for (const char* option : {"--display", "--scale", "--terminal-graphics", "--screenshot",
+                             "--report", "--runs", "--warmup", "--version"}) {
     EXPECT_NE(help.standard_output.find(option), std::string::npos) << option;
   }
   const ProgramResult version = run_quorlane({"--version"});

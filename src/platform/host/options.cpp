@@ -21,8 +21,8 @@ namespace quorlane {
 namespace {
 
 constexpr std::string_view all_options =
-    "the options are --display, --scale, --terminal-graphics, --screenshot, --report, --help "
-    "and --version";
+    "the options are --display, --scale, --terminal-graphics, --screenshot, --report, --runs, "
+    "--warmup, --help and --version";
 
 // What each option that takes a value accepts, in the words of the messages.
 struct ValueOption {
@@ -34,8 +34,11 @@ constexpr ValueOption scale_option{"--scale", "use a whole number from 1 to 8"};
 constexpr ValueOption graphics_option{"--terminal-graphics", "use auto, kitty, sixel or cells"};
 constexpr ValueOption screenshot_option{"--screenshot", "give the name of a file to write"};
 constexpr ValueOption report_option{"--report", "give the name of a file to write"};
-constexpr std::array<ValueOption, 5> value_options = {display_option, scale_option, graphics_option,
-                                                      screenshot_option, report_option};
+constexpr ValueOption runs_option{"--runs", "use a whole number from 1 to 1000"};
+constexpr ValueOption warmup_option{"--warmup", "use a whole number from 0 to 100"};
+constexpr std::array<ValueOption, 7> value_options = {
+    display_option, scale_option, graphics_option, screenshot_option,
+    report_option,  runs_option,  warmup_option};
 constexpr std::array<std::string_view, 2> flags = {"--help", "--version"};
 
 std::string in_quotes(std::string_view value) {
@@ -96,6 +99,19 @@ std::string not_accepted(const ValueOption& option, const std::string& value,
          "; " + std::string(option.accepted);
 }
 
+// A whole number from `least` to `most`, written as the help writes it: decimal digits only,
+// no sign, no blank, no leading zero.
+std::optional<int> whole_number_within(const std::string& text, int least, int most) {
+  if (text.empty() || text.size() > 4 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  int value = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    value = value * 10 + (digit - '0');
+  }
+  if (value < least || value > most) return std::nullopt;
+  return value;
+}
+
 // Writes the text of --help or --version. False, with `reason`, if standard output cannot take
 // it: it was closed at start (and /dev/null stands in for it), or a write fails.
 bool print(const std::string& text, std::string& reason) {
@@ -137,7 +153,7 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
 
   // Each option's values as given, one per occurrence, checked below.
   std::vector<std::string> display_values, scale_values, graphics_values, screenshot_values,
-      report_values;
+      report_values, runs_values, warmup_values;
   const auto add = [&](const ValueOption& option, std::vector<std::string>& values,
                        const char* description, const char* text) {
     app.add_option(std::string(option.name), values, description)
@@ -157,6 +173,10 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
       "auto|kitty|sixel|cells");
   add(screenshot_option, screenshot_values, "Write the final frame as an indexed PNG", "FILE.png");
   add(report_option, report_values, "Write the result as a JSON report", "FILE.json");
+  add(runs_option, runs_values,
+      "Counted passes of the benchmark in one run (1 ... 1000, default 1)", "N");
+  add(warmup_option, warmup_values,
+      "Passes before the counted ones, not counted (0 ... 100, default 0)", "K");
 
   try {
     app.parse(argc, argv);
@@ -177,6 +197,8 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
   const std::optional<std::string> screenshot =
       single_value(screenshot_option, screenshot_values, problem);
   const std::optional<std::string> report = single_value(report_option, report_values, problem);
+  const std::optional<std::string> runs = single_value(runs_option, runs_values, problem);
+  const std::optional<std::string> warmup = single_value(warmup_option, warmup_values, problem);
   if (!problem.empty()) return refuse(problem);
   if (display) {
     constexpr std::pair<std::string_view, DisplayChoice> choices[] = {
@@ -210,6 +232,16 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
       return refuse(not_accepted(graphics_option, *graphics, "a terminal form"));
     }
     options.terminal_graphics = found->second;
+  }
+  if (runs) {
+    const std::optional<int> count = whole_number_within(*runs, min_runs, max_runs);
+    if (!count) return refuse(not_accepted(runs_option, *runs, "a number of passes"));
+    options.runs = *count;
+  }
+  if (warmup) {
+    const std::optional<int> count = whole_number_within(*warmup, min_warmup_runs, max_warmup_runs);
+    if (!count) return refuse(not_accepted(warmup_option, *warmup, "a number of passes"));
+    options.warmup_runs = *count;
   }
 
   // The command line is right: --help and --version answer it before any file is looked at.
