@@ -24,6 +24,7 @@
 
 #include "platform/process/arithmetic.h"
 #include "support/process_helpers.h"
+#include "support/report_schema.h"
 
 namespace quorlane {
 namespace {
@@ -248,6 +249,55 @@ TEST(ReportJsonTest, TimestampIsUtcToTheSecond) {
   EXPECT_EQ(utc_timestamp(1'798'094'400), "2026-12-24T06:40:00Z");
   EXPECT_EQ(utc_timestamp(951'868'799), "2000-02-29T23:59:59Z");
   EXPECT_EQ(utc_timestamp(-1), "1969-12-31T23:59:59Z");
+}
+
+// The schema in the repository describes what the writer writes, and has teeth: a report that
+// strays from the layout is refused.
+std::vector<std::string> schema_problems(const json& report) {
+  return testing::report_schema_problems(nlohmann::json::parse(report.dump()));
+}
+
+TEST(ReportSchemaTest, WrittenReportsConformAndStraysAreRefused) {
+  const json written = json::parse(report_json(sample_report()));
+  EXPECT_EQ(schema_problems(written), std::vector<std::string>{});
+
+  RunReport unknowns = sample_report();
+  unknowns.run = {.passes = 1,
+                  .warmup_passes = 0,
+                  .display = "window",
+                  .terminal_graphics = {},
+                  .scale = 8,
+                  .output_is_terminal = false};
+  unknowns.passes = {sample_pass(0.75, " .75", 0.75)};
+  unknowns.build.revision.reset();
+  unknowns.host.processor_max_mhz.reset();
+  unknowns.host.frequency_governor.reset();
+  unknowns.host.memory_bytes.reset();
+  unknowns.totals.points_plotted = 0;  // ns_per_point null
+  EXPECT_EQ(schema_problems(json::parse(report_json(unknowns))), std::vector<std::string>{});
+
+  const struct {
+    std::string_view name;
+    std::function<void(json&)> stray;
+  } strays[] = {
+      {"format_1", [](json& r) { r["format"] = 1; }},
+      {"no_statistics", [](json& r) { r.erase("statistics"); }},
+      {"a_key_of_its_own", [](json& r) { r["run"]["colour"] = "blue"; }},
+      {"no_passes", [](json& r) { r["passes"] = json::array(); }},
+      {"runs_beyond_1000", [](json& r) { r["run"]["passes"] = 1001; }},
+      {"deviation_as_text",
+       [](json& r) { r["statistics"]["monotonic_seconds"]["standard_deviation"] = "0"; }},
+      {"upper_case_digest",
+       [](json& r) { r["drawing"]["digest"] = "sha256:" + std::string(64, 'E'); }},
+      {"local_time", [](json& r) { r["started_at"] = "2026-12-24T07:40:00+01:00"; }},
+      {"count_as_real", [](json& r) { r["totals"]["random_draws"] = 478638398.5; }},
+      {"unknown_form", [](json& r) { r["run"]["terminal_graphics"] = "iterm"; }},
+  };
+  for (const auto& s : strays) {
+    json report = written;
+    s.stray(report);
+    EXPECT_FALSE(schema_problems(report).empty()) << s.name;
+  }
 }
 
 // Host text comes from files the program does not control: quotes, control characters and
