@@ -286,6 +286,25 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   })) << session.capture();
 }
 
+// Many passes on the terminal: the final wait comes once, after the last pass, and the summary
+// of the counted passes stands on the normal screen once the display has been given back.
+TEST_F(TerminalDisplayTest, ManyPassesWaitOnceAndLeaveTheirSummaryOnTheTerminal) {
+  const TmuxSession session(200, 60);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(start_in(session, "--display=terminal --runs=2 --warmup=1"));
+  ASSERT_TRUE(wait_for_final_wait(session));
+  EXPECT_TRUE(wait_until_pane_shows(session, 200, 60, layout_terminal(200, 60, {1, 1})));
+  EXPECT_EQ(session.capture().find("runs"), std::string::npos) << "the summary came early";
+
+  session.type("x");
+  expect_clean_end(session);
+  const std::vector<std::string> after = plain_lines(session.capture());
+  const auto summary = std::find_if(after.begin(), after.end(), [](const std::string& line) {
+    return line.find(" s (median ") != std::string::npos && line.ends_with(" s, 2 runs");
+  });
+  EXPECT_NE(summary, after.end()) << session.capture();
+}
+
 // Sets the size that the pane's terminal reports, under the program running there.
 ::testing::AssertionResult resize_pane_terminal(const TmuxSession& session, unsigned short rows,
                                                 unsigned short columns) {
