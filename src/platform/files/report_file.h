@@ -43,6 +43,10 @@
 //   }
 //
 // Text that is not valid UTF-8 (a processor name, say) has each bad byte replaced by U+FFFD.
+//
+// Format 1, written before, held one pass: "format", "program", then "result" ("text",
+// "seconds", "monotonic_seconds", "ns_per_point"), "totals" and "drawing" as above, "display",
+// and "host" with "compiler" and "build_type" in it. report_reader.h reads both.
 #pragma once
 
 #include <cstddef>

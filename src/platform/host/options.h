@@ -40,8 +40,9 @@ struct OptionsOutcome {
   int exit_status = 0;
 };
 
-// Parses the command line into host_options, accepting only the spellings that --help shows,
-// and checks the output files. Nothing else has happened by then.
+// Parses the command line into host_options, accepting only the spellings that --help shows
+// (each option one row of a table, see command_line.h), and checks the output files. Nothing
+// else has happened by then.
 OptionsOutcome parse_host_options(int argc, char** argv);
 
 }  // namespace quorlane
