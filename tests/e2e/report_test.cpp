@@ -1,12 +1,12 @@
 // The --report file of real runs, of one pass and of many: it conforms to the schema, and its
 // passes, totals and digest agree with the run's own output.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -158,10 +158,10 @@ TEST_F(ReportTest, PassesRepeatTheRunAndTheReportConforms) {
   // The report's digest is the first counted pass's, the screenshot the last pass's.
   EXPECT_EQ(report.at("drawing").at("digest"), screenshot_digest());
 
-  const std::regex summary(
-      "[0-9]+\\.[0-9]{4} s \u00b1 [0-9]+\\.[0-9]{4} s \\(median \u00b1 MAD\\), "
-      "min [0-9]+\\.[0-9]{4} s, max [0-9]+\\.[0-9]{4} s, 3 runs\n");
-  EXPECT_TRUE(std::regex_match(result.standard_error, summary)) << result.standard_error;
+  EXPECT_THAT(result.standard_error,
+              ::testing::MatchesRegex(
+                  "[0-9]+\\.[0-9]{4} s \u00b1 [0-9]+\\.[0-9]{4} s \\(median \u00b1 MAD\\), "
+                  "min [0-9]+\\.[0-9]{4} s, max [0-9]+\\.[0-9]{4} s, 3 runs\n"));
   char median[32];
   std::snprintf(median, sizeof median, "%.4f s ", spans[1]);
   EXPECT_TRUE(result.standard_error.starts_with(median)) << result.standard_error;

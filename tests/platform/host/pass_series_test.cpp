@@ -2,10 +2,10 @@
 // draws other than the first.
 #include "platform/host/pass_series.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,10 +54,9 @@ TEST_F(PassSeriesTest, WarmUpsFirstThenTheCountedPassesInOrder) {
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(series.counted[i].result.monotonic_seconds, static_cast<double>(i + 3));
   }
-  EXPECT_TRUE(std::regex_match(series.started_at,
-                               std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:"
-                                          "[0-6][0-9]Z")))
-      << series.started_at;
+  EXPECT_THAT(series.started_at,
+              ::testing::MatchesRegex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:"
+                                      "[0-6][0-9]Z"));
   // Each pass was shown as under way before it was measured, counted from 1 with the warm-ups.
   ASSERT_EQ(canned.statuses.size(), 5u);
   for (int pass = 1; pass <= 5; ++pass) {
