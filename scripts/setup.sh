@@ -2,8 +2,8 @@
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
 #   scripts/setup.sh         what building and running need
 #   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps,
-#                            and xterm and kitty with the software OpenGL and a font that kitty needs,
-#                            man, bash-completion and zsh)
+#                            xterm and kitty with the software OpenGL and a font that kitty needs,
+#                            man, bash-completion, zsh, and valijson for the report's schema)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
@@ -20,7 +20,7 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev l
           zlib1g-dev libx11-dev scdoc)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
-             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine)
+             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine libvalijson-dev)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -28,7 +28,7 @@ if [[ "${1:-}" == "--cross" ]]; then
   fi
   packages+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libpng-dev:arm64
              zlib1g-dev:arm64 nettle-dev:arm64 libncurses-dev:arm64 libsixel-dev:arm64
-             libgtest-dev:arm64 libgmock-dev:arm64)
+             libgtest-dev:arm64 libgmock-dev:arm64 libvalijson-dev)
 fi
 # The checks of the manual page and the completions read the page with man, and run the
 # completions under bash-completion and in zsh.
