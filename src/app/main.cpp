@@ -1,8 +1,10 @@
-// quorlane: the standard streams, the host's options and display, then the program's own
-// start-up.
+// quorlane: the standard streams, the comparison of reports or the host's options and display,
+// then the program's own start-up.
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
 #include "platform/display/display.h"
+#include "platform/host/benchmark_run.h"
+#include "platform/host/compare_command.h"
 #include "platform/host/options.h"
 #include "platform/process/signals.h"
 #include "platform/process/standard_streams.h"
@@ -13,9 +15,10 @@ int main(int argc, char** argv) {
   // Before the first write: --help, --version and NO87 into a closed pipe fail as writes.
   ignore_broken_pipes();
   open_closed_standard_streams();
+  if (names_compare_command(argc, argv)) end_process(run_compare_command(argc, argv));
   if (const OptionsOutcome outcome = parse_host_options(argc, argv); !outcome.run) {
     end_process(outcome.exit_status);
   }
   choose_display(host_options.display, host_options.scale_factor, host_options.terminal_graphics);
-  start_program({.reset_variables = reset_program_variables, .run = run_benchmark});
+  start_program({.reset_machine = reset_machine, .run = run_benchmark_passes});
 }

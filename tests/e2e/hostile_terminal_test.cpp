@@ -43,6 +43,13 @@ constexpr std::string_view cells_frame = "\xe2\x96\x80";  // an upper half block
 // 100 x 40 cells of 8 x 16 pixels, as the terminal tells them.
 constexpr winsize told_size{40, 100, 800, 640};
 
+// A path for an output file of the run, with nothing left there by an earlier run.
+std::string fresh_path(const std::string& name) {
+  const std::string path = testing::temporary_path(name);
+  std::filesystem::remove(path);
+  return path;
+}
+
 bool holds(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
@@ -78,7 +85,7 @@ TEST(HostileTerminalTest, StalledTerminalIsGivenBackWithinTheBound) {
       GTEST_SKIP() << "only root can run the program as another user";
     }
     // Written only by a run that got to its end: one that SIGTERM stopped leaves none.
-    const std::string report = testing::temporary_path("stalled.json");
+    const std::string report = fresh_path("stalled.json");
     FakeTerminal terminal({"--display=terminal", "--terminal-graphics=cells", "--report=" + report},
                           told_size, {}, c.launcher);
     ASSERT_TRUE(terminal.started());
@@ -106,7 +113,7 @@ TEST(HostileTerminalTest, StalledTerminalIsGivenBackWithinTheBound) {
 
 // More typed during the run than the input queue holds: the final wait still ends on a key.
 TEST(HostileTerminalTest, FullInputQueueStillLetsAKeyEndTheWait) {
-  const std::string screenshot = testing::temporary_path("flood.png");
+  const std::string screenshot = fresh_path("flood.png");
   FakeTerminal terminal(
       {"--display=terminal", "--terminal-graphics=cells", "--screenshot=" + screenshot}, told_size);
   ASSERT_TRUE(terminal.read_until(shows_frame, start_allowance));
@@ -146,7 +153,7 @@ TEST(HostileTerminalTest, AnswersAreNeverKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string screenshot = testing::temporary_path("answers.png");
+    const std::string screenshot = fresh_path("answers.png");
     FakeTerminal terminal({"--display=terminal", "--screenshot=" + screenshot}, told_size);
     ASSERT_TRUE(terminal.read_until_text(attributes_query, start_allowance));
     if (!c.during_final_wait) {
@@ -176,7 +183,7 @@ TEST(HostileTerminalTest, AnswersAreNeverKeys) {
 // A run stopped from outside (SIGSTOP, which cannot be caught) while the shell takes the
 // terminal back, then continued: it takes the terminal over again as at start.
 TEST(HostileTerminalTest, ContinuedRunTakesTheTerminalOverAgain) {
-  const std::string screenshot = testing::temporary_path("continued.png");
+  const std::string screenshot = fresh_path("continued.png");
   FakeTerminal terminal(
       {"--display=terminal", "--terminal-graphics=cells", "--screenshot=" + screenshot}, told_size);
   ASSERT_TRUE(terminal.read_until(shows_frame, start_allowance));
@@ -224,8 +231,8 @@ TEST(HostileTerminalTest, CrashDeletesTheKittyImage) {
 // The terminal goes away mid-run: the run stops at once, before it has written its output
 // files, and ends as a hang-up does, whichever of the display and the signal ends it.
 TEST(HostileTerminalTest, HangUpStopsTheRunAtOnce) {
-  const std::string screenshot = testing::temporary_path("hung-up.png");
-  const std::string report = testing::temporary_path("hung-up.json");
+  const std::string screenshot = fresh_path("hung-up.png");
+  const std::string report = fresh_path("hung-up.json");
   FakeTerminal terminal({"--display=terminal", "--terminal-graphics=cells",
                          "--screenshot=" + screenshot, "--report=" + report},
                         told_size);
@@ -276,8 +283,10 @@ TEST(HostileTerminalTest, DescriptionWithAStringParameterIsNoDisplay) {
     SCOPED_TRACE(c.display);
     FakeTerminal terminal({c.display}, told_size, environment);
     ASSERT_TRUE(terminal.read_until_text(c.waits_after, workload_timeout));
-    terminal.type("k");
-    ASSERT_TRUE(terminal.wait_for_end(workload_timeout));
+    // The prompt throws away what was typed before it listens: keys until one is taken.
+    for (int attempt = 0; attempt < 50 && !terminal.wait_for_end(200ms); ++attempt)
+      terminal.type("k");
+    ASSERT_TRUE(terminal.wait_for_end(5s));
     EXPECT_EQ(terminal.exit_status(), c.status) << terminal.standard_error();
     EXPECT_TRUE(holds(terminal.standard_error(), c.error)) << terminal.standard_error();
     EXPECT_FALSE(holds(terminal.output(), enter_screen));
@@ -286,8 +295,9 @@ TEST(HostileTerminalTest, DescriptionWithAStringParameterIsNoDisplay) {
 }
 
 // Too little memory for the display's frames (an address-space limit): the frames that cannot
-// be made are dropped, the run goes on, and nothing aborts. A limit so tight that the display
-// cannot even start is refused as a display that cannot come up. The limits span both.
+// be made are dropped and the run goes on; too little for the display to come up is an error
+// report, or the display's own end with a line that says why. Nothing aborts. The limits span
+// all of these.
 TEST(HostileTerminalTest, TooLittleMemoryNeverAbortsTheRun) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
@@ -304,7 +314,13 @@ TEST(HostileTerminalTest, TooLittleMemoryNeverAbortsTheRun) {
       terminal.type("k");
     }
     const int status = terminal.exit_status();
-    EXPECT_TRUE(status == 0 || status == 255) << status << " " << terminal.standard_error();
+    // A complete run, an error report (no display), or the display's end for want of memory.
+    EXPECT_TRUE(status == 0 || status == 255 || status == 130)
+        << status << " " << terminal.standard_error();
+    if (status == 130) {
+      EXPECT_EQ(terminal.standard_error(),
+                "quorlane: the display was lost: it ran out of memory\n");
+    }
     EXPECT_FALSE(holds(terminal.standard_error(), "terminate called"));
     EXPECT_TRUE(terminal.settings_as_found());
   }
