@@ -79,29 +79,33 @@ void discard_queued_input() noexcept {
 // rest are keys (read, so no longer queued for the shell: the price of a terminal that
 // answered late).
 void poll_keys_among_answers() noexcept {
-  std::string keys;
   char bytes[256];
+  ssize_t count = 0;
   const int queued = queued_input_bytes();
   if (queued > 0) {
     const std::size_t wanted = std::min(sizeof bytes, static_cast<std::size_t>(queued));
-    const ssize_t count = ::read(STDIN_FILENO, bytes, wanted);
+    count = ::read(STDIN_FILENO, bytes, wanted);
     if (count < 0 && errno != EINTR && errno != EAGAIN) {
       // Not to be read (a run in the background): the bytes are counted instead, as keys.
       late_answers_expected.store(false);
       return;
     }
-    try {
-      for (ssize_t i = 0; i < count; ++i)
-        late_answer_filter.take(bytes[i], keys);
-    } catch (...) {
-      keys = " ";  // out of memory: whatever came is a key
-    }
     polls_holding_escape = 0;
-  } else if (late_answer_filter.holding() &&
-             ++polls_holding_escape * key_poll_interval_ns >= escape_key_wait_ns) {
-    late_answer_filter.flush(keys);
   }
-  for (std::size_t i = 0; i < keys.size(); ++i) {
+  std::size_t key_count = 0;
+  try {
+    std::string keys;
+    for (ssize_t i = 0; i < count; ++i)
+      late_answer_filter.take(bytes[i], keys);
+    if (queued <= 0 && late_answer_filter.holding() &&
+        ++polls_holding_escape * key_poll_interval_ns >= escape_key_wait_ns) {
+      late_answer_filter.flush(keys);
+    }
+    key_count = keys.size();
+  } catch (...) {
+    key_count = count > 0 ? 1 : 0;  // out of memory: whatever came is a key
+  }
+  for (std::size_t i = 0; i < key_count; ++i) {
     report_key_event(scan_terminal_byte, ShiftState{});
   }
 }
