@@ -242,8 +242,14 @@ TEST(HostileTerminalTest, HangUpStopsTheRunAtOnce) {
   terminal.hang_up();
   ::kill(terminal.pid(), SIGHUP);
   ASSERT_TRUE(terminal.wait_for_end(10s));
-  // Well within the second that the display thread used to be waited for.
-  EXPECT_LT(std::chrono::steady_clock::now() - hung_up, 700ms);
+  // Well within the second that the display thread used to be waited for. ThreadSanitizer
+  // sleeps a second of its own at the exit (its atexit_sleep_ms).
+#if defined(__SANITIZE_THREAD__)
+  constexpr auto exit_allowance = 1000ms;
+#else
+  constexpr auto exit_allowance = 0ms;
+#endif
+  EXPECT_LT(std::chrono::steady_clock::now() - hung_up, 700ms + exit_allowance);
   EXPECT_EQ(terminal.exit_status(), 129);
   EXPECT_FALSE(std::filesystem::exists(screenshot));
   EXPECT_FALSE(std::filesystem::exists(report));
