@@ -29,7 +29,8 @@ int queued_at_last_look = 0;
 }  // namespace
 
 bool terminal_keyboard_present() noexcept {
-  return standard_input_is_terminal();
+  // A terminal whose foreground is another job gives its keys to that job.
+  return standard_input_is_terminal() && standard_input_in_foreground();
 }
 
 void begin_terminal_key_wait() noexcept {

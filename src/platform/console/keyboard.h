@@ -15,6 +15,7 @@ namespace quorlane {
 // (and reading would take it from the shell); it is reported as the space bar's make code.
 inline constexpr std::uint8_t scan_terminal_byte = scan_space;
 
+// A terminal on standard input in whose foreground the process is.
 bool terminal_keyboard_present() noexcept;
 
 // The final wait: notes how many bytes the queue holds; each poll then reports every byte

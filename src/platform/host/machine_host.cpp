@@ -9,12 +9,14 @@
 #include "platform/console/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
+#include "platform/display/run_status.h"
 #include "platform/files/output_file.h"
 #include "platform/files/report_file.h"
 #include "platform/files/screenshot.h"
 #include "platform/host/build_info.h"
 #include "platform/host/host_info.h"
 #include "platform/host/options.h"
+#include "platform/host/result_after_end.h"
 #include "platform/process/arithmetic.h"
 #include "platform/process/host_clock.h"
 #include "platform/process/signals.h"
@@ -35,6 +37,25 @@ void keep_screenshot_once() noexcept {
 // was shown all the same.
 constexpr int exit_status_output_failed = 1;
 
+// The run's status for the displays, from the moments of a run of one pass: its start when
+// the display comes up, and the final wait with the result as printed.
+std::string printed_result;  // the benchmark's thread only
+
+void note_run_started() {
+  RunStatus status;
+  status.phase = RunStatus::Phase::running;
+  status.pass = 1;
+  set_run_status(status);
+}
+
+void note_final_wait(bool keyboard) {
+  RunStatus status;
+  status.phase = keyboard ? RunStatus::Phase::waiting : RunStatus::Phase::ended;
+  status.pass = 1;
+  status.result_text = printed_result;
+  set_run_status(status);
+}
+
 }  // namespace
 
 namespace host {
@@ -43,6 +64,7 @@ void take_over_machine() {
   // First, so that its step runs last: an output file's failure is told once the screen is
   // back.
   take_over_output_files();
+  take_over_result_after_end();
   install_arithmetic_fault_trap();
   // Before any other thread is started, so that every thread inherits the signal mask.
   take_over_signals();
@@ -50,7 +72,7 @@ void take_over_machine() {
 }
 
 ConsoleState console_state() {
-  return {.input_is_terminal = standard_input_is_terminal(),
+  return {.input_is_terminal = standard_input_is_terminal() && standard_input_in_foreground(),
           .output_is_console = standard_output_is_terminal() && chosen_display().shows_screen()};
 }
 
@@ -72,7 +94,9 @@ void end_process(int exit_code) {
 }
 
 bool bring_up_display() {
-  return quorlane::bring_up_display();
+  const bool up = quorlane::bring_up_display();
+  if (up) note_run_started();
+  return up;
 }
 
 void error_report_begins() {
@@ -87,6 +111,7 @@ void enter_key_input_mode() {
 bool begin_key_wait() {
   DisplayBackend& display = chosen_display();
   const bool keyboard = display.keyboard_present();
+  note_final_wait(keyboard);
   if (keyboard) display.begin_key_wait();
   // The wait has begun: a key that goes down while the screenshot is written ends it, so
   // once the screenshot exists every later key counts.
@@ -121,6 +146,12 @@ void write_standard_output(std::string_view bytes) {
 }  // namespace host
 
 void keep_run_result(const RunResult& result) {
+  try {
+    printed_result = result.text;
+  } catch (...) {
+    printed_result.clear();
+  }
+  if (host::console_state().output_is_console) keep_result_after_end(result);
   if (!host_options.report.wanted()) return;
   ArithmeticTrapsMasked masked;
   RunReport report;
