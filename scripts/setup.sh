@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
 #   scripts/setup.sh         what building and running need
-#   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps,
+#   scripts/setup.sh --test  that, and what the tests need (Xvfb, openbox, xdotool, tmux, GNU
+#                            screen, ImageMagick, procps,
 #                            and xterm and kitty with the software OpenGL and a font that kitty needs)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
@@ -17,6 +18,7 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev l
           zlib1g-dev libx11-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
+             openbox screen
              libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine)
 fi
 if [[ "${1:-}" == "--cross" ]]; then

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string_view>
 
@@ -60,6 +62,11 @@ XvfbServer::XvfbServer() {
 }
 
 XvfbServer::~XvfbServer() {
+  if (window_manager_pid_ > 0) {
+    ::kill(window_manager_pid_, SIGTERM);
+    ::waitpid(window_manager_pid_, nullptr, 0);
+    std::remove(window_manager_config_.c_str());
+  }
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
@@ -75,6 +82,61 @@ void XvfbServer::kill_now() {
 
 std::string XvfbServer::with_display(const std::string& command) const {
   return shell_output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+}
+
+bool XvfbServer::start_window_manager(int top_margin) {
+  window_manager_config_ = temporary_path("openbox-rc.xml");
+  {
+    std::ofstream config(window_manager_config_);
+    config << "<?xml version=\"1.0\"?>\n"
+              "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><margins><top>"
+           << top_margin
+           << "</top><bottom>0</bottom><left>0</left><right>0</right></margins>"
+              "</openbox_config>\n";
+  }
+  window_manager_pid_ = start_client({"openbox", "--config-file", window_manager_config_});
+  if (window_manager_pid_ < 0) return false;
+  for (int i = 0; i < 500; ++i) {
+    if (work_area().height > 0) return true;
+    ::usleep(20000);
+  }
+  return false;
+}
+
+WindowGeometry XvfbServer::work_area() const {
+  // _NET_WORKAREA(CARDINAL) = x, y, width, height, ... (one for each desktop)
+  const std::string line = with_display("xprop -root _NET_WORKAREA");
+  const std::size_t equals = line.find('=');
+  WindowGeometry area;
+  if (equals == std::string::npos) return area;
+  std::istringstream values(line.substr(equals + 1));
+  char comma = 0;
+  values >> area.x >> comma >> area.y >> comma >> area.width >> comma >> area.height;
+  if (!values) return {};
+  return area;
+}
+
+std::string XvfbServer::window_name(unsigned long window) const {
+  std::string name = with_display("xdotool getwindowname " + std::to_string(window));
+  while (!name.empty() && name.back() == '\n')
+    name.pop_back();
+  return name;
+}
+
+WindowGeometry XvfbServer::absolute_geometry(unsigned long window) const {
+  std::istringstream lines(with_display("xwininfo -id " + std::to_string(window)));
+  WindowGeometry geometry;
+  std::string line;
+  const auto value = [](const std::string& text) {
+    return std::atoi(text.c_str() + text.find(':') + 1);
+  };
+  while (std::getline(lines, line)) {
+    if (line.find("Absolute upper-left X:") != std::string::npos) geometry.x = value(line);
+    if (line.find("Absolute upper-left Y:") != std::string::npos) geometry.y = value(line);
+    if (line.find("  Width:") != std::string::npos) geometry.width = value(line);
+    if (line.find("  Height:") != std::string::npos) geometry.height = value(line);
+  }
+  return geometry;
 }
 
 unsigned long XvfbServer::find_window(const std::string& name) const {

@@ -94,9 +94,9 @@ void end_process(int exit_code) {
 }
 
 bool bring_up_display() {
-  const bool up = quorlane::bring_up_display();
-  if (up) note_run_started();
-  return up;
+  // Before the display comes up, so that its first title or status row says so.
+  note_run_started();
+  return quorlane::bring_up_display();
 }
 
 void error_report_begins() {
