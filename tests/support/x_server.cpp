@@ -180,7 +180,8 @@ void XvfbServer::press_key(unsigned long window, const std::string& key) const {
 }
 
 int XvfbServer::start_client(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& environment) const {
+                             const std::vector<std::string>& environment,
+                             const std::string& error_path) const {
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::string_view(*e).starts_with("DISPLAY=")) continue;
@@ -201,7 +202,9 @@ int XvfbServer::start_client(const std::vector<std::string>& argv,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                   error_path.empty() ? "/dev/null" : error_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -54,9 +54,11 @@ class XvfbServer {
   bool ask_to_close(unsigned long window) const;
 
   // Starts `argv` as a client of this server, with the test's environment, DISPLAY set to
-  // this server and the `environment` entries ("NAME=value") added; its process id, or -1.
+  // this server and the `environment` entries ("NAME=value") added, its standard error going
+  // to `error_path` (none: nowhere); its process id, or -1.
   int start_client(const std::vector<std::string>& argv,
-                   const std::vector<std::string>& environment = {}) const;
+                   const std::vector<std::string>& environment = {},
+                   const std::string& error_path = "") const;
 
  private:
   std::string with_display(const std::string& command) const;
