@@ -151,6 +151,18 @@ TEST_F(TerminalLifecycleTest, BackgroundRunNeverChangesItsTerminal) {
   std::filesystem::remove(screenshot);
 }
 
+// With no display there is no screen to look at: the final wait ends at once, even with
+// standard input a terminal, and the text went to the file.
+TEST_F(TerminalLifecycleTest, NoDisplayHasNoKeyboard) {
+  const std::string output = testing::temporary_path("out.txt");
+  run_in_pane("", "--display=none > " + output);
+  ASSERT_TRUE(wait_for_status(600s)) << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
+  EXPECT_NE(testing::read_file(output).find("Result: "), std::string::npos);
+  expect_terminal_as_found();
+  std::filesystem::remove(output);
+}
+
 // With standard input closed, nothing else takes its place: no keyboard, and the final wait
 // ends at once.
 TEST_F(TerminalLifecycleTest, ClosedStandardInputIsNoKeyboard) {
