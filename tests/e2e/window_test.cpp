@@ -268,6 +268,8 @@ TEST_F(WindowTest, RunsToItsEndWithAStandardStreamClosed) {
 // (130), closing it at the final wait ends it as a key does (0), with the result left on the
 // terminal.
 TEST_F(WindowTest, TitleTellsTheStateAndClosingAtTheFinalWaitIsAKey) {
+  // A window manager shows the title, and closes the window as its close button does.
+  ASSERT_TRUE(server_.start_window_manager(0));
   const testing::TmuxSession session(100, 30);
   ASSERT_TRUE(session.started());
   const std::string screenshot = testing::temporary_path("closed-at-wait.png");
