@@ -132,9 +132,13 @@ TEST_F(TerminalLifecycleTest, BackgroundRunNeverChangesItsTerminal) {
     const std::string before = run_->settings_before();
     ASSERT_FALSE(before.empty());
     // While it runs, and at its final wait, the terminal stays as it was.
+    // A look counts only if the run was still there after it: once it has ended, the shell
+    // takes the terminal back for its own line editing.
     int looks = 0;
-    while (::kill(pid, 0) == 0 && looks < 2000) {
-      ASSERT_EQ(testing::shell_output("stty -g -F " + tty), before) << "changed while it ran";
+    while (looks < 2000) {
+      const std::string now = testing::shell_output("stty -g -F " + tty);
+      if (::kill(pid, 0) != 0) break;
+      ASSERT_EQ(now, before) << "changed while it ran";
       ASSERT_EQ(session_.pane_format("#{alternate_on}"), "0");
       ++looks;
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -177,6 +178,7 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
   const testing::TmuxSession session(100, 30);
   ASSERT_TRUE(session.started());
   const std::string screenshot = testing::temporary_path("console.png");
+  std::filesystem::remove(screenshot);  // one that a failed run left
   session.type("DISPLAY=" + server_.display() + " " + testing::shell_quote(QUORLANE_BINARY) +
                    " --display=window --scale=1 --screenshot=" + screenshot +
                    "; echo \"exit\"\"=$?\"",
@@ -273,6 +275,7 @@ TEST_F(WindowTest, TitleTellsTheStateAndClosingAtTheFinalWaitIsAKey) {
   const testing::TmuxSession session(100, 30);
   ASSERT_TRUE(session.started());
   const std::string screenshot = testing::temporary_path("closed-at-wait.png");
+  std::filesystem::remove(screenshot);  // one that a failed run left
   session.type("DISPLAY=" + server_.display() + " " + testing::shell_quote(QUORLANE_BINARY) +
                    " --display=window --scale=1 --screenshot=" + screenshot +
                    "; echo \"exit\"\"=$?\"",
@@ -283,16 +286,14 @@ TEST_F(WindowTest, TitleTellsTheStateAndClosingAtTheFinalWaitIsAKey) {
     std::this_thread::sleep_for(5ms);
   }
   ASSERT_NE(window, 0u) << session.capture();
-  // Until the final wait, the title says the run is going, and nothing more.
-  int seen_running = 0;
+  // Until the final wait, the title says the run is going, and nothing more (the run is short:
+  // WindowTest.TitleSaysRunningWhileTheWorkloadRuns holds one still to look).
   while (!std::filesystem::exists(screenshot)) {
     const std::string title = server_.window_name(window);
     if (std::filesystem::exists(screenshot)) break;
     EXPECT_EQ(title, "Quorlane: running");
-    ++seen_running;
     ASSERT_EQ(session.capture().find("exit="), std::string::npos) << session.capture();
   }
-  EXPECT_GT(seen_running, 0);
   std::string title;
   for (int i = 0; i < 250 && !title.ends_with("; press a key to end"); ++i) {
     title = server_.window_name(window);
@@ -307,6 +308,29 @@ TEST_F(WindowTest, TitleTellsTheStateAndClosingAtTheFinalWaitIsAKey) {
   std::filesystem::remove(screenshot);
 }
 
+// During the workload the title says so: the run, stopped as soon as its window is there, is
+// looked at while it cannot go on.
+TEST_F(WindowTest, TitleSaysRunningWhileTheWorkloadRuns) {
+  const std::string screenshot = testing::temporary_path("running.png");
+  std::filesystem::remove(screenshot);
+  WatchedProgram run({"--display=window", "--scale=1", "--screenshot=" + screenshot});
+  const unsigned long window = wait_for_window(run);
+  ASSERT_NE(window, 0u) << run.standard_error();
+  ASSERT_EQ(::kill(run.pid(), SIGSTOP), 0);
+  const bool waiting = std::filesystem::exists(screenshot);
+  const std::string title = server_.window_name(window);
+  ASSERT_EQ(::kill(run.pid(), SIGCONT), 0);
+  ASSERT_FALSE(waiting) << "the workload was over before its window was found";
+  EXPECT_EQ(title, "Quorlane: running");
+  ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << run.standard_error();
+  for (int attempt = 0; attempt < 10 && run.running(); ++attempt) {
+    server_.press_key(window, "x");
+    run.wait_for_end(2s);
+  }
+  EXPECT_EQ(run.exit_status(), 0);
+  std::filesystem::remove(screenshot);
+}
+
 // With a window manager whose panel takes the top of the screen, a window too large for the
 // rest opens at the largest scale that fits, inside the work area, and says so.
 TEST_F(WindowTest, WindowNeverOpensLargerThanTheWorkArea) {
@@ -315,6 +339,7 @@ TEST_F(WindowTest, WindowNeverOpensLargerThanTheWorkArea) {
   ASSERT_EQ(area.y, 100);
   ASSERT_EQ(area.height, 924);
   const std::string screenshot = testing::temporary_path("scaled.png");
+  std::filesystem::remove(screenshot);  // one that a failed run left
   WatchedProgram run({"--display=window", "--scale=8", "--screenshot=" + screenshot});
   const unsigned long window = wait_for_window(run);
   ASSERT_NE(window, 0u) << run.standard_error();
