@@ -170,8 +170,10 @@ void XvfbServer::resize(unsigned long window, int width, int height) const {
 }
 
 std::vector<std::uint8_t> XvfbServer::capture(unsigned long window) const {
+  // Now and then import waits, with the server grabbed, for an event that never comes: it is
+  // given a few seconds, and a photograph that it did not take is empty (the callers retry).
   const std::string pixels =
-      with_display("import -window " + std::to_string(window) + " -depth 8 rgb:-");
+      with_display("timeout 5 import -window " + std::to_string(window) + " -depth 8 rgb:-");
   return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
 }
 

@@ -96,6 +96,7 @@ bool TerminalBackend::open() {
                                  .colours = description.colours,
                                  .direct = description.direct_colour});
   settle_graphics();
+  settled_graphics_.store(picture_ ? picture_->form() : TerminalGraphics::cells);
   return true;
 }
 

@@ -1,23 +1,15 @@
-// The machine's host on Linux: each service of machine/platform.h, and the keeping of a
-// complete run's report, put together from the platform's pieces.
-#include <array>
-#include <string>
-
-#include "benchmark/run_report.h"
+// The machine's host on Linux: each service of machine/platform.h, put together from the
+// platform's pieces.
 #include "machine/platform.h"
-#include "machine/screen/video_memory.h"
 #include "platform/console/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
-#include "platform/display/run_status.h"
 #include "platform/files/output_file.h"
-#include "platform/files/report_file.h"
 #include "platform/files/screenshot.h"
-#include "platform/host/build_info.h"
-#include "platform/host/host_info.h"
 #include "platform/host/options.h"
 #include "platform/host/result_after_end.h"
 #include "platform/process/arithmetic.h"
+#include "platform/process/closing_lines.h"
 #include "platform/process/host_clock.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
@@ -37,33 +29,15 @@ void keep_screenshot_once() noexcept {
 // was shown all the same.
 constexpr int exit_status_output_failed = 1;
 
-// The run's status for the displays, from the moments of a run of one pass: its start when
-// the display comes up, and the final wait with the result as printed.
-std::string printed_result;  // the benchmark's thread only
-
-void note_run_started() {
-  RunStatus status;
-  status.phase = RunStatus::Phase::running;
-  status.pass = 1;
-  set_run_status(status);
-}
-
-void note_final_wait(bool keyboard) {
-  RunStatus status;
-  status.phase = keyboard ? RunStatus::Phase::waiting : RunStatus::Phase::ended;
-  status.pass = 1;
-  status.result_text = printed_result;
-  set_run_status(status);
-}
-
 }  // namespace
 
 namespace host {
 
 void take_over_machine() {
-  // First, so that its step runs last: an output file's failure is told once the screen is
-  // back.
+  // First, so that their steps run last: the result, the summary of the passes and an output
+  // file's failure are told once the screen is back, in that order.
   take_over_output_files();
+  take_over_closing_lines();
   take_over_result_after_end();
   install_arithmetic_fault_trap();
   // Before any other thread is started, so that every thread inherits the signal mask.
@@ -94,8 +68,6 @@ void end_process(int exit_code) {
 }
 
 bool bring_up_display() {
-  // Before the display comes up, so that its first title or status row says so.
-  note_run_started();
   return quorlane::bring_up_display();
 }
 
@@ -111,7 +83,6 @@ void enter_key_input_mode() {
 bool begin_key_wait() {
   DisplayBackend& display = chosen_display();
   const bool keyboard = display.keyboard_present();
-  note_final_wait(keyboard);
   if (keyboard) display.begin_key_wait();
   // The wait has begun: a key that goes down while the screenshot is written ends it, so
   // once the screenshot exists every later key counts.
@@ -144,32 +115,5 @@ void write_standard_output(std::string_view bytes) {
 }
 
 }  // namespace host
-
-void keep_run_result(const RunResult& result) {
-  try {
-    printed_result = result.text;
-  } catch (...) {
-    printed_result.clear();
-  }
-  if (host::console_state().output_is_console) keep_result_after_end(result);
-  if (!host_options.report.wanted()) return;
-  ArithmeticTrapsMasked masked;
-  RunReport report;
-  try {
-    report.version = std::string(build_info().version);
-    report.result = result;
-    static std::array<std::uint8_t, video_size> frame;
-    snapshot_video_memory(frame);
-    report.drawing_digest = drawing_digest(frame.data() + drawing_offset, drawing_size);
-    report.display = chosen_display().name();
-    report.host = gather_host_info();
-  } catch (...) {
-    report.version.clear();
-  }
-  std::string reason = "out of memory";
-  if (report.version.empty() || !write_report_file(host_options.report, report, reason)) {
-    note_output_failure("report", host_options.report.path(), reason);
-  }
-}
 
 }  // namespace quorlane
