@@ -59,7 +59,7 @@ window_named() {
 photograph() {
   local id="$1" name="$2" frame="${3:-}"
   sleep 1  # the last frames on their way
-  import ${frame:+-frame} -window "$id" "$work/$name-full.png"
+  timeout 20 import ${frame:+-frame} -window "$id" "$work/$name-full.png"
   convert "$work/$name-full.png" -resize '320x>' -colors 64 -strip "PNG8:$out/$name.png"
 }
 
