@@ -465,8 +465,10 @@ TEST_F(TerminalDisplayTest, FollowsAResizeToATerminalTooSmallForAPicture) {
   const auto lines = plain_lines(session.capture());
   EXPECT_EQ(text_row(lines, layout, 0).substr(0, 24), "Quorlane [Advanced] [ZR]");
   EXPECT_TRUE(text_row(lines, layout, 3).starts_with("Result: ")) << session.capture();
-  EXPECT_EQ(lines[9].substr(0, 29),
-            "Quorlane: done, Result: " + text_row(lines, layout, 3).substr(9, 5));
+  const std::string shown_result = text_row(lines, layout, 3).substr(9);
+  EXPECT_EQ(lines[9], ("Quorlane: done, Result: " + shown_result.substr(0, shown_result.find(' ')) +
+                       "; press a key to end")
+                          .substr(0, 29));
   for (std::size_t row = 0; row < lines.size(); ++row) {
     const std::size_t limit = row < 5 ? 30 : row == 9 ? 29 : 0;
     const std::size_t used = lines[row].find_last_not_of(' ');
