@@ -5,6 +5,9 @@
 #                            and xterm and kitty with the software OpenGL and a font that kitty needs)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
+#   scripts/setup.sh --web   that, and the WebAssembly toolchain (clang-16, lld-16, wasi-libc and
+#                            the wasm32 libc++), Node, Chromium and what the page's checks use;
+#                            then the page's npm packages (web/, npm ci)
 set -euo pipefail
 
 as_root=()
@@ -28,17 +31,27 @@ if [[ "${1:-}" == "--cross" ]]; then
              libgtest-dev:arm64 libgmock-dev:arm64)
 fi
 
+if [[ "${1:-}" == "--web" ]]; then
+  packages+=(clang-16 lld-16 llvm-16 wasi-libc libc++-16-dev-wasm32 libc++abi-16-dev-wasm32
+             libclang-rt-16-dev-wasm32 nodejs chromium python3 xvfb xdotool)
+  # Debian's own Node comes without npm; a Node that brings its own npm keeps it.
+  command -v npm >/dev/null || packages+=(npm)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
 done
-if ((${#missing[@]} == 0)); then
-  exit 0
+if ((${#missing[@]} > 0)); then
+  echo "setup: installing ${missing[*]}" >&2
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
 fi
 
-echo "setup: installing ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}" >&2
+if [[ "${1:-}" == "--web" ]]; then
+  # The page's packages, exactly as web/package-lock.json names them; none downloads a browser.
+  (cd "$(dirname "$0")/../web" && npm ci --no-audit --no-fund --loglevel=error >&2)
+fi
