@@ -7,7 +7,6 @@
 #include "benchmark/run_report.h"
 #include "benchmark/workload.h"
 #include "machine/keys/key_wait.h"
-#include "machine/numeric/checked_arithmetic.h"
 #include "machine/numeric/clock.h"
 #include "machine/platform.h"
 #include "machine/screen/screen.h"
@@ -29,7 +28,7 @@ void show_banner() {
 void show_progress(float inner_counter) {
   locate_cursor(4, 1);
   print_string(progress_label);
-  const float remaining = checked_single(checked_difference(progress_base, inner_counter));
+  const float remaining = progress_base - inner_counter;
   print_single_line(remaining);
 }
 
@@ -38,8 +37,7 @@ void show_result() {
   span_readings.monotonic_end = host::monotonic_seconds();
   locate_cursor(4, 1);
   print_string(result_label);
-  const double elapsed =
-      checked_difference(program_variables.end_time, program_variables.start_time);
+  const double elapsed = program_variables.end_time - program_variables.start_time;
   print_double_line(elapsed);
   // Outside the measured span: the report keeps the result as it was printed.
   keep_run_result(run_result(std::string(format_double(elapsed).view()), elapsed));
