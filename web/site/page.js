@@ -24,6 +24,7 @@ let worker = null;
 let screen = null;
 let keys = null;
 let lastDraw = -Infinity;
+let output = '';
 
 function fitCanvas() {
   const stage = canvas.parentElement.getBoundingClientRect();
@@ -93,6 +94,7 @@ function start() {
   screen = null;
   run.state = 'running';
   run.result = run.report = run.status = null;
+  output = '';
   resultText.hidden = reportLink.hidden = again.hidden = true;
   status.textContent = 'Running…';
   keys = makeKeyControl();
@@ -100,12 +102,15 @@ function start() {
   worker.onmessage = ({ data }) => {
     if (data.type === 'display') {
       screen = data;
+    } else if (data.type === 'output') {
+      output += data.text;
+      if (output.trim()) status.textContent = output.trim();
     } else if (data.type === 'result') {
       keepResult(data.record);
     } else if (data.type === 'ended') {
       draw();
       run.status = data.status;
-      if (data.status !== 0) status.textContent = data.output.trim() || `Ended with status ${data.status}.`;
+      if (data.status !== 0) status.textContent = output.trim() || `Ended with status ${data.status}.`;
       else status.textContent = 'Done.';
       again.hidden = false;
       run.state = 'ended';

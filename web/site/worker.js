@@ -1,19 +1,17 @@
-// The page's worker: runs the module, which the page watches through its shared memory.
+// The page's worker: runs the module, whose screen the page watches in its shared memory.
 import { runModule } from './module_host.js';
 
 self.onmessage = async ({ data }) => {
   const module = await WebAssembly.compileStreaming(fetch(data.module));
-  const output = [];
+  const decoder = new TextDecoder();
   const status = runModule(module, {
     keys: data.keys,
     showsScreen: true,
-    onOutput: (bytes) => output.push(bytes),
+    // Standard output holds only what the screen does not show: NO87's text and an error
+    // report with its prompt, which the page shows as they come.
+    onOutput: (bytes) => self.postMessage({ type: 'output', text: decoder.decode(bytes, { stream: true }) }),
     onDisplay: (memory, video, dac) => self.postMessage({ type: 'display', memory, video, dac }),
-    onErrorReport: () => self.postMessage({ type: 'error-report' }),
     onResult: (record) => self.postMessage({ type: 'result', record }),
   });
-  const bytes = new Uint8Array(output.reduce((length, chunk) => length + chunk.length, 0));
-  output.reduce((offset, chunk) => (bytes.set(chunk, offset), offset + chunk.length), 0);
-  const text = new TextDecoder().decode(bytes);
-  self.postMessage({ type: 'ended', status, output: text });
+  self.postMessage({ type: 'ended', status });
 };
