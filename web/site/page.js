@@ -57,8 +57,13 @@ function tick(now) {
   requestAnimationFrame(tick);
 }
 
+// A key (but one that presses the button), or a tap or click anywhere but on the bar's link
+// and button, goes down once.
 function pressKey(event) {
-  if (event.type === 'keydown' && (event.repeat || event.target === again)) return;
+  if (event.type === 'keydown' ? event.repeat || event.target === again
+                               : event.target === again || event.target === reportLink) {
+    return;
+  }
   if (!keys || run.state === 'ended') return;
   Atomics.add(keys, 0, 1);
   Atomics.notify(keys, 0);
@@ -129,7 +134,7 @@ if (!window.crossOriginIsolated) {
 } else {
   window.addEventListener('resize', fitCanvas);
   document.addEventListener('keydown', pressKey);
-  canvas.addEventListener('pointerdown', pressKey);
+  document.addEventListener('pointerdown', pressKey);
   again.addEventListener('click', start);
   fitCanvas();
   requestAnimationFrame(tick);

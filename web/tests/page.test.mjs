@@ -1,6 +1,7 @@
 // The page in headless Chromium: it runs to the final wait, its canvas then shows the frame of
-// the native program's window (text rows and all), the result and the report are there, only a key ends the wait, and it can
-// run again. The picture of the page at the final wait is kept as build/web/page.png.
+// the native program's window (text rows and all), the result and the report are there, only
+// a key ends the wait, and it can run again, whose wait a tap ends. The picture of the page at
+// the final wait is kept as build/web/page.png.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -97,8 +98,14 @@ test('the page runs the benchmark and shows what the native program draws', asyn
     assert.equal(await page.evaluate(() => window.quorlane.status), 0);
     assert.equal(await page.$eval('#again', (element) => element.hidden), false);
 
+    // The second run's wait ends on a tap of the picture.
     await page.click('#again');
     assert.equal(await page.evaluate(() => window.quorlane.state), 'running');
+    await page.waitForFunction(() => window.quorlane.state === 'waiting',
+                               { timeout: run_timeout_ms, polling: 100 });
+    await page.click('#screen');
+    await page.waitForFunction(() => window.quorlane.state === 'ended', { polling: 50 });
+    assert.equal(await page.evaluate(() => window.quorlane.status), 0);
   } finally {
     await browser.close();
     endProcess(server);
