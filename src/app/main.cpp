@@ -1,8 +1,9 @@
-// quorlane: the standard streams, the host's options and display, then the program's own
-// start-up.
+// quorlane: the standard streams, the comparison of reports or the host's options and display,
+// then the program's own start-up.
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
 #include "platform/display/display.h"
+#include "platform/host/compare_command.h"
 #include "platform/host/options.h"
 #include "platform/process/standard_streams.h"
 #include "platform/process/termination.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
   using namespace quorlane;
   open_closed_standard_streams();
+  if (names_compare_command(argc, argv)) end_process(run_compare_command(argc, argv));
   if (const OptionsOutcome outcome = parse_host_options(argc, argv); !outcome.run) {
     end_process(outcome.exit_status);
   }

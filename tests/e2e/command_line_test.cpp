@@ -61,16 +61,27 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   const std::string folder = std::filesystem::temp_directory_path().string();
   const std::string not_an_option =
       " is not an option; the options are --display, --scale, --terminal-graphics, --screenshot, "
-      "--report, --help and --version";
+      "--report, --runs, --warmup, --help and --version";
   const std::string not_a_display = " is not a display; use auto, window, terminal or none";
   const std::string not_a_scale = " is not a scale; use a whole number from 1 to 8";
+  const std::string not_runs = " is not a number of passes; use a whole number from 1 to 1000";
+  const std::string not_warmup = " is not a number of passes; use a whole number from 0 to 100";
+  const std::string not_a_file = " is an option, not a file name; write ";
   const struct {
     std::vector<std::string> arguments;
     std::string says;
   } cases[] = {
       {{"--colour=3"}, "'--colour=3'" + not_an_option},
       {{"extra-argument"}, "'extra-argument'" + not_an_option},
-      {{"-h"}, "'-h'" + not_an_option},
+      {{"-x"}, "'-x'" + not_an_option},
+      {{"-"}, "'-'" + not_an_option},
+      {{"-hV"}, "'-hV'" + not_an_option},
+      {{"--hel"}, "'--hel'" + not_an_option},
+      {{"--", "x"},
+       "'x' comes after '--', which ends the options, and quorlane takes nothing else"},
+      {{"--", "--display=none"},
+       "'--display=none' comes after '--', which ends the options, and quorlane takes nothing "
+       "else"},
       {{"--version", "0"}, "'0'" + not_an_option},
       {{"--display=vga"}, "--display: 'vga'" + not_a_display},
       {{"--display=WINDOW"}, "--display: 'WINDOW'" + not_a_display},
@@ -91,13 +102,32 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
        "--terminal-graphics: 'png' is not a terminal form; use auto, kitty, sixel or cells"},
       {{"--terminal-graphics="},
        "--terminal-graphics: '' is empty; use auto, kitty, sixel or cells"},
+      {{"--runs=0"}, "--runs: '0'" + not_runs},
+      {{"--runs", "1001"}, "--runs: '1001'" + not_runs},
+      {{"--runs=010"}, "--runs: '010'" + not_runs},
+      {{"--runs=99999999999999999999"}, "--runs: '99999999999999999999'" + not_runs},
+      {{"--warmup=101"}, "--warmup: '101'" + not_warmup},
+      {{"--warmup=-1"}, "--warmup: '-1'" + not_warmup},
+      {{"--warmup", "-1"}, "--warmup: '-1'" + not_warmup},
+      {{"--runs=2", "--runs=3"}, "--runs is given 2 times ('2', then '3'); give it once"},
+      {{"--help", "--help"}, "--help is given 2 times; give it once"},
+      {{"-h", "--help"}, "--help is given 2 times; give it once"},
+      {{"--version", "-V"}, "--version is given 2 times; give it once"},
       {{"--version=0"}, "--version takes no value, but was given '0'"},
+      {{"-V=0"}, "-V takes no value, but was given '0'"},
       {{"--version=false"}, "--version takes no value, but was given 'false'"},
       {{"--help=0"}, "--help takes no value, but was given '0'"},
       {{"--help="}, "--help takes no value, but was given ''"},
       {{"--screenshot", ""}, "--screenshot: '' is empty; give the name of a file to write"},
       {{"--screenshot=", "x.png"}, "--screenshot: '' is empty; give the name of a file to write"},
       {{"--report", ""}, "--report: '' is empty; give the name of a file to write"},
+      // A value that is one of the options is more likely a value left out than a file name.
+      {{"--report", "--help"},
+       "--report: '--help'" + not_a_file + "'./--help' for a file of that name"},
+      {{"--screenshot", "--display", "none"},
+       "--screenshot: '--display'" + not_a_file + "'./--display' for a file of that name"},
+      {{"--report", "-V"}, "--report: '-V'" + not_a_file + "'./-V' for a file of that name"},
+      {{"--report", "--"}, "--report: '--'" + not_a_file + "'./--' for a file of that name"},
       {{"--screenshot=" + missing_folder},
        "--screenshot: '" + missing_folder + "' cannot be written: No such file or directory"},
       {{"--screenshot=" + folder},
@@ -110,19 +140,21 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
     const std::string& error = result.standard_error;
     EXPECT_EQ(result.exit_status, 2) << c.arguments[0];
     EXPECT_EQ(result.standard_output, "") << c.arguments[0];
-    EXPECT_EQ(error, "quorlane: " + c.says + " (see 'quorlane --help')\n");
+    EXPECT_EQ(error, "quorlane: " + c.says + " (see 'quorlane --help')\n") << c.arguments[0];
     EXPECT_TRUE(
         std::none_of(error.begin(), error.end() - 1, [](char ch) { return ch >= 0 && ch < ' '; }))
         << "a control character in: " << error;
   }
   EXPECT_FALSE(std::filesystem::exists(missing_folder));
+  EXPECT_FALSE(std::filesystem::exists("--help"));
 }
 
-// The separate form of each value is a documented spelling too.
+// The separate form of each value is a documented spelling too, and so is "--" at the end.
 TEST(CommandLineTest, ValuesMayFollowTheirOptions) {
   const std::string report = temporary_path("report.json");
+  // "--" ends the options, and nothing follows it.
   const ProgramResult result =
-      run_quorlane({"--display", "none", "--scale", "8", "--report", report});
+      run_quorlane({"--display", "none", "--scale", "8", "--report", report, "--"});
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
   EXPECT_TRUE(std::filesystem::exists(report));
   std::filesystem::remove(report);
@@ -131,13 +163,26 @@ TEST(CommandLineTest, ValuesMayFollowTheirOptions) {
 TEST(CommandLineTest, HelpAndVersion) {
   const ProgramResult help = run_quorlane({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  for (const char* option :
-       {"--display", "--scale", "--terminal-graphics", "--screenshot", "--report", "--version"}) {
-    EXPECT_NE(help.standard_output.find(option), std::string::npos) << option;
+  for (const char* entry :
+       {"\n  --display auto|window|terminal|none\n", "\n  --scale N ", "\n  --runs N ",
+        "\n  --warmup K ", "\n  --terminal-graphics auto|kitty|sixel|cells\n",
+        "\n  --screenshot FILE.png ", "\n  --report FILE.json ", "\n  -h,--help ",
+        "\n  -V,--version ", "\nquorlane compare REPORT.json REPORT.json... "}) {
+    EXPECT_NE(help.standard_output.find(entry), std::string::npos) << entry;
   }
+  EXPECT_EQ(run_quorlane({"-h"}).standard_output, help.standard_output);
+
+  // The GNU form: the name and version, then what the build was.
   const ProgramResult version = run_quorlane({"--version"});
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.standard_output, std::string("quorlane ") + QUORLANE_VERSION + "\n");
+  const std::string first_line = std::string("quorlane ") + QUORLANE_VERSION + "\n";
+  ASSERT_TRUE(version.standard_output.starts_with(first_line)) << version.standard_output;
+  const std::string second_line = version.standard_output.substr(first_line.size());
+  EXPECT_TRUE(second_line.ends_with(std::string(" (") + QUORLANE_BUILD_TYPE + ")\n"))
+      << second_line;
+  EXPECT_NE(second_line.find("built with "), std::string::npos) << second_line;
+  EXPECT_EQ(std::count(second_line.begin(), second_line.end(), '\n'), 1) << second_line;
+  EXPECT_EQ(run_quorlane({"-V"}).standard_output, version.standard_output);
   // Text that cannot be written is a failure, as for any command-line tool.
   for (const char* flag : {"--help", "--version"}) {
     const testing::RunningProgram program = testing::start_quorlane({flag}, {}, {STDOUT_FILENO});

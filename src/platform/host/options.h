@@ -16,12 +16,18 @@ struct HostOptions {
   OutputFile report;      // not wanted: no report
   // The terminal display's form.
   TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
+  int runs = 1;         // counted passes, 1 ... 1000
+  int warmup_runs = 0;  // passes before them, not counted, 0 ... 100
 };
 
 inline HostOptions host_options;
 
 inline constexpr int min_scale_factor = 1;
 inline constexpr int max_scale_factor = 8;
+inline constexpr int min_runs = 1;
+inline constexpr int max_runs = 1000;
+inline constexpr int min_warmup_runs = 0;
+inline constexpr int max_warmup_runs = 100;
 inline constexpr int usage_exit_status = 2;
 inline constexpr int write_error_exit_status = 1;
 
@@ -34,8 +40,9 @@ struct OptionsOutcome {
   int exit_status = 0;
 };
 
-// Parses the command line into host_options, accepting only the spellings that --help shows,
-// and checks the output files. Nothing else has happened by then.
+// Parses the command line into host_options, accepting only the spellings that --help shows
+// (each option one row of a table, see command_line.h), and checks the output files. Nothing
+// else has happened by then.
 OptionsOutcome parse_host_options(int argc, char** argv);
 
 }  // namespace quorlane

@@ -1,0 +1,157 @@
+// The comparison's command line, its reports read from their files, and the check that they
+// all did the same work.
+#include "platform/host/compare_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/command_line.h"
+#include "platform/host/compare_table.h"
+#include "platform/host/options.h"
+#include "platform/host/printed_text.h"
+
+namespace quorlane {
+namespace {
+
+// A report is a few kilobytes, and 1000 passes make it some hundred; more is not a report.
+constexpr std::size_t max_report_bytes = std::size_t{16} << 20;
+
+const Command compare_command{
+    .name = "quorlane compare",
+    .summary =
+        "Compares the reports that 'quorlane --report' writes (formats 1 and 2). Each must have\n"
+        "done the same work as the first: the same totals and drawing digest. They are shown\n"
+        "fastest first, with the passes, the median and median absolute deviation (MAD) and the\n"
+        "minimum of the passes' monotonic seconds, and the speed relative to the fastest.",
+    .operands = "REPORT.json REPORT.json...",
+    .footer =
+        "Relative speed: r = m / m_fastest, the ratio of the medians, with the uncertainty\n"
+        "r * sqrt((MAD / m)^2 + (MAD_fastest / m_fastest)^2): the relative deviations, added in\n"
+        "quadrature. Exit status: 0, 1 when the table cannot be written, 2 for a refused command\n"
+        "line or report."};
+
+int refuse(const std::string& problem, bool with_hint) {
+  std::fprintf(stderr, "quorlane compare: %s%s\n", problem.c_str(),
+               with_hint ? " (see 'quorlane compare --help')" : "");
+  return usage_exit_status;
+}
+
+// The whole of the file at `path`, or none with `reason`.
+std::optional<std::string> file_text(const std::string& path, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = std::strerror(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > max_report_bytes) {
+      reason = "it is larger than a report can be (over 16 MiB)";
+      ::close(fd);
+      return std::nullopt;
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+// Where `report` did other work than `first`: what differs, else none.
+std::optional<std::string> other_work(const ReadReport& report, const ReadReport& first) {
+  for (const auto& [key, field] : {std::pair{"viewports", &RunTotals::viewports},
+                                   std::pair{"viewport_attempts", &RunTotals::viewport_attempts},
+                                   std::pair{"random_draws", &RunTotals::random_draws},
+                                   std::pair{"points_plotted", &RunTotals::points_plotted},
+                                   std::pair{"points_inside", &RunTotals::points_inside}}) {
+    if (report.totals.*field != first.totals.*field) {
+      return "its totals." + std::string(key) + " is " + std::to_string(report.totals.*field) +
+             ", not " + std::to_string(first.totals.*field);
+    }
+  }
+  if (report.drawing_digest != first.drawing_digest) {
+    return "its drawing.digest is " + quoted_for_message(report.drawing_digest) + ", not " +
+           quoted_for_message(first.drawing_digest);
+  }
+  return std::nullopt;
+}
+
+// The file's stem, or the path as given where two reports have the same stem.
+void name_reports(std::vector<NamedReport>& reports) {
+  std::map<std::string, int> stems;
+  for (NamedReport& named : reports) {
+    named.name = std::filesystem::path(named.path).stem().string();
+    ++stems[named.name];
+  }
+  for (NamedReport& named : reports) {
+    if (stems[named.name] > 1 || named.name.empty()) named.name = named.path;
+  }
+}
+
+}  // namespace
+
+bool names_compare_command(int argc, char** argv) noexcept {
+  return argc > 1 && std::string_view(argv[1]) == "compare";
+}
+
+int run_compare_command(int argc, char** argv) {
+  ComparisonForm form = ComparisonForm::text;
+  bool help = false;
+  const std::vector<Option> options = {
+      choice_option("--format", "How the table is written", "a format", form,
+                    std::vector<std::pair<std::string_view, ComparisonForm>>{
+                        {"text", ComparisonForm::text},
+                        {"markdown", ComparisonForm::markdown},
+                        {"json", ComparisonForm::json}}),
+      flag_option("--help", "-h", "Show this help and end", help)};
+  std::vector<std::string> paths;
+  if (const std::optional<std::string> problem = read_command_line(
+          compare_command, options, std::span<char* const>(argv + 2, argv + argc), paths)) {
+    return refuse(*problem, true);
+  }
+  if (help) return print_text(help_text(compare_command, options)) ? 0 : write_error_exit_status;
+  if (paths.size() < 2) {
+    return refuse("give two reports or more to compare, not " + std::to_string(paths.size()), true);
+  }
+
+  std::vector<NamedReport> reports;
+  for (const std::string& path : paths) {
+    std::string reason;
+    const std::optional<std::string> text = file_text(path, reason);
+    if (!text) return refuse(quoted_for_message(path) + " cannot be read: " + reason, false);
+    std::optional<ReadReport> report = read_report(*text, reason);
+    if (!report) return refuse(quoted_for_message(path) + " " + reason, false);
+    if (!reports.empty()) {
+      if (const std::optional<std::string> difference = other_work(*report, reports[0].report)) {
+        return refuse(quoted_for_message(path) + " did other work than " +
+                          quoted_for_message(reports[0].path) + ": " + *difference,
+                      false);
+      }
+    }
+    reports.push_back({.name = "", .path = path, .report = std::move(*report)});
+  }
+  name_reports(reports);
+  const std::string table = comparison_text(compared_runs(reports), reports[0].report, form);
+  return print_text(table) ? 0 : write_error_exit_status;
+}
+
+}  // namespace quorlane

@@ -1,0 +1,16 @@
+// quorlane compare REPORT.json REPORT.json...: the reports of runs side by side, fastest first.
+// It runs no benchmark and leaves the terminal alone.
+#pragma once
+
+namespace quorlane {
+
+// Whether the command line asks for the comparison: "compare" is its first argument.
+bool names_compare_command(int argc, char** argv) noexcept;
+
+// Reads the comparison's command line and reports and writes the table. The exit status: 0
+// when the table was written; 1 when it could not be (one line on standard error); 2, with one
+// line on standard error, for a refused command line, a report that cannot be read or is not
+// one this build reads, and a report that did other work than the first.
+int run_compare_command(int argc, char** argv);
+
+}  // namespace quorlane
