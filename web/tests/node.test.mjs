@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
-import { blankResult, freshFolder, nativeRun, source } from './support.mjs';
+import { blankResult, freshFolder, native_binary, nativeRun, source } from './support.mjs';
 
 test('under Node the module writes the native transcript and report', () => {
   const folder = freshFolder('node');
@@ -24,5 +24,9 @@ test('under Node the module writes the native transcript and report', () => {
   assert.equal(`Result: ${report.result.text} \r\n`, transcript.slice(transcript.lastIndexOf('Result: ')));
   assert.equal(report.display, 'none');
   assert.match(report.host.user_agent, /^Node\.js\//);
+  // The native program reads it back beside its own: the same work, so their times compare.
+  const native_report = path.join(folder, 'native.json');
+  const table = execFileSync(native_binary, ['compare', report_path, native_report], { encoding: 'utf8' });
+  assert.match(table, /^web /m);
   fs.rmSync(folder, { recursive: true });
 });
