@@ -12,7 +12,7 @@ const { endProcess, freshFolder, launchChromium, native_binary, serveSite, site 
 const rounds = Number(process.argv[2] || 7);
 const folder = freshFolder('web-ratio');
 const report = path.join(folder, 'run.json');
-const spanOf = () => JSON.parse(fs.readFileSync(report, 'utf8')).result.monotonic_seconds;
+const spanOf = () => JSON.parse(fs.readFileSync(report, 'utf8')).passes[0].monotonic_seconds;
 
 const { server, address } = await serveSite();
 const browser = await launchChromium(path.join(folder, 'profile'));
@@ -33,7 +33,7 @@ const runs = {
     await page.goto(address);
     await page.waitForFunction(() => window.quorlane?.state === 'waiting',
                                { timeout: 300000, polling: 100 });
-    const span = await page.evaluate(() => window.quorlane.report.result.monotonic_seconds);
+    const span = await page.evaluate(() => window.quorlane.report.passes[0].monotonic_seconds);
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.quorlane.state === 'ended');
     return span;

@@ -9,6 +9,7 @@
 
 #include "benchmark/presentation.h"
 #include "benchmark/workload.h"
+#include "machine/instrumentation.h"
 #include "machine/numeric/conversions.h"
 #include "machine/numeric/random.h"
 #include "machine/screen/screen.h"
@@ -21,15 +22,14 @@ namespace quorlane {
 namespace {
 
 void prepare_screen() {
-  reset_program_variables();
-  reset_screen_state();
+  reset_machine();
   establish_arithmetic_settings();
   set_screen_mode(13);
   clear_screen();
 }
 
 void BM_next_random(benchmark::State& state) {
-  reset_program_variables();
+  reset_machine();
   for (auto _ : state) {
     benchmark::DoNotOptimize(next_random());
   }
@@ -53,8 +53,9 @@ void BM_pick_viewport(benchmark::State& state) {
     pick_viewport();
     benchmark::DoNotOptimize(program_variables.x1);
   }
-  state.counters["attempts_per_viewport"] = benchmark::Counter(
-      static_cast<double>(workload_counts.viewport_attempts), benchmark::Counter::kAvgIterations);
+  state.counters["attempts_per_viewport"] =
+      benchmark::Counter(static_cast<double>(instrumentation.totals.viewport_attempts),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_pick_viewport);
 

@@ -25,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 qemu-aarch64 "$cross_dir/quorlane" --display=none --report="$work/aarch64.json" >"$work/aarch64.txt"
 
 # The totals and the digest, as the report writes them (keys in a fixed order).
-drawing() { sed -n '/"totals"/,/"display"/p' "$1"; }
+drawing() { sed -n '/"totals"/,/"build"/p' "$1"; }
 # The transcript with the elapsed seconds of its last line blanked out.
 transcript() { sed 's/^Result: .*/Result: (time)/' "$1"; }
 status=0

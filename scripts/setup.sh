@@ -2,9 +2,12 @@
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
 #   scripts/setup.sh         what building and running need
 #   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps,
-#                            and xterm and kitty with the software OpenGL and a font that kitty needs)
+#                            xterm and kitty with the software OpenGL and a font that kitty needs,
+#                            man, bash-completion, zsh, and valijson for the report's schema)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
+#   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
+#                            package's check uses (man, bash-completion, zsh)
 #   scripts/setup.sh --web   that, and the WebAssembly toolchain (clang-16, lld-16, wasi-libc and
 #                            the wasm32 libc++), Node, Chromium and what the page's checks use;
 #                            then the page's npm packages (web/, npm ci)
@@ -17,10 +20,10 @@ fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev libsixel-dev
-          zlib1g-dev libx11-dev)
+          zlib1g-dev libx11-dev scdoc)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
-             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine)
+             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine libvalijson-dev)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -28,7 +31,19 @@ if [[ "${1:-}" == "--cross" ]]; then
   fi
   packages+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libpng-dev:arm64
              zlib1g-dev:arm64 nettle-dev:arm64 libncurses-dev:arm64 libsixel-dev:arm64
-             libgtest-dev:arm64 libgmock-dev:arm64)
+             libgtest-dev:arm64 libgmock-dev:arm64 libvalijson-dev)
+fi
+# The checks of the manual page and the completions read the page with man, and run the
+# completions under bash-completion and in zsh.
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(man-db bash-completion zsh)
+fi
+if [[ "${1:-}" == "--package" ]]; then
+  packages+=(build-essential dpkg-dev debhelper lintian man-db bash-completion zsh)
+fi
+# The arm64 package's cross build finds the arm64 libraries through pkg-config's arm64 wrapper.
+if [[ "${1:-}" == "--cross" ]]; then
+  packages+=(pkg-config:arm64)
 fi
 
 if [[ "${1:-}" == "--web" ]]; then

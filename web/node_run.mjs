@@ -46,6 +46,7 @@ function nodeHost() {
     processor_count: os.availableParallelism(),
     operating_system: operatingSystem(),
     kernel: `${os.release()} ${os.version()} ${os.machine()}`,
+    memory_bytes: os.totalmem(),
     user_agent: `Node.js/${process.version.slice(1)}`,
   };
 }

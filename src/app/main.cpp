@@ -3,6 +3,7 @@
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
 #include "platform/display/display.h"
+#include "platform/host/benchmark_run.h"
 #include "platform/host/compare_command.h"
 #include "platform/host/options.h"
 #include "platform/process/standard_streams.h"
@@ -16,5 +17,5 @@ int main(int argc, char** argv) {
     end_process(outcome.exit_status);
   }
   choose_display(host_options.display, host_options.scale_factor, host_options.terminal_graphics);
-  start_program({.reset_variables = reset_program_variables, .run = run_benchmark});
+  start_program({.reset_machine = reset_machine, .run = run_benchmark_passes});
 }

@@ -2,8 +2,9 @@
 // everything else.
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
+#include "platform/web/web_run.h"
 
 int main() {
   using namespace quorlane;
-  start_program({.reset_variables = reset_program_variables, .run = run_benchmark});
+  start_program({.reset_machine = reset_machine, .run = run_web_benchmark});
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "benchmark/run_report.h"
 #include "benchmark/workload.h"
+#include "machine/instrumentation.h"
 #include "machine/keys/key_wait.h"
 #include "machine/numeric/clock.h"
 #include "machine/platform.h"
@@ -22,7 +22,7 @@ void show_banner() {
   print_string_line(notice_line);
   set_colour(15);
   program_variables.start_time = read_clock();
-  span_readings.monotonic_start = host::monotonic_seconds();
+  instrumentation.monotonic_start = host::monotonic_seconds();
 }
 
 void show_progress(float inner_counter) {
@@ -32,15 +32,25 @@ void show_progress(float inner_counter) {
   print_single_line(remaining);
 }
 
-void show_result() {
+RunResult show_result() {
   program_variables.end_time = read_clock();
-  span_readings.monotonic_end = host::monotonic_seconds();
+  instrumentation.monotonic_end = host::monotonic_seconds();
   locate_cursor(4, 1);
   print_string(result_label);
   const double elapsed = program_variables.end_time - program_variables.start_time;
   print_double_line(elapsed);
-  // Outside the measured span: the report keeps the result as it was printed.
-  keep_run_result(run_result(std::string(format_double(elapsed).view()), elapsed));
+  // Outside the measured span: the result as it was printed, and what the pass counted.
+  return RunResult{
+      .start_time = program_variables.start_time,
+      .end_time = program_variables.end_time,
+      .text = std::string(format_double(elapsed).view()),
+      .seconds = elapsed,
+      .monotonic_seconds = instrumentation.monotonic_end - instrumentation.monotonic_start,
+      .totals = instrumentation.totals,
+  };
+}
+
+void wait_after_result() {
   wait_for_key(0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "benchmark/run_report.h"
+
 namespace quorlane {
 
 inline constexpr std::string_view title_line = "Quorlane [Advanced] [ZR]";
@@ -17,6 +19,10 @@ static_assert(title_line.size() == 24 && credit_line.size() == 20 && notice_line
 
 void show_banner();
 void show_progress(float inner_counter);
-void show_result();
+// The end reading and the result line; gives what the pass measured.
+RunResult show_result();
+// The final wait for a key, with no time limit: after the result line, once for a run of
+// many passes.
+void wait_after_result();
 
 }  // namespace quorlane

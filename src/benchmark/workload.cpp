@@ -3,6 +3,7 @@
 
 #include "benchmark/presentation.h"
 #include "machine/errors/runtime_error.h"
+#include "machine/instrumentation.h"
 #include "machine/lifecycle/program.h"
 #include "machine/numeric/conversions.h"
 #include "machine/numeric/random.h"
@@ -12,9 +13,10 @@ namespace quorlane {
 namespace {
 
 ProgramVariables& v = program_variables;
+RunTotals& totals = instrumentation.totals;
 
 // The point loop, with `plot` making each point's plotting step. The loop's variables, the
-// generator's state and the counts live in registers, and are stored back before each call
+// generator's state and the draw count live in registers, and are stored back before each call
 // of `plot` that could end the program (`plot.may_raise`) and when the loop is done.
 template <class Plot>
 inline void run_point_loop(Plot& plot) {
@@ -35,7 +37,7 @@ inline void run_point_loop(Plot& plot) {
       v.point_counter = counter;
       v.point_colour = static_cast<float>(colour);
       random_state = state;
-      random_draw_count += draws;
+      totals.random_draws += draws;
       draws = 0;
     }
     plot(x, y, colour);
@@ -43,8 +45,8 @@ inline void run_point_loop(Plot& plot) {
   v.point_counter = counter;
   v.point_colour = static_cast<float>(colour);
   random_state = state;
-  random_draw_count += draws;
-  workload_counts.points += 1000;
+  totals.random_draws += draws;
+  totals.points_plotted += 1000;
 }
 
 // The 256-colour screen, asked for once per viewport.
@@ -70,20 +72,17 @@ struct ModePlot {
 
 }  // namespace
 
-void reset_program_variables() noexcept {
+void reset_machine() noexcept {
+  reset_machine_state();
   program_variables = ProgramVariables{};
-  workload_counts = WorkloadCounts{};
-  random_state = random_initial_state;
-  random_draw_count = 0;
 }
 
-void run_benchmark() {
+RunResult run_benchmark() {
   set_screen_mode(13);
   clear_screen();
   show_banner();
   run_workload_loops();
-  show_result();
-  end_program();
+  return show_result();
 }
 
 void run_workload_loops() {
@@ -93,7 +92,7 @@ void run_workload_loops() {
          v.middle_counter = v.middle_counter + -1.0f) {
       for (v.inner_counter = 1.0f; !(v.inner_counter > 1500.0f);
            v.inner_counter = v.inner_counter + 1.0f) {
-        ++workload_counts.viewports;
+        ++totals.viewports;
         show_progress(v.inner_counter);
         pick_viewport();
         const std::int16_t left = round_to_int16(v.x1);
@@ -138,8 +137,8 @@ void pick_viewport(CallSite site) {
   v.y1 = static_cast<float>(y1);
   v.y2 = static_cast<float>(y2);
   random_state = state;
-  random_draw_count += 4 * attempts;
-  workload_counts.viewport_attempts += attempts;
+  totals.random_draws += 4 * attempts;
+  totals.viewport_attempts += attempts;
 }
 
 void scatter_points(CallSite site) {
@@ -147,7 +146,7 @@ void scatter_points(CallSite site) {
   if (vga_plots_points()) {
     VgaPlot plot;
     run_point_loop(plot);
-    points_drawn_count += plot.inside;
+    totals.points_inside += plot.inside;
   } else {
     ModePlot plot{site};
     run_point_loop(plot);

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "benchmark/run_report.h"
 #include "machine/errors/call_site.h"
 
 namespace quorlane {
 
 // The program's variables: all singles but the two clock readings. Start-up sets them to
-// zero before run_benchmark begins.
+// zero before run_benchmark begins (reset_machine).
 struct ProgramVariables {
   float outer_counter = 0;
   float middle_counter = 0;
@@ -26,20 +27,16 @@ struct ProgramVariables {
 
 inline ProgramVariables program_variables;
 
-// Counted as the workload runs, for the run's report and the tests.
-struct WorkloadCounts {
-  std::uint64_t viewports = 0;          // accepted viewports (passes of the inner body)
-  std::uint64_t viewport_attempts = 0;  // attempts of pick_viewport, accepted or not
-  std::uint64_t points = 0;             // calls of plot_point
-};
+// Puts the whole machine back as start-up found it: the machine's own state
+// (reset_machine_state: video memory, colour registers, screen, text, generator, the pass's
+// instrumentation) and the program's variables, all zero. Start-up calls it, and so does a
+// series of passes before each pass after the first.
+void reset_machine() noexcept;
 
-inline WorkloadCounts workload_counts;
-
-// Sets the program's variables, the generator and the counts back to their state at start.
-void reset_program_variables() noexcept;
-
-// The whole sequence, ending in end_program; does not return.
-[[noreturn]] void run_benchmark();
+// One pass of the sequence, from the mode switch to the result line: set_screen_mode,
+// clear_screen, show_banner, the loops, show_result. Returns what it measured. The final wait
+// (wait_after_result) and the end are the caller's.
+RunResult run_benchmark();
 
 // The three nested loops of the workload, between the banner and the result.
 void run_workload_loops();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "benchmark/workload.h"
+#include "machine/instrumentation.h"
 #include "machine/numeric/conversions.h"
 #include "machine/numeric/random.h"
 #include "machine/screen/screen.h"
@@ -57,9 +58,9 @@ TEST_F(TightLoopTest, DrawsTheProgramsPictureWithTheSameTotals) {
   progress = &shown;
   const bench::TightTotals totals =
       bench::run_tight_workload(tight.data(), [](int n) { progress->push_back(n); });
-  EXPECT_EQ(totals.viewport_attempts, workload_counts.viewport_attempts);
-  EXPECT_EQ(totals.random_draws, random_draw_count);
-  EXPECT_EQ(totals.points_inside, points_drawn_count);
+  EXPECT_EQ(totals.viewport_attempts, instrumentation.totals.viewport_attempts);
+  EXPECT_EQ(totals.random_draws, instrumentation.totals.random_draws);
+  EXPECT_EQ(totals.points_inside, instrumentation.totals.points_inside);
   ASSERT_EQ(shown.size(), 72'000u);
   EXPECT_EQ(shown.front(), 2499);
   EXPECT_EQ(shown.back(), 1000);

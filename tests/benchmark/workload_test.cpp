@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "machine/instrumentation.h"
 #include "machine/numeric/conversions.h"
 #include "machine/numeric/random.h"
 #include "machine/screen/screen.h"
@@ -63,7 +64,7 @@ struct Viewport {
 
 Viewport accepted_viewport(std::uint64_t attempts_before) {
   const ProgramVariables& v = program_variables;
-  return {v.x1, v.y1, v.x2, v.y2, workload_counts.viewport_attempts - attempts_before};
+  return {v.x1, v.y1, v.x2, v.y2, instrumentation.totals.viewport_attempts - attempts_before};
 }
 
 TEST_F(WorkloadTest, FirstAttemptDrawsAndFailsTheFirstTest) {
@@ -79,8 +80,8 @@ TEST_F(WorkloadTest, FirstThreeViewportsWithTheirAttempts) {
   const Viewport expected[] = {
       {203, 160, 255, 176, 201}, {89, 86, 195, 194, 50}, {42, 135, 196, 143, 140}};
   for (const Viewport& e : expected) {
-    const std::uint64_t before = workload_counts.viewport_attempts;
-    const std::uint64_t draws_before = random_draw_count;
+    const std::uint64_t before = instrumentation.totals.viewport_attempts;
+    const std::uint64_t draws_before = instrumentation.totals.random_draws;
     pick_viewport();
     const Viewport got = accepted_viewport(before);
     EXPECT_EQ(got.x1, e.x1);
@@ -88,7 +89,7 @@ TEST_F(WorkloadTest, FirstThreeViewportsWithTheirAttempts) {
     EXPECT_EQ(got.x2, e.x2);
     EXPECT_EQ(got.y2, e.y2);
     EXPECT_EQ(got.attempts, e.attempts);
-    EXPECT_EQ(random_draw_count - draws_before, 4 * e.attempts);
+    EXPECT_EQ(instrumentation.totals.random_draws - draws_before, 4 * e.attempts);
     set_viewport(static_cast<std::int16_t>(got.x1), static_cast<std::int16_t>(got.y1),
                  static_cast<std::int16_t>(got.x2), static_cast<std::int16_t>(got.y2));
     scatter_points();
@@ -98,7 +99,7 @@ TEST_F(WorkloadTest, FirstThreeViewportsWithTheirAttempts) {
 
 TEST_F(WorkloadTest, FirstPointsOfTheFirstViewport) {
   pick_viewport();
-  EXPECT_EQ(random_draw_count, 804u);
+  EXPECT_EQ(instrumentation.totals.random_draws, 804u);
   set_viewport(203, 160, 255, 176);
   scatter_points();
   ASSERT_GE(points_.size(), 2u);
@@ -119,9 +120,9 @@ TEST_F(WorkloadTest, CompleteRunTotals) {
   EXPECT_EQ(program_variables.y2, 169);
   EXPECT_EQ(screen_state.viewport.left, 118);
   EXPECT_EQ(screen_state.viewport.bottom, 169);
-  EXPECT_EQ(workload_counts.viewports, 72'000u);
-  EXPECT_EQ(workload_counts.viewport_attempts, 13'612'687u);
-  EXPECT_EQ(random_draw_count, 478'638'398u);
+  EXPECT_EQ(instrumentation.totals.viewports, 72'000u);
+  EXPECT_EQ(instrumentation.totals.viewport_attempts, 13'612'687u);
+  EXPECT_EQ(instrumentation.totals.random_draws, 478'638'398u);
   // The generator's own state agrees: exactly that many steps from the initial state.
   const std::uint32_t state_after_run = random_state;
   random_state = random_initial_state;
@@ -129,7 +130,7 @@ TEST_F(WorkloadTest, CompleteRunTotals) {
     next_random();
   }
   EXPECT_EQ(random_state, state_after_run);
-  EXPECT_EQ(workload_counts.points, 72'000'000u);
+  EXPECT_EQ(instrumentation.totals.points_plotted, 72'000'000u);
   EXPECT_EQ(points_seen, 72'000'000u);
   EXPECT_EQ(colour_256_points, 279'940u);
   // The loops leave their counters one step past their bounds.

@@ -110,7 +110,7 @@ TEST(ErrorExitTest, AutomaticChoicePassesOverADriverThatShowsNothing) {
   testing::WatchedProgram run({"--report=" + report}, {"SDL_VIDEODRIVER=dummy"});
   ASSERT_TRUE(run.wait_for_end(std::chrono::seconds(600))) << "the final wait did not end";
   EXPECT_EQ(run.exit_status(), 0) << run.standard_error();
-  EXPECT_EQ(nlohmann::json::parse(testing::read_file(report)).at("display"), "none");
+  EXPECT_EQ(nlohmann::json::parse(testing::read_file(report)).at("run").at("display"), "none");
   std::filesystem::remove(report);
 }
 

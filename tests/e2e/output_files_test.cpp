@@ -129,7 +129,8 @@ TEST_F(OutputFilesTest, WritesIntoAFifoAndThroughALinkToTheLongestName) {
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
   EXPECT_EQ(run.standard_error, "");
   EXPECT_TRUE(received.starts_with("\x89PNG\r\n\x1a\n")) << received.size() << " bytes";
-  EXPECT_EQ(nlohmann::json::parse(testing::read_file(in_folder(long_name))).at("display"), "none");
+  EXPECT_EQ(nlohmann::json::parse(testing::read_file(in_folder(long_name))).at("run").at("display"),
+            "none");
   EXPECT_EQ(names(), (std::vector<std::string>{"fifo|", "link@", long_name}));
 }
 

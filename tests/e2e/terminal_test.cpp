@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "support/pane_run.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
+#include "support/report_schema.h"
 #include "support/tmux_session.h"
 
 namespace quorlane {
@@ -284,6 +286,39 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::string& line) {
     return line.starts_with("$ ax");
   })) << session.capture();
+}
+
+// Many passes on the terminal: the final wait comes once, after the last pass, the summary of
+// the counted passes stands on the normal screen once the display has been given back, and the
+// report tells how the run was shown.
+TEST_F(TerminalDisplayTest, ManyPassesWaitOnceAndLeaveTheirSummaryOnTheTerminal) {
+  const TmuxSession session(200, 60);
+  ASSERT_TRUE(session.started());
+  const std::string report = testing::temporary_path("terminal.json");
+  ASSERT_TRUE(start_in(session, "--display=terminal --runs=2 --warmup=1 --report=" + report));
+  ASSERT_TRUE(wait_for_final_wait(session));
+  EXPECT_TRUE(wait_until_pane_shows(session, 200, 60, layout_terminal(200, 60, {1, 1})));
+  EXPECT_EQ(session.capture().find("runs"), std::string::npos) << "the summary came early";
+
+  session.type("x");
+  expect_clean_end(session);
+  const std::vector<std::string> after = plain_lines(session.capture());
+  const auto summary = std::find_if(after.begin(), after.end(), [](const std::string& line) {
+    return line.find(" s (median ") != std::string::npos && line.ends_with(" s, 2 runs");
+  });
+  EXPECT_NE(summary, after.end()) << session.capture();
+
+  // Inside tmux the terminal display draws in cells without asking.
+  const nlohmann::json written = nlohmann::json::parse(testing::read_file(report));
+  EXPECT_EQ(testing::report_schema_problems(written), std::vector<std::string>{});
+  const nlohmann::json& run = written.at("run");
+  EXPECT_EQ(run.at("display"), "terminal");
+  EXPECT_EQ(run.at("terminal_graphics"), "cells");
+  EXPECT_TRUE(run.at("scale").is_null());
+  EXPECT_EQ(run.at("output_is_terminal"), true);
+  EXPECT_EQ(run.at("passes"), 2);
+  EXPECT_EQ(run.at("warmup_passes"), 1);
+  std::filesystem::remove(report);
 }
 
 // Sets the size that the pane's terminal reports, under the program running there.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -128,7 +129,9 @@ class WindowTest : public ::testing::Test {
 
 TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   const std::string screenshot = testing::temporary_path("window.png");
-  WatchedProgram run({"--display=window", "--scale=2", "--screenshot=" + screenshot});
+  const std::string report = testing::temporary_path("window.json");
+  WatchedProgram run(
+      {"--display=window", "--scale=2", "--screenshot=" + screenshot, "--report=" + report});
   const unsigned long window = wait_for_window(run);
   ASSERT_NE(window, 0u) << run.standard_error();
   const WindowGeometry opened = server_.geometry(window);
@@ -161,7 +164,14 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   ASSERT_TRUE(run.wait_for_end(10s)) << "a key after the final wait began did not end it";
   EXPECT_EQ(run.exit_status(), 0) << run.standard_error();
   EXPECT_EQ(server_.find_window("Quorlane"), 0u) << "the window stayed open";
+  // The report tells where the run was shown.
+  const nlohmann::json shown = nlohmann::json::parse(testing::read_file(report)).at("run");
+  EXPECT_EQ(shown.at("display"), "window");
+  EXPECT_EQ(shown.at("scale"), 2);
+  EXPECT_TRUE(shown.at("terminal_graphics").is_null());
+  EXPECT_EQ(shown.at("output_is_terminal"), false);
   std::filesystem::remove(screenshot);
+  std::filesystem::remove(report);
 }
 
 TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "benchmark/run_report.h"
 #include "machine/keys/key_wait.h"
 
 namespace quorlane {
@@ -152,8 +151,5 @@ void write_standard_output(std::string_view bytes) {
 }
 
 }  // namespace host
-
-// The benchmark's report goes nowhere here.
-void keep_run_result(const RunResult&) {}
 
 }  // namespace quorlane

@@ -18,8 +18,7 @@ class ScreenFixture : public ::testing::Test {
   void SetUp() override {
     testing::choose_death_test_style();
     fake_platform::reset();
-    reset_program_variables();
-    reset_screen_state();
+    reset_machine();
     // As from a test runner: no one at the keyboard to answer an error prompt.
     startup_state = StartupState{.input_redirected = true, .output_redirected = true};
     set_screen_mode(13);

@@ -1,6 +1,6 @@
 // The forced arithmetic faults of tests/support/forced_faults.h on the web host, where there are
 // neither traps nor exception flags and GoogleTest's death tests have no processes to fork:
-// each start of the module runs one case through the program's own start-up, and the test
+// each start of the module runs one case through the program's own start-up and end, and the test
 // (tests/web/forced_faults.test.mjs) reads its report and exit status.
 //   quorlane_forced_faults.wasm list            the cases: kind, index, message, name
 //   quorlane_forced_faults.wasm checked INDEX   a forced fault through the checked arithmetic
@@ -21,19 +21,17 @@ using namespace quorlane;
 
 void (*chosen_fault)() = nullptr;
 
-void reset_nothing() {}
+void reset_nothing() noexcept {}
 
 // The checked forms are found at the site noted before them, as a trap would report them.
 void run_checked_fault() {
   note_call_site(CallSite(0x1234, 0x5678, 0));
   chosen_fault();
-  end_program();
 }
 
 void run_operation_fault() {
   set_screen_mode(13);
   chosen_fault();
-  end_program();
 }
 
 void list_cases() {
@@ -57,12 +55,12 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "checked") == 0 && index >= 0 &&
       index < static_cast<long>(std::size(testing::forced_faults))) {
     chosen_fault = testing::forced_faults[index].checked;
-    start_program({.reset_variables = reset_nothing, .run = run_checked_fault});
+    start_program({.reset_machine = reset_nothing, .run = run_checked_fault});
   }
   if (std::strcmp(argv[1], "operation") == 0 && index >= 0 &&
       index < static_cast<long>(std::size(testing::operation_faults))) {
     chosen_fault = testing::operation_faults[index].operation;
-    start_program({.reset_variables = reset_nothing, .run = run_operation_fault});
+    start_program({.reset_machine = reset_nothing, .run = run_operation_fault});
   }
   return 2;
 }

@@ -21,19 +21,23 @@ export function makeKeyControl() {
 //   onOutput(bytes)   standard output, as it is written
 //   onDisplay(memory, video, dac)  the screen is up: the module's shared memory and addresses
 //   onErrorReport()   an error report follows on standard output
-//   onResult(record)  a complete run's record, with the drawing's rows as they stand
+//   onResult(record)  the pass's record, right after its result line
 // Gives the exit status once the module has ended.
 export function runModule(module, options) {
   const { args = [], env = [], keys = null, showsScreen = false } = options;
   const decoder = new TextDecoder();
   let memory = null;
   let build = null;
+  let startedAt = null;  // when the pass began: the mode switch
   const bytes = (address, length) => new Uint8Array(memory.buffer).slice(address, address + length);
   const text = (address, length) => decoder.decode(bytes(address, length));
 
   const page = {
     console_state: () => (keys ? 1 : 0) | (showsScreen ? 2 : 0),
-    display_up: (video, dac) => options.onDisplay?.(memory, video, dac),
+    display_up: (video, dac) => {
+      startedAt = new Date();
+      options.onDisplay?.(memory, video, dac);
+    },
     error_report_begins: () => options.onErrorReport?.(),
     key_count: () => (keys ? Atomics.load(keys, 0) : 0),
     wait_for_keys: (seen, milliseconds) => {
@@ -48,16 +52,20 @@ export function runModule(module, options) {
               hundredths) >>> 0;
     },
     monotonic_seconds: () => performance.now() / 1000,
-    describe_build: (version, version_length, compiler, compiler_length, type, type_length) => {
+    describe_build: (version, version_length, revision, revision_length, compiler,
+                     compiler_length, type, type_length, flags, flags_length) => {
       build = {
         version: text(version, version_length),
+        revision: text(revision, revision_length) || null,
         compiler: text(compiler, compiler_length),
         build_type: text(type, type_length),
+        compiler_flags: text(flags, flags_length),
       };
     },
-    run_result: (address, length, seconds, monotonic, viewports, attempts, draws, plotted,
-                 inside) => {
+    pass_result: (address, length, seconds, monotonic, viewports, attempts, draws, plotted,
+                  inside) => {
       options.onResult?.({
+        started_at: startedAt,
         text: text(address, length),
         seconds,
         monotonic_seconds: monotonic,

@@ -5,7 +5,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
-import { blankResult, freshFolder, native_binary, nativeRun, source } from './support.mjs';
+import { blankResult, freshFolder, native_binary, nativeRun, schemaErrors, source }
+    from './support.mjs';
 
 test('under Node the module writes the native transcript and report', () => {
   const folder = freshFolder('node');
@@ -21,8 +22,10 @@ test('under Node the module writes the native transcript and report', () => {
   assert.deepEqual(report.totals, native.report.totals);
   assert.equal(report.drawing.digest, native.report.drawing.digest);
   assert.deepEqual(Object.keys(report), Object.keys(native.report));
-  assert.equal(`Result: ${report.result.text} \r\n`, transcript.slice(transcript.lastIndexOf('Result: ')));
-  assert.equal(report.display, 'none');
+  assert.equal(schemaErrors(report), null);
+  assert.equal(`Result: ${report.passes[0].result.text} \r\n`,
+               transcript.slice(transcript.lastIndexOf('Result: ')));
+  assert.equal(report.run.display, 'none');
   assert.match(report.host.user_agent, /^Node\.js\//);
   // The native program reads it back beside its own: the same work, so their times compare.
   const native_report = path.join(folder, 'native.json');

@@ -7,8 +7,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
 import { PNG } from 'pngjs';
-import { endProcess, freshFolder, launchChromium, nativeWindowRun, serveSite, source }
-    from './support.mjs';
+import { endProcess, freshFolder, launchChromium, nativeWindowRun, schemaErrors, serveSite,
+         source } from './support.mjs';
 
 const run_timeout_ms = 240000;
 
@@ -89,9 +89,10 @@ test('the page runs the benchmark and shows what the native program draws', asyn
     const report = JSON.parse(fs.readFileSync(file, 'utf8'));
     assert.deepEqual(report.totals, native.report.totals);
     assert.equal(report.drawing.digest, native.report.drawing.digest);
-    assert.equal(report.result.text, result);
+    assert.equal(schemaErrors(report), null);
+    assert.equal(report.passes[0].result.text, result);
     assert.equal(report.host.user_agent, await browser.userAgent());
-    assert.equal(report.display, 'browser');
+    assert.equal(report.run.display, 'browser');
 
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.quorlane.state === 'ended', { polling: 50 });

@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
+import Ajv from 'ajv';
 import puppeteer from 'puppeteer-core';
 
 export const source = process.env.QUORLANE_SOURCE_DIR;
@@ -105,4 +106,11 @@ export function launchChromium(profile) {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromium, ignoreDefaultArgs: true, args,
                             pipe: true, protocolTimeout: 300000 });
+}
+
+// Whether `report` is a report as schema/report.schema.json describes one; the errors if not.
+export function schemaErrors(report) {
+  const schema = JSON.parse(fs.readFileSync(path.join(source, 'schema', 'report.schema.json'), 'utf8'));
+  const validate = new Ajv({ allErrors: true }).compile(schema);
+  return validate(report) ? null : validate.errors;
 }

@@ -6,15 +6,24 @@
 #include <string_view>
 
 #include "machine/errors/runtime_error.h"
+#include "machine/instrumentation.h"
 #include "machine/keys/key_wait.h"
+#include "machine/numeric/random.h"
 #include "machine/platform.h"
 #include "machine/screen/screen.h"
+#include "machine/screen/text_grid.h"
+#include "machine/screen/text_state.h"
+#include "machine/screen/video_memory.h"
 #include "machine/text/standard_output.h"
+#include "machine/text/text_output.h"
 
 namespace quorlane {
 namespace {
 
 bool terminating = false;
+
+// The program that start_program entered.
+ProgramEntry entered_program;
 
 // The busy pause before the prompt waits for a key: 200 x 1000 passes.
 constexpr int prompt_pause_passes = 200 * 1000;
@@ -48,13 +57,31 @@ std::string_view no87_message() {
   return value;
 }
 
+// The trapped body: the program's sequence, which returns when it is done, then the end.
+void run_entered_program() {
+  entered_program.run();
+  end_program();
+}
+
 }  // namespace
+
+void reset_machine_state() noexcept {
+  reset_screen_state();
+  fill_video_bytes(0, video_size + 1, 0);
+  load_dac_registers({});
+  blank_text_rows(0, text_grid_rows - 1);
+  text_cursor = TextCursor{};
+  text_window = TextWindow{};
+  redirect_column = 1;
+  random_state = random_initial_state;
+  instrumentation = Instrumentation{};
+}
 
 void start_program(ProgramEntry program) {
   // The DOS version check, the trimming of the memory block and the far heap have no form on
   // this host: the process has the memory the kernel gives it.
-  program.reset_variables();
-  reset_screen_state();
+  entered_program = program;
+  program.reset_machine();
 
   // The coprocessor emulator has no form here either; NO87 keeps its message, written out at
   // once so that it comes before anything a display shows.
@@ -74,7 +101,7 @@ void start_program(ProgramEntry program) {
   host::establish_arithmetic_settings();
   attach_key_observer();
   host::enter_key_input_mode();
-  host::run_trapping_faults(program.run, on_arithmetic_fault);
+  host::run_trapping_faults(run_entered_program, on_arithmetic_fault);
 }
 
 void end_program() {

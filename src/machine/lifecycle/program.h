@@ -11,15 +11,25 @@ namespace quorlane {
 inline std::uint8_t exit_code = 0;
 inline std::uint16_t pending_error = 0;  // the error being reported, 0 while there is none
 
-// The program that start-up enters: its variables set to zero first, then its sequence, which
-// ends through end_program or an error report and so never returns.
+// The program that start-up enters: the whole machine put back as start-up finds it (the
+// machine's own state and the program's variables), then the program's sequence. The sequence
+// returns when it is done, and end_program ends the program; an error report ends it sooner.
 struct ProgramEntry {
-  void (*reset_variables)() = nullptr;
+  void (*reset_machine)() = nullptr;
   void (*run)() = nullptr;
 };
 
-// Start-up in its fixed order, then the program; does not return.
+// Start-up in its fixed order, then the program, then end_program; does not return.
 [[noreturn]] void start_program(ProgramEntry program);
+
+// Puts the machine's own state back as start-up found it: video memory cleared (the display
+// shows that), the colour registers at 0, the screen record and palette of mode 0, the text
+// grid blanked, the text cursor and window, the column of redirected text, the generator at
+// its initial state, and the pass's instrumentation at zero. What start-up took over from the
+// host (the console, the arithmetic settings, the key observer) stays as it is, and so does
+// anything still buffered for standard output. The program's variables are the program's own:
+// its ProgramEntry::reset_machine sets them to zero beside this.
+void reset_machine_state() noexcept;
 
 // The program's last step: no error is pending, and terminate_program ends it with exit_code.
 [[noreturn]] void end_program();

@@ -15,10 +15,6 @@ inline constexpr float random_divisor = 16777216.0f;
 // which keeps its low 24 bits exact.
 inline std::uint32_t random_state = random_initial_state;
 
-// Draws made since start-up, counted by the workload where it draws (in a register inside
-// its loops, added here as each loop ends); the run's report and the tests read it.
-inline std::uint64_t random_draw_count = 0;
-
 // One draw: the generator's state after its step. Its value is state / 2^24, a single in
 // [0, 1) with no rounding, which is what a draw converts to.
 struct RandomDraw {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "machine/errors/runtime_error.h"
+#include "machine/instrumentation.h"
 #include "machine/numeric/conversions.h"
 #include "machine/platform.h"
 #include "machine/screen/text_grid.h"
@@ -87,7 +88,7 @@ void vga_plot_point(float x, float y, std::int16_t colour, CallSite site) {
   if (screen_x >= viewport.left && screen_x <= viewport.right && screen_y >= viewport.top &&
       screen_y <= viewport.bottom) {
     store_video_byte(vga_pixel_offset(screen_x, screen_y), value);
-    ++points_drawn_count;
+    ++instrumentation.totals.points_inside;
   }
 }
 
@@ -130,7 +131,6 @@ const ModeSteps text_screen_steps = {
 void reset_screen_state() noexcept {
   screen_state = ScreenState{.foreground = 7, .steps = &text_screen_steps};
   palette = Palette{};
-  points_drawn_count = 0;
 }
 
 void set_screen_mode(std::int16_t mode, CallSite site) {

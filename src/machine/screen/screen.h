@@ -61,9 +61,6 @@ extern const ModeSteps vga_256_colour_steps;  // mode 13
 inline ScreenState screen_state{.steps = &text_screen_steps};
 inline Palette palette{};
 
-// Points that fell inside their viewport and were stored; the run's report reads it.
-inline std::uint64_t points_drawn_count = 0;
-
 void set_screen_mode(std::int16_t mode, CallSite site = {});
 void clear_screen(CallSite site = {});
 void set_colour(std::int16_t colour, CallSite site = {});
@@ -116,7 +113,7 @@ inline bool plot_vga_point(const VgaPointTarget& target, float x, float y,
   return inside;
 }
 
-// Puts the screen record back into its state at start-up (mode 0, nothing drawn).
+// Puts the screen record and the palette back into their state at start-up (mode 0).
 void reset_screen_state() noexcept;
 
 }  // namespace quorlane

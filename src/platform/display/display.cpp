@@ -73,6 +73,12 @@ DisplayBackend& chosen_display() noexcept {
   return *display;
 }
 
+const char* shown_terminal_graphics() noexcept {
+  if (display != &terminal_backend || !display_up) return nullptr;
+  const TerminalGraphics form = terminal_backend.settled_graphics();
+  return form == TerminalGraphics::automatic ? nullptr : terminal_graphics_name(form);
+}
+
 bool bring_up_display() {
   if (display_up) return true;
   if (display == &none_backend) {

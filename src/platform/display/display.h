@@ -20,6 +20,10 @@ void choose_display(DisplayChoice choice, int window_scale_factor,
 // The chosen display (none before choose_display).
 DisplayBackend& chosen_display() noexcept;
 
+// The terminal display's form as it was settled when it came up ("kitty", "sixel" or
+// "cells"); null for any other display, or before it came up.
+const char* shown_terminal_graphics() noexcept;
+
 // The mode switch: opens the chosen display and, for one that shows frames, starts the
 // refresh loop; registers give_back_display as a give-back step. False, with nothing
 // changed but one line on standard error that says why, when the display cannot be brought

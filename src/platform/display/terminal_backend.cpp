@@ -86,6 +86,7 @@ bool TerminalBackend::open() {
     return refuse("the terminal cannot be written to");
   }
   settle_graphics();
+  settled_graphics_.store(picture_ ? picture_->form() : TerminalGraphics::cells);
   return true;
 }
 

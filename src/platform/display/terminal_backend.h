@@ -3,6 +3,7 @@
 // thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,8 @@ class TerminalBackend final : public TerminalKeysBackend {
 
   // The form asked for; before connect().
   void request_graphics(TerminalGraphics requested) { requested_ = requested; }
+  // The form settled on by open(): kitty, sixel or cells; `automatic` before. From any thread.
+  TerminalGraphics settled_graphics() const noexcept { return settled_graphics_.load(); }
 
   // True when terminal_display_possible.
   bool connect() override;
@@ -61,6 +64,7 @@ class TerminalBackend final : public TerminalKeysBackend {
   PixelSize cell_size(const Geometry& geometry) const;
 
   TerminalGraphics requested_ = TerminalGraphics::automatic;
+  std::atomic<TerminalGraphics> settled_graphics_{TerminalGraphics::automatic};
 
   // The display thread's own state.
   int output_fd_ = -1;

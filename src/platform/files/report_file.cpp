@@ -9,6 +9,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "benchmark/statistics.h"
 #include "platform/process/arithmetic.h"
 
 namespace quorlane {
@@ -17,23 +18,60 @@ namespace {
 // Keeps the keys in the order the layout gives them, not sorted.
 using Json = nlohmann::ordered_json;
 
-Json nanoseconds_per_point(double monotonic_seconds, std::uint64_t points_plotted) {
-  if (points_plotted == 0) return nullptr;
-  return monotonic_seconds * 1e9 / static_cast<double>(points_plotted);
+template <typename T>
+Json or_null(const std::optional<T>& value) {
+  if (!value) return nullptr;
+  return *value;
+}
+
+Json statistics_object(const std::vector<double>& values) {
+  const std::optional<SpanStatistics> statistics = span_statistics(values);
+  if (!statistics) return nullptr;
+  return Json{{"mean", statistics->mean},
+              {"standard_deviation", or_null(statistics->standard_deviation)},
+              {"median", statistics->median},
+              {"median_absolute_deviation", statistics->median_absolute_deviation},
+              {"minimum", statistics->minimum},
+              {"maximum", statistics->maximum}};
+}
+
+// The median monotonic span per plotted point.
+Json nanoseconds_per_point(const std::vector<double>& monotonic_seconds,
+                           std::uint64_t points_plotted) {
+  const std::optional<SpanStatistics> statistics = span_statistics(monotonic_seconds);
+  if (!statistics || points_plotted == 0) return nullptr;
+  return statistics->median * 1e9 / static_cast<double>(points_plotted);
 }
 
 Json report_object(const RunReport& report) {
-  const RunTotals& totals = report.result.totals;
+  const RunTotals& totals = report.totals;
+  const ReportedRun& run = report.run;
+  const ReportedBuild& build = report.build;
   const HostInfo& host = report.host;
+  Json passes = Json::array();
+  std::vector<double> monotonic_seconds, result_seconds;
+  for (const RunResult& pass : report.passes) {
+    passes.push_back({{"monotonic_seconds", pass.monotonic_seconds},
+                      {"result", {{"text", pass.text}, {"seconds", pass.seconds}}}});
+    monotonic_seconds.push_back(pass.monotonic_seconds);
+    result_seconds.push_back(pass.seconds);
+  }
   return Json{
       {"format", report_format},
       {"program", {{"name", "quorlane"}, {"version", report.version}}},
-      {"result",
-       {{"text", report.result.text},
-        {"seconds", report.result.seconds},
-        {"monotonic_seconds", report.result.monotonic_seconds},
-        {"ns_per_point",
-         nanoseconds_per_point(report.result.monotonic_seconds, totals.points_plotted)}}},
+      {"started_at", report.started_at},
+      {"run",
+       {{"passes", run.passes},
+        {"warmup_passes", run.warmup_passes},
+        {"display", run.display},
+        {"terminal_graphics", or_null(run.terminal_graphics)},
+        {"scale", or_null(run.scale)},
+        {"output_is_terminal", run.output_is_terminal}}},
+      {"passes", std::move(passes)},
+      {"statistics",
+       {{"monotonic_seconds", statistics_object(monotonic_seconds)},
+        {"result_seconds", statistics_object(result_seconds)}}},
+      {"ns_per_point", nanoseconds_per_point(monotonic_seconds, totals.points_plotted)},
       {"totals",
        {{"viewports", totals.viewports},
         {"viewport_attempts", totals.viewport_attempts},
@@ -43,14 +81,20 @@ Json report_object(const RunReport& report) {
       {"drawing",
        {{"rows", std::to_string(drawing_first_row) + "-" + std::to_string(drawing_last_row)},
         {"digest", report.drawing_digest}}},
-      {"display", report.display},
+      {"build",
+       {{"version", build.version},
+        {"revision", or_null(build.revision)},
+        {"compiler", build.compiler},
+        {"build_type", build.build_type},
+        {"compiler_flags", build.compiler_flags}}},
       {"host",
        {{"processor_model", host.processor_model},
         {"processor_count", host.processor_count},
         {"operating_system", host.operating_system},
         {"kernel", host.kernel},
-        {"compiler", host.compiler},
-        {"build_type", host.build_type}}},
+        {"processor_max_mhz", or_null(host.processor_max_mhz)},
+        {"frequency_governor", or_null(host.frequency_governor)},
+        {"memory_bytes", or_null(host.memory_bytes)}}},
   };
 }
 
@@ -73,8 +117,16 @@ std::string drawing_digest(const std::uint8_t* pixel_rows, std::size_t size) {
   return text;
 }
 
+std::string utc_timestamp(std::time_t time) {
+  std::tm parts{};
+  if (::gmtime_r(&time, &parts) == nullptr) return "1970-01-01T00:00:00Z";
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return std::string(text, length);
+}
+
 std::string report_json(const RunReport& report) {
-  // Formatting the doubles and dividing for ns_per_point must not trap.
+  // Formatting the doubles and the statistics and dividing for ns_per_point must not trap.
   ArithmeticTrapsMasked masked;
   return report_object(report).dump(2, ' ', false, Json::error_handler_t::replace);
 }

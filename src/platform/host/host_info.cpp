@@ -4,12 +4,11 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
-
-#include "platform/host/build_info.h"
 
 namespace quorlane {
 namespace {
@@ -68,6 +67,15 @@ std::string first_cpuinfo_value(std::string_view cpuinfo, std::string_view wante
     return true;
   });
   return found;
+}
+
+// The whole unsigned number that `text` is, a line break after it allowed; none otherwise.
+std::optional<std::uint64_t> whole_number(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 // The value of a shell-style assignment: quoted with " (where \ escapes ", \, $ and `) or with
@@ -133,6 +141,33 @@ std::string pretty_name_from_os_release(std::string_view os_release) {
   return name.empty() ? "Linux" : name;
 }
 
+std::optional<double> mhz_from_cpufreq_khz(std::string_view text) {
+  const std::optional<std::uint64_t> khz = whole_number(text);
+  if (!khz || *khz == 0) return std::nullopt;
+  return static_cast<double>(*khz) / 1000.0;
+}
+
+std::optional<std::string> governor_from_cpufreq(std::string_view text) {
+  const std::string_view name = trim_blanks(text.substr(0, text.find('\n')));
+  if (name.empty()) return std::nullopt;
+  return std::string(name);
+}
+
+std::optional<std::uint64_t> memory_bytes_from_meminfo(std::string_view meminfo) {
+  std::optional<std::uint64_t> bytes;
+  for_each_cpuinfo_field(meminfo, [&](std::string_view key, std::string_view value) {
+    if (key != "MemTotal") return false;
+    constexpr std::string_view unit = " kB";
+    if (value.ends_with(unit)) value.remove_suffix(unit.size());
+    if (const std::optional<std::uint64_t> kib = whole_number(trim_blanks(value));
+        kib && *kib <= UINT64_MAX / 1024) {
+      bytes = *kib * 1024;
+    }
+    return true;
+  });
+  return bytes;
+}
+
 HostInfo gather_host_info() {
   HostInfo host;
   const std::optional<std::string> cpuinfo = read_text_file("/proc/cpuinfo");
@@ -142,8 +177,18 @@ HostInfo gather_host_info() {
   if (!os_release) os_release = read_text_file("/usr/lib/os-release");
   host.operating_system = pretty_name_from_os_release(os_release.value_or(""));
   host.kernel = kernel_description();
-  host.compiler = build_info().compiler;
-  host.build_type = std::string(build_info().build_type);
+  const char* cpufreq = "/sys/devices/system/cpu/cpu0/cpufreq/";
+  if (const std::optional<std::string> khz =
+          read_text_file((std::string(cpufreq) + "cpuinfo_max_freq").c_str())) {
+    host.processor_max_mhz = mhz_from_cpufreq_khz(*khz);
+  }
+  if (const std::optional<std::string> governor =
+          read_text_file((std::string(cpufreq) + "scaling_governor").c_str())) {
+    host.frequency_governor = governor_from_cpufreq(*governor);
+  }
+  if (const std::optional<std::string> meminfo = read_text_file("/proc/meminfo")) {
+    host.memory_bytes = memory_bytes_from_meminfo(*meminfo);
+  }
   return host;
 }
 

@@ -1,6 +1,8 @@
-// What the run's report says about the machine and the build that ran it.
+// What the run's report says about the machine that ran it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,9 +10,21 @@
 
 namespace quorlane {
 
-// Reads /proc/cpuinfo, /etc/os-release (or /usr/lib/os-release) and uname. Never fails: what
-// cannot be read is reported as unknown.
+// Reads /proc/cpuinfo, /etc/os-release (or /usr/lib/os-release), uname, the first processor's
+// cpufreq files and /proc/meminfo. Never fails: what cannot be read is reported as unknown, or
+// as none for the optional facts.
 HostInfo gather_host_info();
+
+// A frequency in kHz as cpufreq writes it ("3400000\n") in MHz; none for anything but one
+// whole positive number.
+std::optional<double> mhz_from_cpufreq_khz(std::string_view text);
+
+// The governor's name as cpufreq writes it, without its line break; none when empty.
+std::optional<std::string> governor_from_cpufreq(std::string_view text);
+
+// MemTotal in the text of /proc/meminfo, in bytes (the file counts in kB of 1024 bytes); none
+// where it is missing or unreadable.
+std::optional<std::uint64_t> memory_bytes_from_meminfo(std::string_view meminfo);
 
 // The processor's name in the text of /proc/cpuinfo: the first "model name" (x86, 32-bit
 // ARM), else "Hardware" (older ARM kernels), else the "CPU implementer" and "CPU part"

@@ -1,21 +1,14 @@
-// The machine's host on Linux: each service of machine/platform.h, and the keeping of a
-// complete run's report, put together from the platform's pieces.
-#include <array>
-#include <string>
-
-#include "benchmark/run_report.h"
+// The machine's host on Linux: each service of machine/platform.h, put together from the
+// platform's pieces.
 #include "machine/platform.h"
-#include "machine/screen/video_memory.h"
 #include "platform/console/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
 #include "platform/files/output_file.h"
-#include "platform/files/report_file.h"
 #include "platform/files/screenshot.h"
-#include "platform/host/build_info.h"
-#include "platform/host/host_info.h"
 #include "platform/host/options.h"
 #include "platform/process/arithmetic.h"
+#include "platform/process/closing_lines.h"
 #include "platform/process/host_clock.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
@@ -40,9 +33,10 @@ constexpr int exit_status_output_failed = 1;
 namespace host {
 
 void take_over_machine() {
-  // First, so that its step runs last: an output file's failure is told once the screen is
-  // back.
+  // First, so that their steps run last: the summary of the passes and an output file's
+  // failure are told once the screen is back, in that order.
   take_over_output_files();
+  take_over_closing_lines();
   install_arithmetic_fault_trap();
   // Before any other thread is started, so that every thread inherits the signal mask.
   take_over_signals();
@@ -119,26 +113,5 @@ void write_standard_output(std::string_view bytes) {
 }
 
 }  // namespace host
-
-void keep_run_result(const RunResult& result) {
-  if (!host_options.report.wanted()) return;
-  ArithmeticTrapsMasked masked;
-  RunReport report;
-  try {
-    report.version = std::string(build_info().version);
-    report.result = result;
-    static std::array<std::uint8_t, video_size> frame;
-    snapshot_video_memory(frame);
-    report.drawing_digest = drawing_digest(frame.data() + drawing_offset, drawing_size);
-    report.display = chosen_display().name();
-    report.host = gather_host_info();
-  } catch (...) {
-    report.version.clear();
-  }
-  std::string reason = "out of memory";
-  if (report.version.empty() || !write_report_file(host_options.report, report, reason)) {
-    note_output_failure("report", host_options.report.path(), reason);
-  }
-}
 
 }  // namespace quorlane

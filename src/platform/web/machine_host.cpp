@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "benchmark/run_report.h"
 #include "machine/keys/key_wait.h"
 #include "machine/platform.h"
 #include "machine/screen/video_memory.h"
@@ -21,15 +20,6 @@ std::uint32_t keys_seen = 0;
 
 // The final wait looks at the keyboard this often.
 constexpr std::uint32_t key_poll_milliseconds = 5;
-
-void describe_this_build() {
-  constexpr std::string_view version = QUORLANE_VERSION;
-  constexpr std::string_view compiler = "Clang " __clang_version__;
-  constexpr std::string_view build_type = QUORLANE_BUILD_TYPE;
-  page::describe_build(version.data(), version.size(), compiler.data(), compiler.size(),
-                       build_type.data(), build_type.size());
-}
-
 }  // namespace
 
 namespace host {
@@ -117,13 +107,5 @@ void write_standard_output(std::string_view bytes) {
 }
 
 }  // namespace host
-
-void keep_run_result(const RunResult& result) {
-  describe_this_build();
-  const RunTotals& totals = result.totals;
-  page::run_result(result.text.data(), result.text.size(), result.seconds, result.monotonic_seconds,
-                   totals.viewports, totals.viewport_attempts, totals.random_draws,
-                   totals.points_plotted, totals.points_inside);
-}
 
 }  // namespace quorlane

@@ -34,19 +34,21 @@ QUORLANE_PAGE_IMPORT(time_of_day) std::uint32_t time_of_day();
 // Seconds on the page's monotonic clock (performance.now()).
 QUORLANE_PAGE_IMPORT(monotonic_seconds) double monotonic_seconds();
 
-// The build that runs, for the report: version, compiler and build type.
+// The build that runs, for the report: version, source revision (empty where the build did not
+// know it), compiler, build type and compiler flags.
 QUORLANE_PAGE_IMPORT(describe_build)
-void describe_build(const char* version, std::uint32_t version_length, const char* compiler,
+void describe_build(const char* version, std::uint32_t version_length, const char* revision,
+                    std::uint32_t revision_length, const char* compiler,
                     std::uint32_t compiler_length, const char* build_type,
-                    std::uint32_t build_type_length);
+                    std::uint32_t build_type_length, const char* flags, std::uint32_t flags_length);
 
-// A complete run's record, right after its result line; the page takes the drawing's digest
-// from video memory as it stands then.
-QUORLANE_PAGE_IMPORT(run_result)
-void run_result(const char* text, std::uint32_t text_length, double seconds,
-                double monotonic_seconds, std::uint64_t viewports, std::uint64_t viewport_attempts,
-                std::uint64_t random_draws, std::uint64_t points_plotted,
-                std::uint64_t points_inside);
+// The pass's record, right after its result line and outside its measured span; the page takes
+// the drawing's digest from video memory as it stands then.
+QUORLANE_PAGE_IMPORT(pass_result)
+void pass_result(const char* text, std::uint32_t text_length, double seconds,
+                 double monotonic_seconds, std::uint64_t viewports, std::uint64_t viewport_attempts,
+                 std::uint64_t random_draws, std::uint64_t points_plotted,
+                 std::uint64_t points_inside);
 
 }  // namespace quorlane::page
 

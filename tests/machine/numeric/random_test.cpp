@@ -12,7 +12,7 @@ namespace {
 
 class RandomTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_program_variables(); }
+  void SetUp() override { reset_machine(); }
 };
 
 TEST_F(RandomTest, FirstSixDrawsFollowTheSequence) {

@@ -18,11 +18,13 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/process/arithmetic.h"
 #include "support/process_helpers.h"
+#include "support/report_schema.h"
 
 namespace quorlane {
 namespace {
@@ -30,22 +32,41 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
+RunResult sample_pass(double monotonic_seconds, std::string text, double seconds) {
+  RunResult pass;
+  pass.monotonic_seconds = monotonic_seconds;
+  pass.text = std::move(text);
+  pass.seconds = seconds;
+  return pass;
+}
+
 RunReport sample_report() {
   RunReport report;
   report.version = "0.1.0";
-  report.result.text = " 12.33984375";
-  report.result.seconds = 12.33984375;
-  report.result.monotonic_seconds = 12.339871234567891;
+  report.started_at = "2026-12-24T06:40:00Z";
+  report.run = {.passes = 3,
+                .warmup_passes = 1,
+                .display = "terminal",
+                .terminal_graphics = "sixel",
+                .scale = std::nullopt,
+                .output_is_terminal = true};
+  report.passes = {sample_pass(12.339871234567891, " 12.33984375", 12.33984375),
+                   sample_pass(12.5, " 12.5", 12.5), sample_pass(12.25, " 12.25", 12.25)};
   // Each total differs, and one needs more than 32 bits.
-  report.result.totals = {72'000, 13'612'687, 478'638'398, 5'000'000'001, 24'000'017};
+  report.totals = {72'000, 13'612'687, 478'638'398, 5'000'000'001, 24'000'017};
   report.drawing_digest = "sha256:" + std::string(64, 'e');
-  report.display = "terminal";
+  report.build = {.version = "0.1.0",
+                  .revision = "f99a4731add3",
+                  .compiler = "GCC 12.2.0",
+                  .build_type = "Release",
+                  .compiler_flags = "-O2 -DNDEBUG"};
   report.host = {"AMD EPYC 7B13 64-Core Processor",
                  16,
                  "Debian GNU/Linux 12 (bookworm)",
                  "6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 (2024-02-01) x86_64",
-                 "GCC 12.2.0",
-                 "Release"};
+                 3400.0,
+                 "performance",
+                 25'000'000'000};
   return report;
 }
 
@@ -71,26 +92,62 @@ void expect_double(const json& value, double expected) {
   EXPECT_EQ(value.get<double>(), expected);  // exactly: the text reads back as the same double
 }
 
+const std::vector<std::string> statistics_keys = {
+    "mean", "standard_deviation", "median", "median_absolute_deviation", "minimum", "maximum"};
+
 TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
   const RunReport report = sample_report();
   const json parsed = json::parse(report_json(report));
 
   // The layout documented in the header, in that order, not sorted.
-  EXPECT_EQ(keys_of(parsed), (std::vector<std::string>{"format", "program", "result", "totals",
-                                                       "drawing", "display", "host"}));
-  expect_unsigned(parsed["format"], 1);
+  EXPECT_EQ(keys_of(parsed), (std::vector<std::string>{"format", "program", "started_at", "run",
+                                                       "passes", "statistics", "ns_per_point",
+                                                       "totals", "drawing", "build", "host"}));
+  expect_unsigned(parsed["format"], 2);
 
   EXPECT_EQ(keys_of(parsed["program"]), (std::vector<std::string>{"name", "version"}));
   expect_string(parsed["program"]["name"], "quorlane");
   expect_string(parsed["program"]["version"], "0.1.0");
+  expect_string(parsed["started_at"], "2026-12-24T06:40:00Z");
 
-  const json& result = parsed["result"];
-  EXPECT_EQ(keys_of(result),
-            (std::vector<std::string>{"text", "seconds", "monotonic_seconds", "ns_per_point"}));
-  expect_string(result["text"], " 12.33984375");
-  expect_double(result["seconds"], 12.33984375);
-  expect_double(result["monotonic_seconds"], 12.339871234567891);
-  ASSERT_TRUE(result["ns_per_point"].is_number_float());
+  const json& run = parsed["run"];
+  EXPECT_EQ(keys_of(run),
+            (std::vector<std::string>{"passes", "warmup_passes", "display", "terminal_graphics",
+                                      "scale", "output_is_terminal"}));
+  expect_unsigned(run["passes"], 3);
+  expect_unsigned(run["warmup_passes"], 1);
+  expect_string(run["display"], "terminal");
+  expect_string(run["terminal_graphics"], "sixel");
+  EXPECT_TRUE(run["scale"].is_null());
+  EXPECT_EQ(run["output_is_terminal"], true);
+
+  const json& passes = parsed["passes"];
+  ASSERT_EQ(passes.size(), 3u);
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    EXPECT_EQ(keys_of(passes[i]), (std::vector<std::string>{"monotonic_seconds", "result"}));
+    EXPECT_EQ(keys_of(passes[i]["result"]), (std::vector<std::string>{"text", "seconds"}));
+    expect_double(passes[i]["monotonic_seconds"], report.passes[i].monotonic_seconds);
+    expect_string(passes[i]["result"]["text"], report.passes[i].text);
+    expect_double(passes[i]["result"]["seconds"], report.passes[i].seconds);
+  }
+
+  EXPECT_EQ(keys_of(parsed["statistics"]),
+            (std::vector<std::string>{"monotonic_seconds", "result_seconds"}));
+  const json& monotonic = parsed["statistics"]["monotonic_seconds"];
+  const json& result = parsed["statistics"]["result_seconds"];
+  EXPECT_EQ(keys_of(monotonic), statistics_keys);
+  EXPECT_EQ(keys_of(result), statistics_keys);
+  // 12.25, 12.339871..., 12.5 and 12.25, 12.33984375, 12.5.
+  expect_double(monotonic["median"], 12.339871234567891);
+  expect_double(monotonic["minimum"], 12.25);
+  expect_double(monotonic["maximum"], 12.5);
+  expect_double(result["median"], 12.33984375);
+  expect_double(result["median_absolute_deviation"], 12.33984375 - 12.25);
+  EXPECT_NEAR(result["mean"].get<double>(), (12.25 + 12.33984375 + 12.5) / 3, 1e-12);
+  ASSERT_TRUE(result["standard_deviation"].is_number_float());
+  EXPECT_NEAR(result["standard_deviation"].get<double>(), 0.12663722716755724, 1e-12);
+  // The median span per plotted point.
+  expect_double(parsed["ns_per_point"], 12.339871234567891 * 1e9 / 5'000'000'001.0);
 
   const json& totals = parsed["totals"];
   EXPECT_EQ(keys_of(totals),
@@ -106,44 +163,141 @@ TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
   expect_string(parsed["drawing"]["rows"], "40-199");
   expect_string(parsed["drawing"]["digest"], report.drawing_digest);
 
-  expect_string(parsed["display"], "terminal");
+  const json& build = parsed["build"];
+  EXPECT_EQ(keys_of(build), (std::vector<std::string>{"version", "revision", "compiler",
+                                                      "build_type", "compiler_flags"}));
+  expect_string(build["version"], "0.1.0");
+  expect_string(build["revision"], "f99a4731add3");
+  expect_string(build["compiler"], "GCC 12.2.0");
+  expect_string(build["build_type"], "Release");
+  expect_string(build["compiler_flags"], "-O2 -DNDEBUG");
 
   const json& host = parsed["host"];
-  EXPECT_EQ(keys_of(host),
-            (std::vector<std::string>{"processor_model", "processor_count", "operating_system",
-                                      "kernel", "compiler", "build_type"}));
+  EXPECT_EQ(keys_of(host), (std::vector<std::string>{
+                               "processor_model", "processor_count", "operating_system", "kernel",
+                               "processor_max_mhz", "frequency_governor", "memory_bytes"}));
   expect_string(host["processor_model"], report.host.processor_model);
   expect_unsigned(host["processor_count"], 16);
   expect_string(host["operating_system"], report.host.operating_system);
   expect_string(host["kernel"], report.host.kernel);
-  expect_string(host["compiler"], "GCC 12.2.0");
-  expect_string(host["build_type"], "Release");
+  expect_double(host["processor_max_mhz"], 3400.0);
+  expect_string(host["frequency_governor"], "performance");
+  expect_unsigned(host["memory_bytes"], 25'000'000'000);
 }
 
-TEST(ReportJsonTest, DerivesNanosecondsPerPoint) {
+// What cannot be known is null, not made up: a single pass has no standard deviation, a build
+// from outside a checkout no revision, a virtual machine no frequency.
+TEST(ReportJsonTest, WritesNullForWhatIsUnknown) {
+  RunReport report = sample_report();
+  report.run = {.passes = 1,
+                .warmup_passes = 0,
+                .display = "window",
+                .terminal_graphics = {},
+                .scale = 3,
+                .output_is_terminal = false};
+  report.passes = {sample_pass(1.5, " 1.5", 1.5)};
+  report.build.revision.reset();
+  report.host.processor_max_mhz.reset();
+  report.host.frequency_governor.reset();
+  report.host.memory_bytes.reset();
+  const json parsed = json::parse(report_json(report));
+  EXPECT_TRUE(parsed["run"]["terminal_graphics"].is_null());
+  expect_unsigned(parsed["run"]["scale"], 3);
+  for (const char* series : {"monotonic_seconds", "result_seconds"}) {
+    const json& statistics = parsed["statistics"][series];
+    EXPECT_TRUE(statistics["standard_deviation"].is_null()) << series;
+    for (const char* key : {"mean", "median", "minimum", "maximum"})
+      expect_double(statistics[key], 1.5);
+    expect_double(statistics["median_absolute_deviation"], 0.0);
+  }
+  EXPECT_TRUE(parsed["build"]["revision"].is_null());
+  for (const char* key : {"processor_max_mhz", "frequency_governor", "memory_bytes"})
+    EXPECT_TRUE(parsed["host"][key].is_null()) << key;
+}
+
+TEST(ReportJsonTest, DerivesNanosecondsPerPointFromTheMedianSpan) {
   struct Case {
-    double monotonic_seconds;
+    std::vector<double> monotonic_seconds;
     std::uint64_t points_plotted;
     double ns_per_point;
   };
   const Case cases[] = {
-      {12.0, 72'000'000, 166.66666666666666},
-      {0.5, 1, 5e8},
-      {3.0, 3'000'000'000, 1.0},
-      {0.0, 1'000, 0.0},
+      {{12.0}, 72'000'000, 166.66666666666666},
+      {{0.5}, 1, 5e8},
+      {{3.0, 1.0, 100.0}, 3'000'000'000, 1.0},
+      {{1.0, 2.0, 4.0, 8.0}, 3'000'000'000, 1.0},
+      {{0.0}, 1'000, 0.0},
   };
   for (const Case& c : cases) {
     RunReport report = sample_report();
-    report.result.monotonic_seconds = c.monotonic_seconds;
-    report.result.totals.points_plotted = c.points_plotted;
-    const json ns = json::parse(report_json(report))["result"]["ns_per_point"];
-    ASSERT_TRUE(ns.is_number()) << c.monotonic_seconds << " s, " << c.points_plotted;
+    report.passes.clear();
+    for (const double seconds : c.monotonic_seconds)
+      report.passes.push_back(sample_pass(seconds, " 1", 1));
+    report.totals.points_plotted = c.points_plotted;
+    const json ns = json::parse(report_json(report))["ns_per_point"];
+    ASSERT_TRUE(ns.is_number()) << c.monotonic_seconds.size() << " passes, " << c.points_plotted;
     EXPECT_DOUBLE_EQ(ns.get<double>(), c.ns_per_point);
   }
 
   RunReport none_plotted = sample_report();
-  none_plotted.result.totals.points_plotted = 0;
-  EXPECT_TRUE(json::parse(report_json(none_plotted))["result"]["ns_per_point"].is_null());
+  none_plotted.totals.points_plotted = 0;
+  EXPECT_TRUE(json::parse(report_json(none_plotted))["ns_per_point"].is_null());
+}
+
+TEST(ReportJsonTest, TimestampIsUtcToTheSecond) {
+  EXPECT_EQ(utc_timestamp(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(utc_timestamp(1'798'094'400), "2026-12-24T06:40:00Z");
+  EXPECT_EQ(utc_timestamp(951'868'799), "2000-02-29T23:59:59Z");
+  EXPECT_EQ(utc_timestamp(-1), "1969-12-31T23:59:59Z");
+}
+
+// The schema in the repository describes what the writer writes, and has teeth: a report that
+// strays from the layout is refused.
+std::vector<std::string> schema_problems(const json& report) {
+  return testing::report_schema_problems(nlohmann::json::parse(report.dump()));
+}
+
+TEST(ReportSchemaTest, WrittenReportsConformAndStraysAreRefused) {
+  const json written = json::parse(report_json(sample_report()));
+  EXPECT_EQ(schema_problems(written), std::vector<std::string>{});
+
+  RunReport unknowns = sample_report();
+  unknowns.run = {.passes = 1,
+                  .warmup_passes = 0,
+                  .display = "window",
+                  .terminal_graphics = {},
+                  .scale = 8,
+                  .output_is_terminal = false};
+  unknowns.passes = {sample_pass(0.75, " .75", 0.75)};
+  unknowns.build.revision.reset();
+  unknowns.host.processor_max_mhz.reset();
+  unknowns.host.frequency_governor.reset();
+  unknowns.host.memory_bytes.reset();
+  unknowns.totals.points_plotted = 0;  // ns_per_point null
+  EXPECT_EQ(schema_problems(json::parse(report_json(unknowns))), std::vector<std::string>{});
+
+  const struct {
+    std::string_view name;
+    std::function<void(json&)> stray;
+  } strays[] = {
+      {"format_1", [](json& r) { r["format"] = 1; }},
+      {"no_statistics", [](json& r) { r.erase("statistics"); }},
+      {"a_key_of_its_own", [](json& r) { r["run"]["colour"] = "blue"; }},
+      {"no_passes", [](json& r) { r["passes"] = json::array(); }},
+      {"runs_beyond_1000", [](json& r) { r["run"]["passes"] = 1001; }},
+      {"deviation_as_text",
+       [](json& r) { r["statistics"]["monotonic_seconds"]["standard_deviation"] = "0"; }},
+      {"upper_case_digest",
+       [](json& r) { r["drawing"]["digest"] = "sha256:" + std::string(64, 'E'); }},
+      {"local_time", [](json& r) { r["started_at"] = "2026-12-24T07:40:00+01:00"; }},
+      {"count_as_real", [](json& r) { r["totals"]["random_draws"] = 478638398.5; }},
+      {"unknown_form", [](json& r) { r["run"]["terminal_graphics"] = "iterm"; }},
+  };
+  for (const auto& s : strays) {
+    json report = written;
+    s.stray(report);
+    EXPECT_FALSE(schema_problems(report).empty()) << s.name;
+  }
 }
 
 // Host text comes from files the program does not control: quotes, control characters and
@@ -162,14 +316,14 @@ TEST(ReportJsonTest, KeepsAwkwardTextReadable) {
 TEST(ReportJsonTest, FormatsWithTheTrapsUnmaskedAndGivesThemBack) {
   if (!arithmetic_traps_available()) GTEST_SKIP() << "this processor cannot trap";
   RunReport report = sample_report();
-  report.result.monotonic_seconds = std::numeric_limits<double>::max();
-  report.result.totals.points_plotted = 1;
+  report.passes = {sample_pass(std::numeric_limits<double>::max(), " 1", 1)};
+  report.totals.points_plotted = 1;
   establish_arithmetic_settings();
   const std::string text = report_json(report);
   const int traps_after = ::fegetexcept();
   mask_arithmetic_traps();
   EXPECT_EQ(traps_after, FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  EXPECT_TRUE(json::parse(text)["result"]["ns_per_point"].is_null());
+  EXPECT_TRUE(json::parse(text)["ns_per_point"].is_null());
 }
 
 TEST(ReportJsonTest, DigestsExactlyTheDrawingRows) {

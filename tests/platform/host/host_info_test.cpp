@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 
 namespace quorlane {
@@ -71,20 +72,52 @@ TEST(HostInfoTest, ReadsPrettyNameFromOsRelease) {
   }
 }
 
+TEST(HostInfoTest, ReadsFrequencyGovernorAndMemory) {
+  const struct {
+    std::string_view text;
+    std::optional<double> mhz;
+  } frequencies[] = {
+      {"3400000\n", 3400.0}, {"2450123", 2450.123},  {"0\n", std::nullopt},
+      {"", std::nullopt},    {"-5\n", std::nullopt}, {"3400000 kHz\n", std::nullopt},
+  };
+  for (const auto& f : frequencies) {
+    EXPECT_EQ(mhz_from_cpufreq_khz(f.text), f.mhz) << f.text;
+  }
+
+  EXPECT_EQ(governor_from_cpufreq("performance\n"), "performance");
+  EXPECT_EQ(governor_from_cpufreq("schedutil"), "schedutil");
+  EXPECT_EQ(governor_from_cpufreq("\n"), std::nullopt);
+
+  const struct {
+    std::string_view meminfo;
+    std::optional<std::uint64_t> bytes;
+  } memories[] = {
+      {"MemTotal:       24680648 kB\nMemFree:         1000 kB\n", 24680648ull * 1024},
+      {"MemFree:  1000 kB\nMemTotal:\t 16 kB\n", 16ull * 1024},
+      {"MemFree:  1000 kB\n", std::nullopt},
+      {"MemTotal: lots kB\n", std::nullopt},
+      {"MemTotal: 99999999999999999999 kB\n", std::nullopt},
+  };
+  for (const auto& m : memories) {
+    EXPECT_EQ(memory_bytes_from_meminfo(m.meminfo), m.bytes) << m.meminfo;
+  }
+}
+
 TEST(HostInfoTest, GathersEveryFieldOfThisHost) {
   const HostInfo host = gather_host_info();
   EXPECT_GT(host.processor_count, 0u);
-  for (const std::string* field : {&host.processor_model, &host.operating_system, &host.kernel,
-                                   &host.compiler, &host.build_type}) {
+  for (const std::string* field : {&host.processor_model, &host.operating_system, &host.kernel}) {
     ASSERT_FALSE(field->empty());
     EXPECT_NE(field->front(), ' ') << *field;
     EXPECT_NE(field->back(), ' ') << *field;
     EXPECT_EQ(field->find('\n'), std::string::npos) << *field;
   }
-  EXPECT_EQ(host.build_type, QUORLANE_BUILD_TYPE);
-#if defined(__GNUC__) && !defined(__clang__)
-  EXPECT_TRUE(host.compiler.starts_with("GCC " __VERSION__)) << host.compiler;
-#endif
+  // Every Linux kernel has /proc/meminfo; cpufreq is there only where the kernel drives the
+  // processor's frequency (not in most virtual machines).
+  ASSERT_TRUE(host.memory_bytes.has_value());
+  EXPECT_GT(*host.memory_bytes, 16u << 20);
+  EXPECT_GT(host.processor_max_mhz.value_or(1.0), 0.0);
+  EXPECT_FALSE(host.frequency_governor.value_or("none").empty());
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Checks what the bash completion offers, line by line, in a folder of its own that holds two
+# reports, a text file, a PNG and a sub-folder: the options, their values, and the files that
+# each option or the compare command takes.
+#   scripts/check_completion.sh BASH_COMPLETION
+set -euo pipefail
+completion="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+touch alpha.json beta.json notes.txt shot.png
+mkdir runs
+
+# The line as typed, then the words offered for its last word (in any order).
+cases=(
+  'quorlane --dis'                       '--display='
+  'quorlane --display='                  'auto window terminal none'
+  'quorlane --display w'                 'window'
+  'quorlane --terminal-graphics=s'       'sixel'
+  'quorlane --scale '                    '1 2 3 4 5 6 7 8'
+  'quorlane --runs='                     ''
+  'quorlane --screenshot='               'shot.png runs'
+  'quorlane --report '                   'alpha.json beta.json runs'
+  'quorlane -V'                          '-V'
+  'quorlane c'                           'compare'
+  'quorlane -- -'                        ''
+  'quorlane compare '                    'alpha.json beta.json runs'
+  'quorlane compare alpha.json b'        'beta.json'
+  'quorlane compare alpha.json --f'      '--format='
+  'quorlane compare alpha.json --format=' 'text markdown json'
+)
+failures=0
+for ((i = 0; i < ${#cases[@]}; i += 2)); do
+  line=${cases[i]}
+  expected=$(tr ' ' '\n' <<<"${cases[i + 1]}" | sed '/^$/d' | sort)
+  got=$("$here/complete_words.sh" "$completion" "$line" | sort)
+  if [[ $got != "$expected" ]]; then
+    echo "completion: '$line' offers '${got//$'\n'/ }', not '${expected//$'\n'/ }'" >&2
+    failures=$((failures + 1))
+  fi
+done
+((failures == 0)) || exit 1
+echo "completion: $((${#cases[@]} / 2)) lines complete as they should"

@@ -1,0 +1,47 @@
+// The run as the options ask for it.
+#include "platform/host/benchmark_run.h"
+
+#include <vector>
+
+#include "benchmark/presentation.h"
+#include "benchmark/statistics.h"
+#include "platform/display/run_status.h"
+#include "platform/host/options.h"
+#include "platform/host/pass_series.h"
+#include "platform/host/series_report.h"
+#include "platform/host/series_summary.h"
+#include "platform/process/arithmetic.h"
+#include "platform/process/closing_lines.h"
+
+namespace quorlane {
+namespace {
+
+void note_summary(const PassSeries& series) {
+  if (series.counted.size() < 2) return;
+  ArithmeticTrapsMasked masked;
+  std::vector<double> spans;
+  for (const MeasuredPass& pass : series.counted)
+    spans.push_back(pass.result.monotonic_seconds);
+  if (const std::optional<SpanStatistics> statistics = span_statistics(spans)) {
+    add_closing_line(series_summary_line(*statistics));
+  }
+}
+
+}  // namespace
+
+void run_benchmark_passes() {
+  const PassPlan plan{.warmup_passes = host_options.warmup_runs,
+                      .counted_passes = host_options.runs};
+  const PassSeries series = run_pass_series(plan);
+  keep_series_report(series);
+  note_summary(series);
+  const int pass_count = plan.warmup_passes + plan.counted_passes;
+  set_run_status({.phase = RunStatus::Phase::waiting,
+                  .pass = pass_count,
+                  .pass_count = pass_count,
+                  .warmup_count = plan.warmup_passes,
+                  .result_text = series.counted.back().result.text});
+  wait_after_result();
+}
+
+}  // namespace quorlane

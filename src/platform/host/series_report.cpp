@@ -1,0 +1,64 @@
+// The report's facts, gathered from the series, the options, the display, the build and the
+// host.
+#include "platform/host/series_report.h"
+
+#include <string>
+
+#include "platform/console/tty.h"
+#include "platform/display/display.h"
+#include "platform/files/output_file.h"
+#include "platform/host/build_info.h"
+#include "platform/host/host_info.h"
+#include "platform/host/options.h"
+#include "platform/process/arithmetic.h"
+
+namespace quorlane {
+
+RunReport series_report(const PassSeries& series) {
+  const BuildInfo& build = build_info();
+  RunReport report;
+  report.version = std::string(build.version);
+  report.started_at = series.started_at;
+  const std::string display = chosen_display().name();
+  const char* terminal_graphics = shown_terminal_graphics();
+  report.run = ReportedRun{
+      .passes = static_cast<int>(series.counted.size()),
+      .warmup_passes = host_options.warmup_runs,
+      .display = display,
+      .terminal_graphics =
+          terminal_graphics ? std::optional<std::string>(terminal_graphics) : std::nullopt,
+      .scale = display == "window" ? std::optional<int>(host_options.scale_factor) : std::nullopt,
+      .output_is_terminal = standard_output_is_terminal(),
+  };
+  for (const MeasuredPass& pass : series.counted)
+    report.passes.push_back(pass.result);
+  if (!series.counted.empty()) {
+    report.totals = series.counted.front().result.totals;
+    report.drawing_digest = series.counted.front().drawing_digest;
+  }
+  report.build = ReportedBuild{
+      .version = std::string(build.version),
+      .revision =
+          build.revision.empty() ? std::nullopt : std::optional<std::string>(build.revision),
+      .compiler = build.compiler,
+      .build_type = std::string(build.build_type),
+      .compiler_flags = std::string(build.compiler_flags),
+  };
+  report.host = gather_host_info();
+  return report;
+}
+
+void keep_series_report(const PassSeries& series) {
+  if (!host_options.report.wanted()) return;
+  ArithmeticTrapsMasked masked;
+  std::string reason;
+  bool written = false;
+  try {
+    written = write_report_file(host_options.report, series_report(series), reason);
+  } catch (...) {
+    reason = "out of memory";
+  }
+  if (!written) note_output_failure("report", host_options.report.path(), reason);
+}
+
+}  // namespace quorlane

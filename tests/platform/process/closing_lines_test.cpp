@@ -1,0 +1,39 @@
+// The closing lines come at the end, after what was registered later (the display's step).
+#include "platform/process/closing_lines.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/process/termination.h"
+#include "support/death_tests.h"
+
+namespace quorlane {
+namespace {
+
+void display_given_back() noexcept {
+  const char text[] = "[screen given back]";
+  const ssize_t written = ::write(STDERR_FILENO, text, sizeof text - 1);
+  (void)written;
+}
+
+[[noreturn]] void end_with_lines() {
+  take_over_closing_lines();
+  register_give_back(display_given_back);
+  add_closing_line("first line\n");
+  add_closing_line("second line\n");
+  // A line that does not fit is dropped whole, and what came before still comes.
+  if (add_closing_line(std::string(5000, 'x'))) std::_Exit(3);
+  end_process(0);
+}
+
+TEST(ClosingLinesTest, WrittenOnceTheScreenIsGivenBack) {
+  testing::choose_death_test_style();
+  EXPECT_EXIT(end_with_lines(), ::testing::ExitedWithCode(0),
+              "^\\[screen given back\\]first line\nsecond line\n$");
+}
+
+}  // namespace
+}  // namespace quorlane
