@@ -9,6 +9,9 @@
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
 #                            package's check uses (man, bash-completion, zsh)
+#   scripts/setup.sh --web   that, and the WebAssembly toolchain (clang-16, lld-16, wasi-libc and
+#                            the wasm32 libc++), Node, Chromium and what the page's checks use;
+#                            then the page's npm packages (web/, npm ci)
 set -euo pipefail
 
 as_root=()
@@ -45,17 +48,27 @@ if [[ "${1:-}" == "--cross" ]]; then
   packages+=(pkg-config:arm64)
 fi
 
+if [[ "${1:-}" == "--web" ]]; then
+  packages+=(clang-16 lld-16 llvm-16 wasi-libc libc++-16-dev-wasm32 libc++abi-16-dev-wasm32
+             libclang-rt-16-dev-wasm32 nodejs chromium python3 xvfb xdotool)
+  # Debian's own Node comes without npm; a Node that brings its own npm keeps it.
+  command -v npm >/dev/null || packages+=(npm)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
 done
-if ((${#missing[@]} == 0)); then
-  exit 0
+if ((${#missing[@]} > 0)); then
+  echo "setup: installing ${missing[*]}" >&2
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
 fi
 
-echo "setup: installing ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}" >&2
+if [[ "${1:-}" == "--web" ]]; then
+  # The page's packages, exactly as web/package-lock.json names them; none downloads a browser.
+  (cd "$(dirname "$0")/../web" && npm ci --no-audit --no-fund --loglevel=error >&2)
+fi
