@@ -28,16 +28,8 @@ target_link_libraries(quorlane_benchmark PUBLIC quorlane_machine)
 quorlane_web_library(quorlane_web_host platform/web)
 target_link_libraries(quorlane_web_host PUBLIC quorlane_benchmark)
 # The build's facts for the report, as the native build tells them (build_info.h).
-find_package(Git QUIET)
-set(QUORLANE_REVISION "")
-if(GIT_FOUND)
-  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_SOURCE_DIR} rev-parse --short=12 HEAD
-                  OUTPUT_VARIABLE QUORLANE_REVISION OUTPUT_STRIP_TRAILING_WHITESPACE
-                  ERROR_QUIET)
-endif()
-string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type_upper)
-string(STRIP "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type_upper}} -matomics -mbulk-memory"
-       QUORLANE_BUILD_CXX_FLAGS)
+include(${CMAKE_SOURCE_DIR}/cmake/build_facts.cmake)
+quorlane_build_facts(-matomics -mbulk-memory)
 target_compile_definitions(quorlane_web_host PRIVATE QUORLANE_VERSION="${PROJECT_VERSION}"
                            QUORLANE_REVISION="${QUORLANE_REVISION}"
                            QUORLANE_BUILD_TYPE="${CMAKE_BUILD_TYPE}"

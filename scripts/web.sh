@@ -16,9 +16,15 @@ build_site() {
   if [[ ! -d $top/web/node_modules/@bjorn3/browser_wasi_shim ]]; then
     (cd "$top/web" && npm ci --no-audit --no-fund >&2)
   fi
-  cmake -S "$top" -B "$wasm_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" -DQUORLANE_WERROR=ON >/dev/null
-  cmake --build "$wasm_build" -j8 >/dev/null
+  # Quiet when it works; what the tools said when it does not.
+  mkdir -p "$wasm_build"
+  if ! { cmake -S "$top" -B "$wasm_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+           -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" -DQUORLANE_WERROR=ON &&
+         cmake --build "$wasm_build" -j8; } >"$wasm_build/build.log" 2>&1; then
+    cat "$wasm_build/build.log" >&2
+    echo "web.sh: the WebAssembly build failed" >&2
+    exit 1
+  fi
   rm -rf "$site.new"
   mkdir -p "$site.new"
   cp "$top"/web/site/* "$site.new/"
