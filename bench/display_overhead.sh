@@ -74,7 +74,7 @@ time_window() {
   local pid=$!
   seconds_until "$shot" "$start"
   local id
-  id="$(DISPLAY="$x_display" xdotool search --name '^Quorlane$' | head -1)"
+  id="$(DISPLAY="$x_display" xdotool search --name '^Quorlane' | head -1)"
   while kill -0 "$pid" 2>/dev/null; do
     DISPLAY="$x_display" xdotool windowfocus "$id" key space 2>/dev/null || true
     sleep 0.05

@@ -9,9 +9,13 @@ cd "${1:-$(dirname "$0")/..}/src"
 layers=(
   machine/errors machine/numeric machine/screen machine/text machine/keys machine/lifecycle
   benchmark
+  platform/web
   platform/process platform/console platform/display platform/files platform/host
   app
 )
+# The web host (platform/web) stands beside the native platform's pieces, not below them:
+# neither includes the other.
+native_platform="platform/process platform/console platform/display platform/files platform/host"
 
 rank_of() {
   local path=$1 i
@@ -46,6 +50,9 @@ while IFS= read -r file; do
       listed["$folder -> ${layers[$to]:-?}"]=1
       if ((to < 0 || to > from)); then
         echo "layers: $file includes $included, which is above it" >&2
+        failures=$((failures + 1))
+      elif [[ ${layers[$to]} == platform/web && " $native_platform " == *" $folder "* ]]; then
+        echo "layers: $file includes $included, which is the web host beside it" >&2
         failures=$((failures + 1))
       fi
     elif [[ $line =~ ^#include\ \<([^\>]+)\> ]] && ((from <= $(rank_of benchmark/x))); then

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
 #   scripts/setup.sh         what building and running need
-#   scripts/setup.sh --test  that, and what the tests need (Xvfb, xdotool, tmux, ImageMagick, procps,
-#                            xterm and kitty with the software OpenGL and a font that kitty needs,
-#                            man, bash-completion, zsh, and valijson for the report's schema)
+#   scripts/setup.sh --test  that, and what the tests need (Xvfb, openbox, xdotool, tmux, GNU
+#                            screen, ImageMagick, procps, xterm and kitty with the software
+#                            OpenGL and a font that kitty needs, man, bash-completion, zsh, and
+#                            valijson for the report's schema)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
 #                            package's check uses (man, bash-completion, zsh)
+#   scripts/setup.sh --web   that, and the WebAssembly toolchain (clang-16, lld-16, wasi-libc and
+#                            the wasm32 libc++), Node, Chromium and what the page's checks use;
+#                            then the page's npm packages (web/, npm ci)
 set -euo pipefail
 
 as_root=()
@@ -20,6 +24,7 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev l
           zlib1g-dev libx11-dev scdoc)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
+             openbox screen
              libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine libvalijson-dev)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
@@ -43,17 +48,27 @@ if [[ "${1:-}" == "--cross" ]]; then
   packages+=(pkg-config:arm64)
 fi
 
+if [[ "${1:-}" == "--web" ]]; then
+  packages+=(clang-16 lld-16 llvm-16 wasi-libc libc++-16-dev-wasm32 libc++abi-16-dev-wasm32
+             libclang-rt-16-dev-wasm32 nodejs chromium python3 xvfb xdotool)
+  # Debian's own Node comes without npm; a Node that brings its own npm keeps it.
+  command -v npm >/dev/null || packages+=(npm)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
 done
-if ((${#missing[@]} == 0)); then
-  exit 0
+if ((${#missing[@]} > 0)); then
+  echo "setup: installing ${missing[*]}" >&2
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
 fi
 
-echo "setup: installing ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}" >&2
+if [[ "${1:-}" == "--web" ]]; then
+  # The page's packages, exactly as web/package-lock.json names them; none downloads a browser.
+  (cd "$(dirname "$0")/../web" && npm ci --no-audit --no-fund --loglevel=error >&2)
+fi

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -109,10 +110,19 @@ TEST(FakeTerminalTest, AutomaticChoiceFollowsTheAnswers) {
     std::string answer;
     bool whole;  // the answer is whole
     std::string_view expected;
+    // The answer to the largest sixel image's question, which only a terminal whose device
+    // attributes offer sixel is asked, with the device attributes again; null: not asked.
+    const char* sixel_answer = nullptr;
   };
   const Case cases[] = {
       {"kitty", {}, true, "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, kitty_frame},
-      {"sixel", {}, true, "\x1b[?2;0;800;640S\x1b[?63;1;2;4;6;9;15;16;22;28c", true, sixel_frame},
+      {"sixel",
+       {},
+       true,
+       "\x1b[?63;1;2;4;6;9;15;16;22;28c",
+       true,
+       sixel_frame,
+       "\x1b[?2;0;800;640S\x1b[?63;1;2;4;6;9;15;16;22;28c"},
       {"neither", {}, true, "\x1b[?1;2c", true, cells_frame},
       {"silent", {}, true, "", false, cells_frame},
       {"garbage", {}, true, "\x1b[?6x;4c\x01\xff OK", false, cells_frame},
@@ -128,15 +138,24 @@ TEST(FakeTerminalTest, AutomaticChoiceFollowsTheAnswers) {
       ASSERT_TRUE(terminal.read_until_text(attributes_query, start_allowance))
           << ::testing::PrintToString(terminal.output());
       const auto asked = std::chrono::steady_clock::now();
-      // The terminal tells its pixels: no cell size is asked.
+      // The terminal tells its pixels: no cell size is asked; nor, before the device
+      // attributes have offered sixel, the largest sixel image.
       EXPECT_TRUE(holds(terminal.output(), kitty_query));
-      EXPECT_TRUE(holds(terminal.output(), sixel_limit_query));
+      EXPECT_FALSE(holds(terminal.output(), sixel_limit_query));
       EXPECT_FALSE(holds(terminal.output(), cell_size_query));
+      const std::size_t asked_first = terminal.output().size();
       terminal.type(c.answer);
+      if (c.sixel_answer != nullptr) {
+        ASSERT_TRUE(terminal.read_until_text(
+            std::string(sixel_limit_query) + std::string(attributes_query), start_allowance));
+        terminal.type(c.sixel_answer);
+      }
       ASSERT_TRUE(terminal.read_until(
           [](const std::string& out) { return !first_frame(out).empty(); }, start_allowance));
       const auto took = std::chrono::steady_clock::now() - asked;
       EXPECT_EQ(first_frame(terminal.output()), c.expected);
+      EXPECT_EQ(terminal.output().find(sixel_limit_query, asked_first) != std::string::npos,
+                c.sixel_answer != nullptr);
       // A whole answer is acted on at once (the time of a frame of cells, well within the
       // bound); anything else costs the bound and no more. An image's first frame takes its
       // encoding's time besides, which is not the asking's.
@@ -183,8 +202,13 @@ TEST(FakeTerminalTest, KittyRunEndsOnAKeyWithTheImageDeleted) {
   ASSERT_NE(deleted, std::string::npos);
   EXPECT_LT(last_frame, deleted);
   EXPECT_LT(deleted, left);
-  EXPECT_TRUE(out.ends_with("\x1b[?1049l\x1b[23;0;0t"))
-      << ::testing::PrintToString(out.substr(out.size() - 60));
+  // Then the result stays on the normal screen, as printed, with the monotonic span.
+  const std::size_t back = out.rfind("\x1b[?1049l\x1b[23;0;0tResult: ");
+  ASSERT_NE(back, std::string::npos) << ::testing::PrintToString(out.substr(out.size() - 80));
+  const std::string line = out.substr(back + std::strlen("\x1b[?1049l\x1b[23;0;0t"));
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex(R"(Result:  \d+\.\d+ \(monotonic clock: \d+\.\d{3} s\)\r\n)")))
+      << ::testing::PrintToString(line);
   EXPECT_TRUE(terminal.settings_as_found());
   std::filesystem::remove(screenshot);
 }
@@ -197,18 +221,18 @@ TEST(FakeTerminalTest, PictureIsPlacedAgainAfterAResize) {
     std::string after;    // the same in 60 x 30 cells
   };
   const Case cases[] = {
-      // Sixel leaves the last row: 800 x 624 holds 800 x 600 from row 1; 480 x 464 holds
-      // 480 x 360 from row 3.
+      // The last row is kept for the status: 800 x 624 holds 800 x 600 from row 1; 480 x 464
+      // holds 480 x 360 from row 3.
       {"sixel", "\x1b[2;1H\x1bPq\"1;1;800;600", "", "\x1b[4;1H\x1bPq\"1;1;480;360"},
-      // kitty takes every row: 800 x 600 from row 1 of 640; 480 x 360 from row 4 of 480.
       {"kitty", "\x1b[2;1H\x1b_Ga=T,f=24,o=z,s=800,v=600,", "\x1b_Ga=d,d=I,i=7434860,q=2\x1b\\",
-       "\x1b[5;1H\x1b_Ga=T,f=24,o=z,s=480,v=360,"},
+       "\x1b[4;1H\x1b_Ga=T,f=24,o=z,s=480,v=360,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);
     FakeTerminal terminal({"--display=terminal", std::string("--terminal-graphics=") + c.form},
                           told_size);
-    // Named with the pixels told, kitty asks nothing; sixel asks for its largest image.
+    // Named with the pixels told, kitty asks nothing; sixel asks the device attributes, and
+    // then, of a terminal that offers no sixel, nothing more.
     if (std::string_view(c.form) == "sixel") {
       ASSERT_TRUE(terminal.read_until_text(attributes_query, start_allowance));
       terminal.type("\x1b[?62c");
@@ -234,23 +258,30 @@ TEST(FakeTerminalTest, CellSizeIsAskedWhereTheTerminalDoesNotTellItsPixels) {
     const char* name;
     std::string answer;
     std::string expected_image;  // the cursor movement and the sixel raster attributes
+    std::string limit_answer;    // to the largest image's question, asked after sixel is offered
   };
   const Case cases[] = {
-      // 100 x 39 cells of 10 x 20: 1000 x 780, of which 1000 x 750 from row 1 (20).
-      {"cells of 10 x 20", "\x1b[6;20;10t\x1b[?63;4c", "\x1b[2;1H\x1bPq\"1;1;1000;750"},
+      // 100 x 39 cells of 10 x 20: 1000 x 780, of which 1000 x 750 from row 1 (20). The
+      // largest image's question goes unanswered: no limit but the display's own.
+      {"cells of 10 x 20", "\x1b[6;20;10t\x1b[?63;4c", "\x1b[2;1H\x1bPq\"1;1;1000;750", ""},
       // The terminal takes sixel images of up to 640 x 480: 640 x 480, centred.
-      {"limited", "\x1b[6;20;10t\x1b[?2;0;640;480S\x1b[?63;4c", "\x1b[9;19H\x1bPq\"1;1;640;480"},
+      {"limited", "\x1b[6;20;10t\x1b[?63;4c", "\x1b[9;19H\x1bPq\"1;1;640;480",
+       "\x1b[?2;0;640;480S\x1b[?63;4c"},
       // No answer: cells of 8 x 16 are assumed, 800 x 624, of which 800 x 600 from row 1.
-      {"silent", "", "\x1b[2;1H\x1bPq\"1;1;800;600"},
+      {"silent", "", "\x1b[2;1H\x1bPq\"1;1;800;600", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeTerminal terminal({"--display=terminal", "--terminal-graphics=sixel"}, {40, 100, 0, 0});
     ASSERT_TRUE(terminal.read_until_text(attributes_query, start_allowance));
     EXPECT_TRUE(holds(terminal.output(), cell_size_query));
-    EXPECT_TRUE(holds(terminal.output(), sixel_limit_query));
+    EXPECT_FALSE(holds(terminal.output(), sixel_limit_query)) << "asked before sixel was offered";
     EXPECT_FALSE(holds(terminal.output(), kitty_query)) << "sixel was named";
     terminal.type(c.answer);
+    if (!c.answer.empty()) {
+      ASSERT_TRUE(terminal.read_until_text(sixel_limit_query, start_allowance));
+      terminal.type(c.limit_answer);
+    }
     EXPECT_TRUE(terminal.read_until_text(c.expected_image, start_allowance))
         << ::testing::PrintToString(terminal.output().substr(0, 400));
     ::kill(terminal.pid(), SIGTERM);

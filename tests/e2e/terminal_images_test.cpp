@@ -30,6 +30,8 @@ constexpr auto workload_timeout = 600s;
 constexpr auto picture_allowance = 20s;
 // The terminals' background, a colour that no 6-bit component widens to (18 is none of 0,
 // 4, 8, 12, 16, 20, ...), so that the picture stands out from it exactly.
+// The terminals' foreground is the same: the status row, written in the terminal's own
+// colours, then leaves the photograph as the background.
 constexpr std::uint8_t background[3] = {0x12, 0x12, 0x12};
 constexpr const char* background_name = "#121212";
 
@@ -168,12 +170,29 @@ class TerminalImagesTest : public ::testing::Test {
 };
 
 TEST_F(TerminalImagesTest, XtermShowsTheSixelImageExactly) {
-  // 100 x 40 cells of 6 x 13 pixels without a border: the last row stays free, and the
+  // 100 x 40 cells of 6 x 13 pixels without a border: the last row is the status, and the
   // picture is 600 x 450 from row 2. A VT340 has 16 colour registers unless told more.
-  terminal_ =
-      server_.start_client({"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-fn",
-                            "6x13", "-geometry", "100x40+0+0", "-b", "0", "-bg", background_name,
-                            "-T", "quorlane-sixel", "-e", "sh", "-c", command("sixel")});
+  terminal_ = server_.start_client({"xterm",
+                                    "-ti",
+                                    "vt340",
+                                    "-xrm",
+                                    "XTerm*numColorRegisters: 256",
+                                    "-fn",
+                                    "6x13",
+                                    "-geometry",
+                                    "100x40+0+0",
+                                    "-b",
+                                    "0",
+                                    "-bg",
+                                    background_name,
+                                    "-fg",
+                                    background_name,
+                                    "-T",
+                                    "quorlane-sixel",
+                                    "-e",
+                                    "sh",
+                                    "-c",
+                                    command("sixel")});
   PixelRect picture;
   // Sixel colours are whole per cents: within 3 of 255.
   run_to_the_end("quorlane-sixel", 3, picture);
@@ -182,16 +201,39 @@ TEST_F(TerminalImagesTest, XtermShowsTheSixelImageExactly) {
                                 layout.picture.height}));
 }
 
+// kitty logs every sequence it does not know: the questions asked and the farewell are all
+// ones it knows, so its log shows no parse error.
 TEST_F(TerminalImagesTest, KittyChosenByAutoShowsItsImageExactly) {
   // kitty draws with OpenGL, here Mesa's software renderer; its cells follow its font.
-  terminal_ = server_.start_client(
-      {"kitty", "--config", "NONE", "-o", std::string("background=") + background_name, "-o",
-       "initial_window_width=720", "-o", "initial_window_height=540", "-o",
-       "remember_window_size=no", "-o", "window_padding_width=0", "--title", "quorlane-kitty", "sh",
-       "-c", command("auto")},
-      {"LIBGL_ALWAYS_SOFTWARE=1"});
+  const std::string log = testing::temporary_path("kitty.log");
+  terminal_ = server_.start_client({"kitty",
+                                    "--config",
+                                    "NONE",
+                                    "-o",
+                                    std::string("background=") + background_name,
+                                    "-o",
+                                    std::string("foreground=") + background_name,
+                                    "-o",
+                                    "initial_window_width=720",
+                                    "-o",
+                                    "initial_window_height=540",
+                                    "-o",
+                                    "remember_window_size=no",
+                                    "-o",
+                                    "window_padding_width=0",
+                                    "--title",
+                                    "quorlane-kitty",
+                                    "sh",
+                                    "-c",
+                                    command("auto")},
+                                   {"LIBGL_ALWAYS_SOFTWARE=1"}, log);
   PixelRect picture;
   run_to_the_end("quorlane-kitty", 0, picture);
+  // The farewell is written as the run ends; kitty logs what it parses as it does.
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(testing::read_file(log).find("PARSE ERROR"), std::string::npos)
+      << testing::read_file(log);
+  std::filesystem::remove(log);
 }
 
 }  // namespace

@@ -95,23 +95,76 @@ TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
   EXPECT_EQ(last_line(session_.capture()), "$") << session_.capture();
 }
 
-// A run in the background that sets the terminal and writes to it (with tostop on) would be
-// stopped by SIGTTOU with the terminal changed; it runs to its end instead.
-TEST_F(TerminalLifecycleTest, BackgroundRunIsNotStoppedByTheTerminal) {
-  const std::string screenshot = testing::temporary_path("background.png");
+// A run in the background of an interactive shell (a job started with &) never changes its
+// terminal, whatever it is asked to show: no settings, no alternate screen. Its terminal is no
+// keyboard, so the final wait ends at once and the job ends on its own; `auto` takes no
+// terminal display, and the terminal display named is refused with a line that says why. With
+// tostop on, a run that set the terminal or wrote to it would be stopped by SIGTTOU instead.
+TEST_F(TerminalLifecycleTest, BackgroundRunNeverChangesItsTerminal) {
   session_.type("stty tostop", true);
-  run_in_pane("", "--display=terminal --screenshot=" + screenshot,
-              testing::PaneRun::Job::background);
   ASSERT_TRUE(session_.wait_for(
-      [&](const std::string&) { return std::filesystem::exists(screenshot); }, 600s))
-      << session_.capture();
-  // The final wait ends on a key typed at the terminal, which stays queued for the shell.
-  for (int attempt = 0; attempt < 10 && !wait_for_status(1s); ++attempt)
-    session_.type("k");
-  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
-  expect_terminal_as_found();
+      [&](const std::string&) {
+        return testing::shell_output("stty -a -F " + session_.pane_format("#{pane_tty}"))
+                   .find(" tostop") != std::string::npos;
+      },
+      5s));
+  const std::string tty = session_.pane_format("#{pane_tty}");
+  const std::string screenshot = testing::temporary_path("background.png");
+  const struct {
+    const char* arguments;
+    const char* status;
+    const char* said;  // on the terminal, where something must be
+  } cases[] = {
+      {"--display=none > /dev/null", "exit=0", nullptr},
+      {"--display=auto", "exit=0", "Result: "},
+      {"--display=terminal", "exit=255",
+       "quorlane: cannot show the terminal display: quorlane runs in the background"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    session_.type("clear", true);
+    std::filesystem::remove(screenshot);
+    run_in_pane(no_display_server, std::string("--screenshot=") + screenshot + " " + c.arguments,
+                testing::PaneRun::Job::background);
+    const int pid = run_->pid();
+    ASSERT_GT(pid, 0) << session_.capture();
+    // As the shell left the terminal for its commands (stty -g, just before).
+    const std::string before = run_->settings_before();
+    ASSERT_FALSE(before.empty());
+    // While it runs, and at its final wait, the terminal stays as it was.
+    // A look counts only if the run was still there after it: once it has ended, the shell
+    // takes the terminal back for its own line editing.
+    int looks = 0;
+    while (looks < 2000) {
+      const std::string now = testing::shell_output("stty -g -F " + tty);
+      if (::kill(pid, 0) != 0) break;
+      ASSERT_EQ(now, before) << "changed while it ran";
+      ASSERT_EQ(session_.pane_format("#{alternate_on}"), "0");
+      ++looks;
+    }
+    // It ends on its own: no key is typed.
+    ASSERT_TRUE(wait_for_status(10s)) << session_.capture();
+    const std::string screen = session_.capture();
+    EXPECT_NE(screen.find(c.status), std::string::npos) << screen;
+    if (c.said != nullptr) {
+      EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    }
+    EXPECT_EQ(screen.find("Press any key"), std::string::npos) << screen;
+    expect_terminal_as_found();
+  }
   std::filesystem::remove(screenshot);
+}
+
+// With no display there is no screen to look at: the final wait ends at once, even with
+// standard input a terminal, and the text went to the file.
+TEST_F(TerminalLifecycleTest, NoDisplayHasNoKeyboard) {
+  const std::string output = testing::temporary_path("out.txt");
+  run_in_pane("", "--display=none > " + output);
+  ASSERT_TRUE(wait_for_status(600s)) << session_.capture();
+  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
+  EXPECT_NE(testing::read_file(output).find("Result: "), std::string::npos);
+  expect_terminal_as_found();
+  std::filesystem::remove(output);
 }
 
 // With standard input closed, nothing else takes its place: no keyboard, and the final wait

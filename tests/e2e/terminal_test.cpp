@@ -7,15 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/display/display_geometry.h"
+#include "platform/display/terminal_colours.h"
 #include "support/frame_text.h"
 #include "support/pane_run.h"
 #include "support/png_reader.h"
@@ -43,6 +47,10 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 constexpr Colour own_colour{.own = true};
+
+Colour of(Rgb colour) {
+  return {colour.red, colour.green, colour.blue};
+}
 
 // One cell of the pane as capture-pane -e shows it.
 struct PaneCell {
@@ -83,6 +91,13 @@ std::vector<std::vector<PaneCell>> parse_capture(const std::string& capture) {
           } else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
             (p[k] == 38 ? foreground : background) = Colour{p[k + 2], p[k + 3], p[k + 4]};
             k += 4;
+          } else if ((p[k] == 38 || p[k] == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+            (p[k] == 38 ? foreground : background) = of(palette256_colour(p[k + 2]));
+            k += 2;
+          } else if ((p[k] >= 30 && p[k] <= 37) || (p[k] >= 90 && p[k] <= 97)) {
+            foreground = of(ansi_colour(p[k] < 90 ? p[k] - 30 : p[k] - 90 + 8));
+          } else if ((p[k] >= 40 && p[k] <= 47) || (p[k] >= 100 && p[k] <= 107)) {
+            background = of(ansi_colour(p[k] < 100 ? p[k] - 40 : p[k] - 100 + 8));
           }
         }
       }
@@ -113,22 +128,26 @@ std::vector<std::string> plain_lines(const std::string& capture) {
   return lines;
 }
 
-Colour frame_colour(const IndexedImage& frame, int x, int y) {
+// The frame's colour at x, y as a terminal of `depth` shows it.
+Colour frame_colour(const IndexedImage& frame, int x, int y, const ColourDepthForm& depth) {
   const png_color& c = frame.palette[frame.pixels[static_cast<std::size_t>(y) * 320 + x]];
-  return {c.red, c.green, c.blue};
+  return of(depth.nearest(Rgb{c.red, c.green, c.blue}));
 }
 
 // Whether the pane shows the frame's picture where the layout puts it: a half-block cell
 // for every two pixels of the picture, its upper pixel in the foreground and its lower in
-// the background (a blank where they are one colour), and nothing of the display elsewhere
-// outside the text rows.
+// the background (a blank where they are one colour), each colour the nearest that `depth`
+// shows, and nothing of the display elsewhere outside the text rows and the status row (the
+// last of the terminal that the program sees, rows - 1 unless told).
 ::testing::AssertionResult pane_shows_picture(const std::vector<std::vector<PaneCell>>& pane,
                                               int columns, int rows, const TerminalLayout& layout,
-                                              const IndexedImage& frame) {
+                                              const IndexedImage& frame,
+                                              const ColourDepthForm& depth, int status_row) {
   const PixelRect& p = layout.picture;
   int wrong = 0;
   std::string first;
   for (int row = 0; row < rows; ++row) {
+    if (row == status_row) continue;
     for (int column = 0; column < columns; ++column) {
       const bool in_text =
           row >= layout.text_row && row < layout.text_row + layout.text_row_count &&
@@ -145,9 +164,9 @@ Colour frame_colour(const IndexedImage& frame, int x, int y) {
       } else {
         const int x = sample_source_index(column - p.x, p.width, 320);
         const Colour upper =
-            frame_colour(frame, x, sample_source_index(2 * row - p.y, p.height, 200));
+            frame_colour(frame, x, sample_source_index(2 * row - p.y, p.height, 200), depth);
         const Colour lower =
-            frame_colour(frame, x, sample_source_index(2 * row + 1 - p.y, p.height, 200));
+            frame_colour(frame, x, sample_source_index(2 * row + 1 - p.y, p.height, 200), depth);
         if (!captured) {
           right = upper == lower;  // a blank that tmux left out at the end of the line
         } else if (upper == lower) {
@@ -194,9 +213,11 @@ class TerminalDisplayTest : public ::testing::Test {
   }
 
   // Runs quorlane with `arguments` from the pane's shell, between two records of the
-  // terminal's settings, and waits until it has entered the alternate screen.
-  ::testing::AssertionResult start_in(const TmuxSession& session, const std::string& arguments) {
-    run_.emplace(session, "", arguments + " --screenshot=" + screenshot_);
+  // terminal's settings, and waits until it has entered the alternate screen. It is told that
+  // the terminal takes 24-bit colours, as tmux does, unless `environment` says otherwise.
+  ::testing::AssertionResult start_in(const TmuxSession& session, const std::string& arguments,
+                                      const std::string& environment = "env COLORTERM=truecolor") {
+    run_.emplace(session, environment, arguments + " --screenshot=" + screenshot_);
     const bool entered = session.wait_for(
         [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; }, 20s);
     if (!entered)
@@ -217,9 +238,11 @@ class TerminalDisplayTest : public ::testing::Test {
   }
 
   // Waits until the pane, of `columns` x `rows`, shows the final frame (the screenshot) as
-  // `layout` places it: its picture, and the result line in the fourth text row.
-  ::testing::AssertionResult wait_until_pane_shows(const TmuxSession& session, int columns,
-                                                   int rows, const TerminalLayout& layout) {
+  // `layout` places it, in the colours of `depth`: its picture, and the result line in the
+  // fourth text row.
+  ::testing::AssertionResult wait_until_pane_shows(
+      const TmuxSession& session, int columns, int rows, const TerminalLayout& layout,
+      const ColourDepthForm& depth = colour_depth_form(ColourDepth::direct), int status_row = -1) {
     const IndexedImage frame = testing::read_png(screenshot_);
     ::testing::AssertionResult shown = ::testing::AssertionFailure();
     session.wait_for(
@@ -228,7 +251,7 @@ class TerminalDisplayTest : public ::testing::Test {
             shown = ::testing::AssertionFailure() << "no result line:\n" << screen;
           } else {
             shown = pane_shows_picture(parse_capture(session.capture(true)), columns, rows, layout,
-                                       frame);
+                                       frame, depth, status_row < 0 ? rows - 1 : status_row);
           }
           return static_cast<bool>(shown);
         },
@@ -267,8 +290,9 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   // The screenshot holds the banner and the result line, drawn on the screen.
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 1, 24, 2), "Quorlane [Advanced] [ZR]");
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 4, 8, 15), "Result: ");
-  // 200 x 60 cannot show every pixel: the picture takes 55 rows, the text rows the rest.
-  const TerminalLayout layout = layout_terminal(200, 60, {1, 1});
+  // 200 x 60 less the status row cannot show every pixel: the picture takes 54 rows, the text
+  // rows the rest.
+  const TerminalLayout layout = layout_terminal(200, 59, {1, 1});
   ASSERT_EQ(layout.text_row_count, 5);
   EXPECT_TRUE(wait_until_pane_shows(session, 200, 60, layout));
   const std::string capture = session.capture(true);
@@ -278,6 +302,11 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   EXPECT_EQ(text_colour(pane, layout, 0), (Colour{0, 170, 0}));
   EXPECT_TRUE(text_row(lines, layout, 3).starts_with("Result: ")) << text_row(lines, layout, 3);
   EXPECT_EQ(text_colour(pane, layout, 3), (Colour{255, 255, 255}));
+  // The last row tells the state, outside the frame: done, the result, and that a key ends it.
+  const std::string result = text_row(lines, layout, 3).substr(9, 20);
+  EXPECT_EQ(lines[59], "Quorlane: done, Result: " + result.substr(0, result.find(' ')) +
+                           "; press a key to end")
+      << lines[59];
 
   session.type("x");
   expect_clean_end(session);
@@ -286,6 +315,86 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const std::string& line) {
     return line.starts_with("$ ax");
   })) << session.capture();
+}
+
+// GNU screen's sessions of a test, in a socket folder of its own, ended by their process ids.
+class ScreenSessions {
+ public:
+  ScreenSessions() : folder_(testing::temporary_path("screen")) {
+    std::filesystem::create_directory(folder_);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+  }
+  ~ScreenSessions() {
+    // "12345.pts-3.host	(Detached)": the number is the session's process id.
+    std::istringstream sessions(testing::shell_output("SCREENDIR=" + folder_ + " screen -ls"));
+    std::string line;
+    while (std::getline(sessions, line)) {
+      const std::size_t start = line.find_first_not_of(" \t");
+      if (start == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[start])))
+        continue;
+      const std::size_t dot = line.find('.', start);
+      if (dot != std::string::npos) ::kill(std::stoi(line.substr(start, dot - start)), SIGTERM);
+    }
+    std::this_thread::sleep_for(200ms);
+    std::filesystem::remove_all(folder_);
+  }
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
+// The cells' colours are the nearest that the terminal shows, by what its TERM (and COLORTERM)
+// tell: tmux with the TERM it sets (256 colours), and GNU screen with the TERM it sets under a
+// plain xterm (screen, 8 colours), whose 24-bit colours would come out as other colours.
+TEST_F(TerminalDisplayTest, ColoursAreTheNearestTheTerminalShows) {
+  const struct {
+    const char* name;
+    const char* setup;        // typed first at the pane's shell; null: none
+    const char* environment;  // for the run
+    ColourDepth depth;
+  } cases[] = {
+      {"tmux", nullptr, "env -u COLORTERM TERM=tmux-256color", ColourDepth::palette256},
+      {"GNU screen", "export TERM=xterm SHELL=/bin/bash SCREENDIR=@; exec screen -U -q",
+       "env -u COLORTERM", ColourDepth::palette8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScreenSessions screens;
+    const TmuxSession session(100, 40);
+    ASSERT_TRUE(session.started());
+    if (c.setup != nullptr) {
+      std::string setup = c.setup;
+      setup.replace(setup.find('@'), 1, screens.folder());
+      session.type(setup, true);
+      ASSERT_TRUE(session.wait_for(
+          [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; }, 10s));
+      std::this_thread::sleep_for(500ms);
+    }
+    std::filesystem::remove(screenshot_);
+    run_.emplace(session, c.environment, "--display=terminal --screenshot=" + screenshot_);
+    if (c.setup == nullptr) {
+      ASSERT_TRUE(session.wait_for(
+          [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; }, 20s));
+    } else {
+      ASSERT_TRUE(session.wait_for_text("Progress:", 20s)) << session.capture();
+    }
+    ASSERT_TRUE(wait_for_final_wait(session)) << session.capture();
+    const ColourDepthForm& depth = colour_depth_form(c.depth);
+    const TerminalLayout layout = layout_terminal(100, 39, {1, 1});
+    EXPECT_TRUE(wait_until_pane_shows(session, 100, 40, layout, depth));
+    // The text rows in their colours: the banner green, the result white.
+    const auto pane = parse_capture(session.capture(true));
+    EXPECT_EQ(text_colour(pane, layout, 0), of(depth.nearest(Rgb{0, 170, 0})));
+    EXPECT_EQ(text_colour(pane, layout, 3), of(depth.nearest(Rgb{255, 255, 255})));
+    session.type("x");
+    ASSERT_TRUE(run_->wait_for_exit(10s)) << session.capture();
+    EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
+    if (c.setup == nullptr) {
+      EXPECT_TRUE(run_->terminal_as_found());
+    }
+    run_.reset();
+  }
 }
 
 // Many passes on the terminal: the final wait comes once, after the last pass, the summary of
@@ -297,7 +406,7 @@ TEST_F(TerminalDisplayTest, ManyPassesWaitOnceAndLeaveTheirSummaryOnTheTerminal)
   const std::string report = testing::temporary_path("terminal.json");
   ASSERT_TRUE(start_in(session, "--display=terminal --runs=2 --warmup=1 --report=" + report));
   ASSERT_TRUE(wait_for_final_wait(session));
-  EXPECT_TRUE(wait_until_pane_shows(session, 200, 60, layout_terminal(200, 60, {1, 1})));
+  EXPECT_TRUE(wait_until_pane_shows(session, 200, 60, layout_terminal(200, 59, {1, 1})));
   EXPECT_EQ(session.capture().find("runs"), std::string::npos) << "the summary came early";
 
   session.type("x");
@@ -307,6 +416,11 @@ TEST_F(TerminalDisplayTest, ManyPassesWaitOnceAndLeaveTheirSummaryOnTheTerminal)
     return line.find(" s (median ") != std::string::npos && line.ends_with(" s, 2 runs");
   });
   EXPECT_NE(summary, after.end()) << session.capture();
+  // The last pass's result comes first.
+  const auto result = std::find_if(after.begin(), after.end(), [](const std::string& line) {
+    return line.starts_with("Result: ") && line.find("(monotonic clock: ") != std::string::npos;
+  });
+  EXPECT_LT(result, summary) << session.capture();
 
   // Inside tmux the terminal display draws in cells without asking.
   const nlohmann::json written = nlohmann::json::parse(testing::read_file(report));
@@ -343,15 +457,20 @@ TEST_F(TerminalDisplayTest, FollowsAResizeToATerminalTooSmallForAPicture) {
   ASSERT_TRUE(wait_for_final_wait(session));
 
   // No picture, only the text rows, cut to 30 columns; what the 100 x 30 screen showed
-  // before is gone.
-  const TerminalLayout layout = layout_terminal(30, 10, {1, 1});
+  // before is gone. The last row is the status, cut to 29 columns.
+  const TerminalLayout layout = layout_terminal(30, 9, {1, 1});
   ASSERT_EQ(layout.picture.width, 0);
-  EXPECT_TRUE(wait_until_pane_shows(session, 100, 30, layout));
+  EXPECT_TRUE(
+      wait_until_pane_shows(session, 100, 30, layout, colour_depth_form(ColourDepth::direct), 9));
   const auto lines = plain_lines(session.capture());
   EXPECT_EQ(text_row(lines, layout, 0).substr(0, 24), "Quorlane [Advanced] [ZR]");
   EXPECT_TRUE(text_row(lines, layout, 3).starts_with("Result: ")) << session.capture();
+  const std::string shown_result = text_row(lines, layout, 3).substr(9);
+  EXPECT_EQ(lines[9], ("Quorlane: done, Result: " + shown_result.substr(0, shown_result.find(' ')) +
+                       "; press a key to end")
+                          .substr(0, 29));
   for (std::size_t row = 0; row < lines.size(); ++row) {
-    const std::size_t limit = row < 5 ? 30 : 0;
+    const std::size_t limit = row < 5 ? 30 : row == 9 ? 29 : 0;
     const std::size_t used = lines[row].find_last_not_of(' ');
     EXPECT_TRUE(used == std::string::npos || used < limit) << "row " << row << ": " << lines[row];
   }

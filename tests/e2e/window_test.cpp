@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,11 @@ constexpr auto workload_timeout = 600s;
 constexpr auto early_key_allowance = 400ms;
 // How long the window is given to show a frame (it refreshes dozens of times a second).
 constexpr auto show_timeout = 10s;
+// The run's window by its title, whatever the run's state.
+const std::string quorlane_window = "Quorlane.*";
+
+// The line that a run shown on the screen leaves on its terminal after the end.
+const std::regex result_after_end(R"(\nResult:  \d+\.\d+ \(monotonic clock: \d+\.\d{3} s\)\n)");
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -55,7 +62,7 @@ class WindowTest : public ::testing::Test {
   // The run's window, once it has opened (0 if it does not within the time).
   unsigned long wait_for_window(WatchedProgram& program) {
     for (int i = 0; i < 3000 && program.running(); ++i) {
-      if (const unsigned long window = server_.find_window("Quorlane")) return window;
+      if (const unsigned long window = server_.find_window(quorlane_window)) return window;
       std::this_thread::sleep_for(10ms);
     }
     return 0;
@@ -144,7 +151,9 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   server_.press_key(window, "space");
   for (const char* key : {"ctrl+c", "ctrl+backslash", "ctrl+z"})
     server_.press_key(window, key);
-  ASSERT_FALSE(std::filesystem::exists(screenshot)) << "the workload ended before the early key";
+  ASSERT_FALSE(std::filesystem::exists(screenshot))
+      << "the workload ended before the early key: " << run.standard_error()
+      << run.standard_output().substr(0, 200);
   ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << run.standard_error();
   ASSERT_FALSE(run.wait_for_end(early_key_allowance))
       << "a key pressed during the workload ended the final wait";
@@ -164,7 +173,7 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   server_.press_key(window, "x");
   ASSERT_TRUE(run.wait_for_end(10s)) << "a key after the final wait began did not end it";
   EXPECT_EQ(run.exit_status(), 0) << run.standard_error();
-  EXPECT_EQ(server_.find_window("Quorlane"), 0u) << "the window stayed open";
+  EXPECT_EQ(server_.find_window(quorlane_window), 0u) << "the window stayed open";
   // The report tells where the run was shown.
   const nlohmann::json shown = nlohmann::json::parse(testing::read_file(report)).at("run");
   EXPECT_EQ(shown.at("display"), "window");
@@ -180,13 +189,14 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
   const testing::TmuxSession session(100, 30);
   ASSERT_TRUE(session.started());
   const std::string screenshot = testing::temporary_path("console.png");
+  std::filesystem::remove(screenshot);  // one that a failed run left
   session.type("DISPLAY=" + server_.display() + " " + testing::shell_quote(QUORLANE_BINARY) +
                    " --display=window --scale=1 --screenshot=" + screenshot +
                    "; echo \"exit\"\"=$?\"",
                true);
   unsigned long window = 0;
   for (int i = 0; i < 500 && window == 0; ++i) {
-    window = server_.find_window("Quorlane");
+    window = server_.find_window(quorlane_window);
     std::this_thread::sleep_for(20ms);
   }
   ASSERT_NE(window, 0u) << session.capture();
@@ -194,6 +204,15 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
     std::this_thread::sleep_for(20ms);
   }
   ASSERT_TRUE(std::filesystem::exists(screenshot)) << session.capture();
+  // At the final wait the title tells the result, and that a key ends the wait.
+  std::string title;
+  for (int i = 0; i < 250 && !title.ends_with("; press a key to end"); ++i) {
+    title = server_.window_name(window);
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(std::regex_match(
+      title, std::regex(R"(Quorlane: done, Result: \d+\.\d+; press a key to end)")))
+      << title;
   // The screenshot is written just before the wait begins: a key pressed in between belongs
   // to the workload, so the key is pressed again until one ends the wait.
   bool ended = false;
@@ -203,6 +222,13 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
   }
   ASSERT_TRUE(ended) << session.capture();
   EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
+  // The result stays on the terminal, the same as in the title.
+  const std::string pane = session.capture();
+  EXPECT_TRUE(std::regex_search(pane, result_after_end)) << pane;
+  const std::string result = title.substr(title.find("Result: ") + 8);
+  EXPECT_NE(pane.find("Result:  " + result.substr(0, result.find(';')) + " (monotonic"),
+            std::string::npos)
+      << pane;
   const IndexedImage frame = testing::read_png(screenshot);
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 1, 24, 2), "Quorlane [Advanced] [ZR]");
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 2, 20, 2), "by the Quorlane team");
@@ -244,10 +270,114 @@ TEST_F(WindowTest, RunsToItsEndWithAStandardStreamClosed) {
     std::filesystem::remove(screenshot);
     // The next run's window is looked for by its title: this one's must be gone first.
     const auto give_up_at = std::chrono::steady_clock::now() + 10s;
-    while (server_.find_window("Quorlane") != 0 && std::chrono::steady_clock::now() < give_up_at) {
+    while (server_.find_window(quorlane_window) != 0 &&
+           std::chrono::steady_clock::now() < give_up_at) {
       std::this_thread::sleep_for(20ms);
     }
   }
+}
+
+// The title says whether the run is going; closing the window during the run ends it at once
+// (130), closing it at the final wait ends it as a key does (0), with the result left on the
+// terminal.
+TEST_F(WindowTest, TitleTellsTheStateAndClosingAtTheFinalWaitIsAKey) {
+  // A window manager shows the title, and closes the window as its close button does.
+  ASSERT_TRUE(server_.start_window_manager(0));
+  const testing::TmuxSession session(100, 30);
+  ASSERT_TRUE(session.started());
+  const std::string screenshot = testing::temporary_path("closed-at-wait.png");
+  std::filesystem::remove(screenshot);  // one that a failed run left
+  session.type("DISPLAY=" + server_.display() + " " + testing::shell_quote(QUORLANE_BINARY) +
+                   " --display=window --scale=1 --screenshot=" + screenshot +
+                   "; echo \"exit\"\"=$?\"",
+               true);
+  unsigned long window = 0;
+  for (int i = 0; i < 500 && window == 0; ++i) {
+    window = server_.find_window(quorlane_window);
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_NE(window, 0u) << session.capture();
+  // Until the final wait, the title says the run is going, and nothing more (the run is short:
+  // WindowTest.TitleSaysRunningWhileTheWorkloadRuns holds one still to look).
+  while (!std::filesystem::exists(screenshot)) {
+    const std::string title = server_.window_name(window);
+    if (std::filesystem::exists(screenshot)) break;
+    EXPECT_EQ(title, "Quorlane: running");
+    ASSERT_EQ(session.capture().find("exit="), std::string::npos) << session.capture();
+  }
+  std::string title;
+  for (int i = 0; i < 250 && !title.ends_with("; press a key to end"); ++i) {
+    title = server_.window_name(window);
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(title.ends_with("; press a key to end")) << title;
+  ASSERT_TRUE(server_.ask_to_close(window));
+  ASSERT_TRUE(session.wait_for_text("exit=", 10s)) << session.capture();
+  const std::string pane = session.capture();
+  EXPECT_NE(pane.find("exit=0"), std::string::npos) << pane;
+  EXPECT_TRUE(std::regex_search(pane, result_after_end)) << pane;
+  std::filesystem::remove(screenshot);
+}
+
+// During the workload the title says so: the run, stopped as soon as its window is there, is
+// looked at while it cannot go on.
+TEST_F(WindowTest, TitleSaysRunningWhileTheWorkloadRuns) {
+  const std::string screenshot = testing::temporary_path("running.png");
+  std::filesystem::remove(screenshot);
+  WatchedProgram run({"--display=window", "--scale=1", "--screenshot=" + screenshot});
+  const unsigned long window = wait_for_window(run);
+  ASSERT_NE(window, 0u) << run.standard_error();
+  ASSERT_EQ(::kill(run.pid(), SIGSTOP), 0);
+  const bool waiting = std::filesystem::exists(screenshot);
+  const std::string title = server_.window_name(window);
+  ASSERT_EQ(::kill(run.pid(), SIGCONT), 0);
+  ASSERT_FALSE(waiting) << "the workload was over before its window was found";
+  EXPECT_EQ(title, "Quorlane: running");
+  ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << run.standard_error();
+  for (int attempt = 0; attempt < 10 && run.running(); ++attempt) {
+    server_.press_key(window, "x");
+    run.wait_for_end(2s);
+  }
+  EXPECT_EQ(run.exit_status(), 0);
+  std::filesystem::remove(screenshot);
+}
+
+// With a window manager whose panel takes the top of the screen, a window too large for the
+// rest opens at the largest scale that fits, inside the work area, and says so.
+TEST_F(WindowTest, WindowNeverOpensLargerThanTheWorkArea) {
+  ASSERT_TRUE(server_.start_window_manager(100));
+  const WindowGeometry area = server_.work_area();
+  ASSERT_EQ(area.y, 100);
+  ASSERT_EQ(area.height, 924);
+  const std::string screenshot = testing::temporary_path("scaled.png");
+  std::filesystem::remove(screenshot);  // one that a failed run left
+  WatchedProgram run({"--display=window", "--scale=8", "--screenshot=" + screenshot});
+  const unsigned long window = wait_for_window(run);
+  ASSERT_NE(window, 0u) << run.standard_error();
+  // 2560 x 1920 does not fit 1280 x 924; 1280 x 960 neither; 960 x 720 does.
+  WindowGeometry placed;
+  for (int i = 0; i < 100; ++i) {
+    placed = server_.absolute_geometry(window);
+    if (placed.width == 960) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(placed.width, 960);
+  EXPECT_EQ(placed.height, 720);
+  EXPECT_GE(placed.x, area.x);
+  EXPECT_GE(placed.y, area.y);
+  EXPECT_LE(placed.x + placed.width, area.x + area.width);
+  EXPECT_LE(placed.y + placed.height, area.y + area.height);
+  ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << run.standard_error();
+  for (int attempt = 0; attempt < 10 && run.running(); ++attempt) {
+    server_.press_key(window, "x");
+    run.wait_for_end(2s);
+  }
+  ASSERT_FALSE(run.running());
+  EXPECT_EQ(run.exit_status(), 0);
+  EXPECT_EQ(run.standard_error(),
+            "quorlane: a window of 2560 x 1920 (--scale=8) is larger than the screen's usable "
+            "1280 x 924: it opens at --scale=3, 960 x 720\n");
+  std::filesystem::remove(screenshot);
 }
 
 TEST_F(WindowTest, LosingTheXServerEndsTheRunAsAClosedWindowDoes) {

@@ -47,6 +47,17 @@ int PaneRun::pid() const {
   return pid;
 }
 
+std::string PaneRun::settings_before() const {
+  std::string settings;
+  session_.wait_for(
+      [&](const std::string&) {
+        settings = read_file(before_);
+        return !settings.empty() && settings.back() == '\n';
+      },
+      std::chrono::seconds(10));
+  return settings;
+}
+
 ::testing::AssertionResult PaneRun::terminal_as_found() const {
   const bool recorded = session_.wait_for(
       [&](const std::string&) {

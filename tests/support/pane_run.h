@@ -31,6 +31,10 @@ class PaneRun {
   // The process id of the run, once it has started (-1 if it does not within seconds).
   int pid() const;
 
+  // The settings (stty -g) that the shell recorded before the run, once it has (empty if it
+  // does not within seconds).
+  std::string settings_before() const;
+
   // After the end: the settings recorded after the run equal those before it, the pane is on
   // its normal screen and the cursor is shown.
   ::testing::AssertionResult terminal_as_found() const;

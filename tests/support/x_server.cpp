@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string_view>
 
@@ -60,6 +62,11 @@ XvfbServer::XvfbServer() {
 }
 
 XvfbServer::~XvfbServer() {
+  if (window_manager_pid_ > 0) {
+    ::kill(window_manager_pid_, SIGTERM);
+    ::waitpid(window_manager_pid_, nullptr, 0);
+    std::remove(window_manager_config_.c_str());
+  }
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
@@ -83,6 +90,61 @@ void XvfbServer::kill_now() {
 
 std::string XvfbServer::with_display(const std::string& command) const {
   return shell_output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+}
+
+bool XvfbServer::start_window_manager(int top_margin) {
+  window_manager_config_ = temporary_path("openbox-rc.xml");
+  {
+    std::ofstream config(window_manager_config_);
+    config << "<?xml version=\"1.0\"?>\n"
+              "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><margins><top>"
+           << top_margin
+           << "</top><bottom>0</bottom><left>0</left><right>0</right></margins>"
+              "</openbox_config>\n";
+  }
+  window_manager_pid_ = start_client({"openbox", "--config-file", window_manager_config_});
+  if (window_manager_pid_ < 0) return false;
+  for (int i = 0; i < 500; ++i) {
+    if (work_area().height > 0) return true;
+    ::usleep(20000);
+  }
+  return false;
+}
+
+WindowGeometry XvfbServer::work_area() const {
+  // _NET_WORKAREA(CARDINAL) = x, y, width, height, ... (one for each desktop)
+  const std::string line = with_display("xprop -root _NET_WORKAREA");
+  const std::size_t equals = line.find('=');
+  WindowGeometry area;
+  if (equals == std::string::npos) return area;
+  std::istringstream values(line.substr(equals + 1));
+  char comma = 0;
+  values >> area.x >> comma >> area.y >> comma >> area.width >> comma >> area.height;
+  if (!values) return {};
+  return area;
+}
+
+std::string XvfbServer::window_name(unsigned long window) const {
+  std::string name = with_display("xdotool getwindowname " + std::to_string(window));
+  while (!name.empty() && name.back() == '\n')
+    name.pop_back();
+  return name;
+}
+
+WindowGeometry XvfbServer::absolute_geometry(unsigned long window) const {
+  std::istringstream lines(with_display("xwininfo -id " + std::to_string(window)));
+  WindowGeometry geometry;
+  std::string line;
+  const auto value = [](const std::string& text) {
+    return std::atoi(text.c_str() + text.find(':') + 1);
+  };
+  while (std::getline(lines, line)) {
+    if (line.find("Absolute upper-left X:") != std::string::npos) geometry.x = value(line);
+    if (line.find("Absolute upper-left Y:") != std::string::npos) geometry.y = value(line);
+    if (line.find("  Width:") != std::string::npos) geometry.width = value(line);
+    if (line.find("  Height:") != std::string::npos) geometry.height = value(line);
+  }
+  return geometry;
 }
 
 unsigned long XvfbServer::find_window(const std::string& name) const {
@@ -116,8 +178,10 @@ void XvfbServer::resize(unsigned long window, int width, int height) const {
 }
 
 std::vector<std::uint8_t> XvfbServer::capture(unsigned long window) const {
+  // Now and then import waits, with the server grabbed, for an event that never comes: it is
+  // given a few seconds, and a photograph that it did not take is empty (the callers retry).
   const std::string pixels =
-      with_display("import -window " + std::to_string(window) + " -depth 8 rgb:-");
+      with_display("timeout 5 import -window " + std::to_string(window) + " -depth 8 rgb:-");
   return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
 }
 
@@ -126,7 +190,8 @@ void XvfbServer::press_key(unsigned long window, const std::string& key) const {
 }
 
 int XvfbServer::start_client(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& environment) const {
+                             const std::vector<std::string>& environment,
+                             const std::string& error_path) const {
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::string_view(*e).starts_with("DISPLAY=")) continue;
@@ -147,7 +212,9 @@ int XvfbServer::start_client(const std::vector<std::string>& argv,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                   error_path.empty() ? "/dev/null" : error_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

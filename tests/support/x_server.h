@@ -33,8 +33,20 @@ class XvfbServer {
   bool started() const { return !display_.empty(); }
   const std::string& display() const { return display_; }  // ":N"
 
-  // The first window whose name is exactly `name`; 0 while there is none.
+  // Starts a window manager (openbox) on the server that keeps `top_margin` pixels at the top
+  // of the screen free, as a panel would: the work area it announces is the rest. Whether it
+  // announced it within seconds. It is stopped, by its process id, before the server.
+  bool start_window_manager(int top_margin);
+  // The work area that the window manager announces (_NET_WORKAREA); zero without one.
+  WindowGeometry work_area() const;
+
+  // The first window whose whole name matches the regular expression `name`, as xdotool reads
+  // it (a plain name matches itself); 0 while there is none.
   unsigned long find_window(const std::string& name) const;
+  // A window's name (its title).
+  std::string window_name(unsigned long window) const;
+  // Where a window stands on the screen, its frame's top-left corner included (xwininfo).
+  WindowGeometry absolute_geometry(unsigned long window) const;
   WindowGeometry geometry(unsigned long window) const;
   void resize(unsigned long window, int width, int height) const;
   // The window's pixels, red, green and blue, row by row; empty if it could not be read.
@@ -47,14 +59,18 @@ class XvfbServer {
   bool destroy(unsigned long window) const;
 
   // Starts `argv` as a client of this server, with the test's environment, DISPLAY set to
-  // this server and the `environment` entries ("NAME=value") added; its process id, or -1.
+  // this server and the `environment` entries ("NAME=value") added, its standard error going
+  // to `error_path` (none: nowhere); its process id, or -1.
   int start_client(const std::vector<std::string>& argv,
-                   const std::vector<std::string>& environment = {}) const;
+                   const std::vector<std::string>& environment = {},
+                   const std::string& error_path = "") const;
 
  private:
   std::string with_display(const std::string& command) const;
 
   int pid_ = -1;
+  int window_manager_pid_ = -1;
+  std::string window_manager_config_;
   std::string display_;
 };
 

@@ -88,11 +88,13 @@ ReportLine format_report_line(std::uint16_t error_number, CallSite site) noexcep
 }
 
 void raise_flagged_arithmetic_fault() noexcept {
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
   if (std::fetestexcept(FE_DIVBYZERO))
     raise_runtime_error(error_division_by_zero, noted_call_site());
   if (std::fetestexcept(FE_INVALID | FE_OVERFLOW)) {
     raise_runtime_error(error_overflow, noted_call_site());
   }
+#endif
 }
 
 void note_call_site(CallSite site) noexcept {

@@ -1,6 +1,7 @@
 // Numbered run-time errors: the message table and the report that ends the program.
 #pragma once
 
+#include <cfenv>
 #include <cstdint>
 #include <string_view>
 
@@ -50,5 +51,15 @@ CallSite noted_call_site() noexcept;
 // the last look raises error 6, a division by zero error 11, at the site noted before.
 inline bool arithmetic_faults_by_flags = false;
 void raise_flagged_arithmetic_fault() noexcept;
+
+// Whether the floating-point environment has those three flags at all: the standard defines
+// each macro exactly where the exception is supported. WebAssembly has none; there the
+// explicit checks of the operations (checked_arithmetic.h, round_to_int16, plot_point) find
+// every fault that the operations can meet.
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
+inline constexpr bool exception_flags_available = true;
+#else
+inline constexpr bool exception_flags_available = false;
+#endif
 
 }  // namespace quorlane

@@ -91,7 +91,7 @@ void start_program(ProgramEntry program) {
     flush_output();
   }
   host::establish_arithmetic_settings();
-  arithmetic_faults_by_flags = !host::arithmetic_faults_trap();
+  arithmetic_faults_by_flags = exception_flags_available && !host::arithmetic_faults_trap();
   host::take_over_machine();
 
   const host::ConsoleState console = host::console_state();

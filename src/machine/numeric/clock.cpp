@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "machine/numeric/checked_arithmetic.h"
 #include "machine/platform.h"
 
 namespace quorlane {
@@ -13,12 +14,12 @@ float read_clock() {
   // Every step is exact up to the division; the quotient, rounded to a double and then to a
   // single, is the single nearest to the exact hundredths / 100.
   double value = minutes_of_day;
-  value = value * 60;
-  value = value + now.second;
-  value = value * 100;
-  value = value + now.hundredths;
-  value = value / 100;
-  return static_cast<float>(value);
+  value = checked_product(value, 60);
+  value = checked_sum(value, now.second);
+  value = checked_product(value, 100);
+  value = checked_sum(value, now.hundredths);
+  value = checked_quotient(value, 100);
+  return checked_single(value);
 }
 
 }  // namespace quorlane

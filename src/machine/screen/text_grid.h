@@ -27,11 +27,14 @@ using TextGridSnapshot = std::array<TextCell, text_grid_size>;
 namespace text_grid_detail {
 
 // Code in the low byte, colour in the high one. The drawing thread writes the grid while a
-// display thread may read it, so, as with video memory, every access is a relaxed atomic one.
-alignas(64) inline std::uint16_t cells[text_grid_size]{};
+// display thread may read it, so, as with video memory, every cell is an atomic one, accessed
+// with relaxed order.
+using SharedCell = std::atomic<std::uint16_t>;
+static_assert(sizeof(SharedCell) == 2 && SharedCell::is_always_lock_free);
+alignas(64) inline SharedCell cells[text_grid_size]{};
 
-inline std::atomic_ref<std::uint16_t> cell(std::size_t index) noexcept {
-  return std::atomic_ref<std::uint16_t>(cells[index]);
+inline SharedCell& cell(std::size_t index) noexcept {
+  return cells[index];
 }
 
 }  // namespace text_grid_detail

@@ -14,20 +14,23 @@ inline constexpr std::size_t video_size = std::size_t{video_width} * video_heigh
 inline constexpr std::size_t dac_table_size = 768;  // 256 colours of red, green, blue, 0 ... 63
 
 // The drawing thread stores into these while a display thread may be showing them, so every
-// access goes through a relaxed atomic reference: on x86-64 and AArch64 that is the plain byte
-// load or store that the hardware does anyway, with no fence and no lock, and it makes the
-// sharing well-defined (ThreadSanitizer sees the accesses as atomic).
+// byte is an atomic one, accessed with relaxed order: on x86-64, AArch64 and WebAssembly that
+// is the plain byte load or store that the hardware does anyway, with no fence and no lock,
+// and it makes the sharing well-defined (ThreadSanitizer sees the accesses as atomic).
+using SharedByte = std::atomic<std::uint8_t>;
+static_assert(sizeof(SharedByte) == 1 && SharedByte::is_always_lock_free);
+
 // One byte past the screen takes the stores of points that the clip leaves out.
 inline constexpr std::size_t video_sink_offset = video_size;
-alignas(64) inline std::uint8_t video_memory[video_size + 1]{};
-alignas(64) inline std::uint8_t dac_registers[dac_table_size]{};
+alignas(64) inline SharedByte video_memory[video_size + 1]{};
+alignas(64) inline SharedByte dac_registers[dac_table_size]{};
 
 inline void store_video_byte(std::size_t offset, std::uint8_t value) noexcept {
-  std::atomic_ref<std::uint8_t>(video_memory[offset]).store(value, std::memory_order_relaxed);
+  video_memory[offset].store(value, std::memory_order_relaxed);
 }
 
 inline std::uint8_t load_video_byte(std::size_t offset) noexcept {
-  return std::atomic_ref<std::uint8_t>(video_memory[offset]).load(std::memory_order_relaxed);
+  return video_memory[offset].load(std::memory_order_relaxed);
 }
 
 void fill_video_bytes(std::size_t offset, std::size_t count, std::uint8_t value) noexcept;

@@ -113,7 +113,8 @@ void poll_keys_among_answers() noexcept {
 }  // namespace
 
 bool terminal_keyboard_present() noexcept {
-  return standard_input_is_terminal();
+  // A terminal whose foreground is another job gives its keys to that job.
+  return standard_input_is_terminal() && standard_input_in_foreground();
 }
 
 void expect_late_terminal_answers() noexcept {

@@ -18,6 +18,7 @@ namespace quorlane {
 // (and reading would take it from the shell); it is reported as the space bar's make code.
 inline constexpr std::uint8_t scan_terminal_byte = scan_space;
 
+// A terminal on standard input in whose foreground the process is.
 bool terminal_keyboard_present() noexcept;
 
 // The terminal did not answer the display's queries within their bound: its answers may come

@@ -43,6 +43,9 @@ std::atomic<int> shared_output_flags{-1};
 
 // Set when the terminal was taken over again after a stop: the display draws all anew.
 std::atomic<bool> redraw_requested{false};
+// Whether the settings were ever changed: only then are they put back, so that a run whose
+// terminal belongs to another job meanwhile never writes them.
+std::atomic<bool> settings_changed{false};
 
 // The terminal display's screen and the writes of its frames. Once `display_output_closed`
 // is set, no new write begins; giving the screen back then waits for the writes still under
@@ -193,6 +196,20 @@ class DescribedTerminal {
     return true;
   }
 
+  // The numeric capability `name`; 0 where the description has none.
+  int number(const char* name) const {
+    const int value = ::tigetnum(name);
+    return value > 0 ? value : 0;
+  }
+
+  // Whether the description has `name` as a flag, or as a number or string of its own
+  // (terminfo's extended capabilities come in any of the three).
+  bool has(const char* name) const {
+    if (::tigetflag(name) > 0 || ::tigetnum(name) > 0) return true;
+    const char* const value = ::tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
+  }
+
  private:
   void put_back_previous() {
     if (cur_term != previous_) ::del_curterm(cur_term);
@@ -228,6 +245,8 @@ TerminalDescription read_terminal_description(const char* name) {
   const bool addresses_cursor = terminal.take(sequences.move_cursor, "cup", 2);
   terminal.take(sequences.move_forward, "cuf", 1);
   description.can_show_display = addresses_cursor && (alternate_screen || clears);
+  description.colours = terminal.number("colors");
+  description.direct_colour = terminal.has("RGB") || terminal.has("Tc");
   return description;
 }
 
@@ -284,6 +303,24 @@ bool standard_output_is_terminal() noexcept {
   return ::isatty(STDOUT_FILENO) == 1;
 }
 
+namespace {
+
+bool in_foreground_of(int fd) noexcept {
+  // A terminal that is not the controlling one has no foreground for this process (ENOTTY).
+  const pid_t foreground = ::tcgetpgrp(fd);
+  return foreground < 0 || foreground == ::getpgrp();
+}
+
+}  // namespace
+
+bool standard_input_in_foreground() noexcept {
+  return in_foreground_of(STDIN_FILENO);
+}
+
+bool standard_output_in_foreground() noexcept {
+  return in_foreground_of(STDOUT_FILENO);
+}
+
 void record_startup_terminal() noexcept {
   if (terminal_recorded.load(std::memory_order_acquire)) return;
   record(STDIN_FILENO, startup_input);
@@ -296,7 +333,9 @@ void record_startup_terminal() noexcept {
 
 void enter_key_input_mode() noexcept {
   record_startup_terminal();
-  if (!startup_input.recorded || key_input_mode_entered.exchange(true)) return;
+  if (!startup_input.recorded || !standard_input_in_foreground()) return;
+  if (key_input_mode_entered.exchange(true)) return;
+  settings_changed.store(true);
   termios settings = startup_input.settings;
   // No line editing, echo or signal keys, and no output flow control either: Ctrl-S would
   // otherwise stop the display's output until Ctrl-Q, and every key is a key.
@@ -311,7 +350,7 @@ void enter_key_input_mode() noexcept {
 void restore_startup_terminal() noexcept {
   // The settings first: tcsetattr needs nothing of the terminal, while the screen's sequence
   // needs it to read.
-  if (terminal_recorded.load(std::memory_order_acquire)) {
+  if (terminal_recorded.load(std::memory_order_acquire) && settings_changed.load()) {
     // TCSANOW, not TCSAFLUSH: the keys typed meanwhile stay queued for whatever reads next.
     put_back(STDOUT_FILENO, startup_output);
     put_back(STDIN_FILENO, startup_input);
@@ -322,7 +361,7 @@ void restore_startup_terminal() noexcept {
 }
 
 void restore_terminal_after_crash() noexcept {
-  if (terminal_recorded.load(std::memory_order_acquire)) {
+  if (terminal_recorded.load(std::memory_order_acquire) && settings_changed.load()) {
     put_back(STDOUT_FILENO, startup_output);
     put_back(STDIN_FILENO, startup_input);
   }
@@ -335,8 +374,7 @@ void restore_terminal_after_crash() noexcept {
 
 void take_over_terminal_again() noexcept {
   // A run continued in the background (bg) leaves the terminal to the shell.
-  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
-  if (foreground >= 0 && foreground != ::getpgrp()) return;
+  if (!standard_input_in_foreground()) return;
   if (key_input_mode_entered.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &key_input_settings);
   if (display_screen_entered.load() && begin_display_output()) {
     write_within(STDOUT_FILENO, enter_screen_sequence.bytes.data(), enter_screen_sequence.size,

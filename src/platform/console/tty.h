@@ -27,6 +27,8 @@ struct TerminalSequences {
 struct TerminalDescription {
   bool found = false;             // the terminfo database knows the terminal type
   bool can_show_display = false;  // it addresses the cursor and has an alternate screen or a clear
+  int colours = 0;                // its number of colours (colors); 0 where it gives none
+  bool direct_colour = false;     // it takes 24-bit colours (RGB or Tc)
   TerminalSequences sequences;
 };
 
@@ -51,21 +53,29 @@ void append_with_parameters(std::string& out, const std::string& format, int fir
 bool standard_input_is_terminal() noexcept;
 bool standard_output_is_terminal() noexcept;
 
+// Whether the process is in the foreground of the terminal on standard input (output): false
+// only where that terminal is the controlling terminal and another process group (the shell,
+// or another job) is its foreground. A run in the background never changes its terminal.
+bool standard_input_in_foreground() noexcept;
+bool standard_output_in_foreground() noexcept;
+
 // Records the termios settings of standard input and standard output where they are
 // terminals, and registers restore_startup_terminal as a give-back step (and
 // restore_terminal_after_crash as a crash step). Call once, at
 // start-up, before anything else touches them.
 void record_startup_terminal() noexcept;
 
-// Standard input, where it is a terminal, in non-canonical mode without echo and without
-// signal keys: a key going down is a byte arriving, and Ctrl-C is a key like any other.
-// Records the terminal first if record_startup_terminal has not. Idempotent.
+// Standard input, where it is a terminal in whose foreground the process is, in non-canonical
+// mode without echo and without signal keys: a key going down is a byte arriving, and Ctrl-C is
+// a key like any other. Records the terminal first if record_startup_terminal has not.
+// Idempotent.
 void enter_key_input_mode() noexcept;
 
 // Puts back what record_startup_terminal found: the termios settings first (without flushing
-// the input, so that typed keys stay queued for the shell), then the normal screen buffer and
-// the cursor, if the terminal display had changed them, written within a bound of a few
-// hundred milliseconds however the terminal reads. Async-signal-safe, idempotent.
+// the input, so that typed keys stay queued for the shell) if enter_key_input_mode changed
+// them, then the normal screen buffer and the cursor, if the terminal display had changed
+// them, written within a bound of a few hundred milliseconds however the terminal reads.
+// Async-signal-safe, idempotent.
 void restore_startup_terminal() noexcept;
 
 // What a crash can do of restore_startup_terminal, in a signal handler on any thread: leaves

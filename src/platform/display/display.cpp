@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "machine/keys/key_wait.h"
 #include "platform/display/none_backend.h"
 #include "platform/display/refresh_loop.h"
 #include "platform/display/terminal_backend.h"
@@ -22,8 +23,14 @@ DisplayBackend* window_backend = nullptr;
 DisplayBackend* display = &none_backend;
 bool display_up = false;
 
-// Closing the window ends the program at once, from the display thread.
+// Closing the window during the final wait ends it as a key does, and the program then ends
+// as after any complete run; closing it at any other time ends the program at once, from the
+// display thread.
 void on_window_closed() {
+  if (key_wait_pending.load()) {
+    report_key_event(scan_space, ShiftState{});
+    return;
+  }
   end_process(exit_status_window_closed);
 }
 

@@ -33,6 +33,15 @@ PixelSize scaled_window_size(PixelSize frame, Fraction pixel_aspect, int scale_f
   return {frame.width * scale_factor, static_cast<int>(height)};
 }
 
+int fitting_scale_factor(PixelSize frame, Fraction pixel_aspect, int scale_factor,
+                         PixelSize usable) {
+  for (int factor = scale_factor; factor > 1; --factor) {
+    const PixelSize size = scaled_window_size(frame, pixel_aspect, factor);
+    if (size.width <= usable.width && size.height <= usable.height) return factor;
+  }
+  return 1;
+}
+
 PixelRect letterbox(PixelSize output, PixelSize frame, Fraction pixel_aspect,
                     Fraction output_pixel_aspect) {
   if (output.width <= 0 || output.height <= 0) return {};

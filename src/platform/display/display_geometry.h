@@ -38,13 +38,19 @@ inline constexpr PixelSize frame_size{video_width, video_height};
 // 320 x 200 frame with each pixel 1.2 times as tall as wide.
 inline constexpr Fraction frame_pixel_aspect{6, 5};
 
-// A terminal shows the frame pixel for pixel where it can, each pixel one half-cell, so that
-// 320 columns and 100 rows hold all of it; only the shape of its cells is allowed for.
-inline constexpr Fraction terminal_frame_pixel_aspect{1, 1};
+// A terminal in cells shows the frame at the same 4:3 shape, each pixel one half-cell wide and
+// 1.2 half-cells tall on square half-cells, so that 320 columns and 120 rows show every pixel;
+// the shape of its cells is allowed for.
+inline constexpr Fraction terminal_frame_pixel_aspect = frame_pixel_aspect;
 
 // The size of a window that shows the frame at its aspect on square host pixels, enlarged by
 // a whole factor: 320 x 240 times `scale_factor` for the frame above.
 PixelSize scaled_window_size(PixelSize frame, Fraction pixel_aspect, int scale_factor);
+
+// The largest scale factor, from `scale_factor` down to 1, whose window (scaled_window_size)
+// fits in `usable`; 1 where none does.
+int fitting_scale_factor(PixelSize frame, Fraction pixel_aspect, int scale_factor,
+                         PixelSize usable);
 
 // The largest rectangle that shows `frame` at `pixel_aspect` inside `output`, whose own
 // pixels have `output_pixel_aspect` (height over width), centred: bars left and right or

@@ -50,9 +50,11 @@ std::string kitty_image_removal() {
 }
 
 std::string kitty_image_farewell() {
-  // A string terminator, then an empty last chunk (where no transfer was open, an empty
-  // image that fails unanswered), then the deletion.
-  return "\x1b\\\x1b_Gm=0,q=2;\x1b\\" + kitty_image_removal();
+  // The CAN that the farewell follows has ended a string cut short (a string terminator here
+  // would be a sequence of its own to a terminal with no string open). Then an empty last
+  // chunk (where no transfer was open, an empty image that fails unanswered), then the
+  // deletion.
+  return "\x1b_Gm=0,q=2;\x1b\\" + kitty_image_removal();
 }
 
 }  // namespace quorlane

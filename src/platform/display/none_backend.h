@@ -1,5 +1,6 @@
-// No display: the frame lives only in memory (and in --screenshot). Keys come from a
-// terminal on standard input, where there is one.
+// No display: the frame lives only in memory (and in --screenshot). With no screen to look at
+// there is no keyboard either: the final wait ends at once, and standard input keeps its
+// mode. The error prompt (which needs the screen shown) reads a terminal on standard input.
 #pragma once
 
 #include "platform/display/terminal_keys.h"
@@ -19,6 +20,9 @@ class NoneBackend final : public TerminalKeysBackend {
   DisplayEvents poll_events() override { return {}; }
   bool present(const Frame&) override { return true; }
   void close() noexcept override {}
+
+  bool keyboard_present() const noexcept override { return false; }
+  bool reads_keys_from_terminal() const noexcept override { return false; }
 };
 
 }  // namespace quorlane

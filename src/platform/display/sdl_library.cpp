@@ -35,7 +35,9 @@ bool load(SdlLibrary& sdl) {
          find(library, "SDL_RenderPresent", sdl.RenderPresent) &&
          find(library, "SDL_DestroyTexture", sdl.DestroyTexture) &&
          find(library, "SDL_DestroyRenderer", sdl.DestroyRenderer) &&
-         find(library, "SDL_DestroyWindow", sdl.DestroyWindow);
+         find(library, "SDL_DestroyWindow", sdl.DestroyWindow) &&
+         find(library, "SDL_SetWindowTitle", sdl.SetWindowTitle) &&
+         find(library, "SDL_GetDisplayUsableBounds", sdl.GetDisplayUsableBounds);
 }
 
 }  // namespace

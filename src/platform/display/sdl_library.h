@@ -27,6 +27,8 @@ struct SdlLibrary {
   decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
   decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
   decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
+  decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
+  decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
 };
 
 // Loads SDL2's shared library the first time and finds every call; null when the library or

@@ -14,6 +14,8 @@
 #include "platform/console/shown_text.h"
 #include "platform/console/tty.h"
 #include "platform/display/refresh_loop.h"
+#include "platform/display/run_status.h"
+#include "platform/display/status_text.h"
 #include "platform/process/termination.h"
 
 namespace quorlane {
@@ -42,6 +44,10 @@ bool hung_up(int error) {
 bool terminal_display_possible(std::string& why) {
   if (!standard_output_is_terminal()) {
     why = "standard output is not a terminal";
+    return false;
+  }
+  if (!standard_output_in_foreground()) {
+    why = "quorlane runs in the background of the terminal on standard output";
     return false;
   }
   const char* const type = std::getenv("TERM");
@@ -74,6 +80,10 @@ bool TerminalBackend::open() {
     output_fd_ = -1;
     return refuse("the terminal cannot be written to");
   }
+  const TerminalDescription description = read_terminal_description();
+  depth_ = &choose_colour_depth({.colorterm = std::getenv("COLORTERM"),
+                                 .colours = description.colours,
+                                 .direct = description.direct_colour});
   settle_graphics();
   settled_graphics_.store(picture_ ? picture_->form() : TerminalGraphics::cells);
   return true;
@@ -93,10 +103,18 @@ void TerminalBackend::settle_graphics() {
   if ((ask_kitty || ask_sixel || !pixels_told) && standard_input_is_terminal()) {
     // Answered off standard input now, before the run: no answer is left to look like a key.
     enter_key_input_mode();
-    answers = ask_terminal(STDIN_FILENO, output_fd_,
-                           terminal_queries(ask_kitty, ask_sixel, !pixels_told));
+    answers =
+        ask_terminal(STDIN_FILENO, output_fd_, terminal_queries(ask_kitty, false, !pixels_told));
     // Unanswered in time: the answers may still come, and must not be taken for keys.
     if (!answers.complete) expect_late_terminal_answers();
+    // The largest sixel image is asked only of a terminal that has said it shows sixel: others
+    // may not know the question.
+    if (ask_sixel && answers.sixel) {
+      const TerminalAnswers geometry =
+          ask_terminal(STDIN_FILENO, output_fd_, terminal_queries(false, true, false));
+      if (!geometry.complete) expect_late_terminal_answers();
+      answers.sixel_limit = geometry.sixel_limit;
+    }
   }
   const TerminalGraphics form = settle_terminal_graphics(requested_, multiplexer, answers);
   if (form == TerminalGraphics::cells) return;
@@ -132,24 +150,32 @@ DisplayEvents TerminalBackend::poll_events() {
   }
   // After a stop the terminal may show anything: drawn again whole.
   if (take_redraw_request()) clear_first_ = true;
-  if (now == geometry_ && !clear_first_) return {};
+  if (now == geometry_ && !clear_first_) {
+    return {.redraw = run_status_generation() != status_generation_shown_};
+  }
   // A new size may have cut, moved or reflowed what stands on the screen: it is cleared and
   // drawn again whole.
   geometry_ = now;
+  // The last row is kept for the status, where there are rows to spare.
+  const bool status_row = now.rows >= 2;
+  const int drawn_rows = status_row ? now.rows - 1 : now.rows;
   const int columns = std::min(now.columns, max_terminal_columns);
-  const int rows = std::min(now.rows, max_terminal_rows);
+  const int rows = std::min(drawn_rows, max_terminal_rows);
   layout_ = layout_terminal(
       columns, rows, half_cell_aspect(now.columns, now.rows, now.width_pixels, now.height_pixels));
   picture_shown_ =
-      picture_ && picture_->lay_out(now.columns, now.rows, cell_size(now), picture_limit_);
+      picture_ && picture_->lay_out(now.columns, drawn_rows, cell_size(now), picture_limit_);
   wanted_ = CellGrid(columns, rows);
   shown_ = CellGrid(columns, rows);
+  status_row_ = status_row ? now.rows - 1 : -1;
+  status_columns_ = columns;
   clear_first_ = true;
   return {.redraw = true};
 }
 
 bool TerminalBackend::present(const Frame& frame) {
   output_.clear();
+  const bool clearing = clear_first_;
   if (clear_first_) {
     // An image of the layout before goes first; the cells are cleared with the rest.
     if (picture_) output_ = picture_->removal();
@@ -160,10 +186,27 @@ bool TerminalBackend::present(const Frame& frame) {
     // A frame that cannot be encoded is left out; the next one may be.
     picture_->encode(frame, output_);
   } else {
-    compose_terminal_cells(frame, layout_, wanted_);
-    encode_cell_changes(wanted_, shown_, output_);
+    compose_terminal_cells(frame, layout_, wanted_, *depth_);
+    encode_cell_changes(wanted_, shown_, output_, display_sequences(), *depth_);
+  }
+  const std::uint64_t generation = run_status_generation();
+  if (generation != status_generation_shown_ || clearing) {
+    append_status_row(output_);
+    status_generation_shown_ = generation;
   }
   return output_.empty() || write_frame(output_);
+}
+
+void TerminalBackend::append_status_row(std::string& out) const {
+  if (status_row_ < 0) return;
+  // In the terminal's own colours, short of the last column, so that nothing wraps or scrolls.
+  std::string text = status_text(run_status());
+  const auto width = static_cast<std::size_t>(std::max(status_columns_ - 1, 0));
+  text.resize(width, ' ');
+  const TerminalSequences& sequences = display_sequences();
+  append_with_parameters(out, sequences.move_cursor, status_row_, 0);
+  out += sequences.reset_attributes;
+  out += text;
 }
 
 bool TerminalBackend::write_frame(const std::string& bytes) {

@@ -9,6 +9,7 @@
 
 #include "platform/display/display_geometry.h"
 #include "platform/display/terminal_cells.h"
+#include "platform/display/terminal_colours.h"
 #include "platform/display/terminal_graphics.h"
 #include "platform/display/terminal_keys.h"
 #include "platform/display/terminal_picture.h"
@@ -60,6 +61,8 @@ class TerminalBackend final : public TerminalKeysBackend {
   };
 
   bool write_frame(const std::string& bytes);
+  // Appends the status line, in the row kept for it.
+  void append_status_row(std::string& out) const;
   void settle_graphics();
   PixelSize cell_size(const Geometry& geometry) const;
 
@@ -78,6 +81,10 @@ class TerminalBackend final : public TerminalKeysBackend {
   CellGrid shown_;
   std::string output_;
   bool clear_first_ = true;
+  const ColourDepthForm* depth_ = &colour_depth_form(ColourDepth::direct);
+  int status_row_ = -1;  // the row kept for the status; -1 where there is none
+  int status_columns_ = 0;
+  std::uint64_t status_generation_shown_ = ~std::uint64_t{0};
 };
 
 }  // namespace quorlane

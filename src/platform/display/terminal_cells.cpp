@@ -1,18 +1,11 @@
-// The terminal's cell grid and its encoding as the terminal's own sequences with 24-bit
-// colours.
+// The terminal's cell grid and its encoding as the terminal's own sequences with the colours
+// of its depth.
 #include "platform/display/terminal_cells.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace quorlane {
 namespace {
-
-void append_decimal(std::string& out, int value) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
 
 void append_utf8(std::string& out, char32_t character) {
   if (character < 0x80) {
@@ -27,23 +20,16 @@ void append_utf8(std::string& out, char32_t character) {
   }
 }
 
-void append_rgb(std::string& out, const char* selector, Rgb colour) {
-  out += selector;
-  append_decimal(out, colour.red);
-  out.push_back(';');
-  append_decimal(out, colour.green);
-  out.push_back(';');
-  append_decimal(out, colour.blue);
-}
-
 // What the terminal holds while the encoder writes: where the cursor stands and which
 // colours are in force, each unknown until the encoder has set it.
 class TerminalPen {
  public:
-  TerminalPen(std::string& out, int columns, const TerminalSequences& sequences)
+  TerminalPen(std::string& out, int columns, const TerminalSequences& sequences,
+              const ColourDepthForm& depth)
       : out_(out),
         columns_(columns),
         sequences_(sequences),
+        depth_(depth),
         forward_moves_(static_cast<std::size_t>(std::max(columns, 0))) {}
 
   void move_to(int column, int row) {
@@ -75,9 +61,9 @@ class TerminalPen {
           cell.character != U' ' && (!foreground_known_ || foreground_ != cell.foreground);
       if (set_background || set_foreground) {
         out_ += "\x1b[";
-        if (set_foreground) append_rgb(out_, "38;2;", cell.foreground);
+        if (set_foreground) depth_.append_parameters(out_, false, cell.foreground);
         if (set_foreground && set_background) out_.push_back(';');
-        if (set_background) append_rgb(out_, "48;2;", cell.background);
+        if (set_background) depth_.append_parameters(out_, true, cell.background);
         out_.push_back('m');
         if (set_foreground) {
           foreground_ = cell.foreground;
@@ -101,6 +87,7 @@ class TerminalPen {
   std::string& out_;
   int columns_ = 0;
   const TerminalSequences& sequences_;
+  const ColourDepthForm& depth_;
   std::vector<std::string> forward_moves_;  // by the columns moved, each made on first use
   int cursor_column_ = -1;
   int cursor_row_ = -1;
@@ -132,8 +119,13 @@ void CellGrid::clear() {
   std::fill(cells_.begin(), cells_.end(), TerminalCell{});
 }
 
-void compose_terminal_cells(const Frame& frame, const TerminalLayout& layout, CellGrid& grid) {
-  const HostPalette colours = widen_palette(frame.dac);
+void compose_terminal_cells(const Frame& frame, const TerminalLayout& layout, CellGrid& grid,
+                            const ColourDepthForm& depth) {
+  HostPalette colours = widen_palette(frame.dac);
+  if (depth.depth != ColourDepth::direct) {
+    for (Rgb& colour : colours)
+      colour = depth.nearest(colour);
+  }
   grid.clear();
 
   const PixelRect& picture = layout.picture;
@@ -172,8 +164,8 @@ void compose_terminal_cells(const Frame& frame, const TerminalLayout& layout, Ce
 }
 
 void encode_cell_changes(const CellGrid& wanted, CellGrid& shown, std::string& out,
-                         const TerminalSequences& sequences) {
-  TerminalPen pen(out, wanted.columns(), sequences);
+                         const TerminalSequences& sequences, const ColourDepthForm& depth) {
+  TerminalPen pen(out, wanted.columns(), sequences, depth);
   for (int row = 0; row < wanted.rows(); ++row) {
     for (int column = 0; column < wanted.columns(); ++column) {
       const TerminalCell& cell = wanted.at(column, row);

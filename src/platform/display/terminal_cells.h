@@ -11,6 +11,7 @@
 #include "platform/display/colour.h"
 #include "platform/display/display_geometry.h"
 #include "platform/display/frame.h"
+#include "platform/display/terminal_colours.h"
 
 namespace quorlane {
 
@@ -58,7 +59,9 @@ class CellGrid {
 // Fills `grid` (of the layout's terminal size) with what the terminal shows of `frame`: the
 // picture of half-block cells in the frame's colours, the text rows as the frame's text grid
 // holds them (a cell on which nothing stands shows as a blank), and character 0 everywhere else.
-void compose_terminal_cells(const Frame& frame, const TerminalLayout& layout, CellGrid& grid);
+// Each colour is the nearest that the terminal shows at `depth`.
+void compose_terminal_cells(const Frame& frame, const TerminalLayout& layout, CellGrid& grid,
+                            const ColourDepthForm& depth = colour_depth_form(ColourDepth::direct));
 
 // Appends to `out` the output that turns a terminal showing `shown` into one showing `wanted`
 // (both of one size), then makes `shown` equal to `wanted`. Only cells that differ are
@@ -66,9 +69,11 @@ void compose_terminal_cells(const Frame& frame, const TerminalLayout& layout, Ce
 // the colour in force. The cursor is never moved by writing into the last column, so that no
 // line wraps or scrolls, whatever the terminal does about automatic margins. The movements
 // and the return to the terminal's own colours are the terminal's `sequences`; the colours
-// are 24-bit SGR sequences, which terminfo has no capability for. On the display thread.
+// are SGR sequences of `depth` (which terminfo has no capability for), the cells' colours being
+// ones that `depth` shows. On the display thread.
 void encode_cell_changes(const CellGrid& wanted, CellGrid& shown, std::string& out,
-                         const TerminalSequences& sequences = display_sequences());
+                         const TerminalSequences& sequences = display_sequences(),
+                         const ColourDepthForm& depth = colour_depth_form(ColourDepth::direct));
 
 // The output that sets the terminal's colours back to its own and clears it.
 std::string reset_and_clear(const TerminalSequences& sequences = display_sequences());

@@ -9,8 +9,8 @@ namespace quorlane {
 
 class TerminalKeysBackend : public DisplayBackend {
  public:
-  bool keyboard_present() const noexcept final { return terminal_keyboard_present(); }
-  bool reads_keys_from_terminal() const noexcept final { return true; }
+  bool keyboard_present() const noexcept override { return terminal_keyboard_present(); }
+  bool reads_keys_from_terminal() const noexcept override { return true; }
   void begin_key_wait() noexcept final { begin_terminal_key_wait(); }
   void poll_keys() noexcept final { poll_terminal_keys(); }
   void flush_type_ahead() noexcept final { flush_terminal_type_ahead(); }

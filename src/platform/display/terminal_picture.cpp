@@ -10,8 +10,7 @@ TerminalPicture::TerminalPicture(TerminalGraphics form) : form_(form) {
 }
 
 bool TerminalPicture::lay_out(int columns, int rows, PixelSize cell, PixelSize limit) {
-  const int usable_rows = form_ == TerminalGraphics::sixel ? rows - 1 : rows;
-  layout_ = layout_pixel_picture(columns, usable_rows, cell, limit);
+  layout_ = layout_pixel_picture(columns, rows, cell, limit);
   return layout_.picture.width > 0;
 }
 

@@ -25,9 +25,10 @@ class TerminalPicture {
 
   TerminalGraphics form() const { return form_; }
 
-  // Lays the picture out on a terminal of `columns` x `rows` cells of `cell` pixels, no larger
-  // than `limit`. A sixel image leaves the last row free: a terminal that scrolls its screen
-  // when an image reaches the bottom then never does. False where no picture fits.
+  // Lays the picture out on `columns` x `rows` cells of `cell` pixels, no larger than `limit`.
+  // The terminal display gives it every row but the last, which it keeps for the status: a
+  // terminal that scrolls its screen when a sixel image reaches the bottom then never does.
+  // False where no picture fits.
   bool lay_out(int columns, int rows, PixelSize cell, PixelSize limit);
   const PixelPictureLayout& layout() const { return layout_; }
 

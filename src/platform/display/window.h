@@ -6,7 +6,8 @@
 
 namespace quorlane {
 
-// Closing the window, or losing the display it stands on, ends the program with this status.
+// Closing the window before the final wait, or losing the display it stands on, ends the
+// program with this status.
 inline constexpr int exit_status_window_closed = 130;
 
 // Made once, the first time a window is asked for; it lives for the whole process. A window

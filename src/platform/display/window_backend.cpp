@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -16,15 +17,15 @@
 #include "platform/console/shown_text.h"
 #include "platform/display/colour.h"
 #include "platform/display/display_geometry.h"
+#include "platform/display/run_status.h"
 #include "platform/display/scan_codes.h"
 #include "platform/display/sdl_library.h"
+#include "platform/display/status_text.h"
 #include "platform/display/window.h"
 #include "platform/process/termination.h"
 
 namespace quorlane {
 namespace {
-
-constexpr const char* window_title = "Quorlane";
 
 // The window whose X connection is watched: one per process, from its connect() on.
 std::atomic<WindowBackend*> watched_window{nullptr};
@@ -174,10 +175,30 @@ bool WindowBackend::connect() {
 }
 
 bool WindowBackend::open() {
-  const PixelSize size = scaled_window_size(frame_size, frame_pixel_aspect, scale_factor_);
-  window_ =
-      sdl_->CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // No larger than the screen's usable area (less the window manager's panels, where it names
+  // them), and centred in it.
+  int factor = scale_factor_;
+  SDL_Rect usable{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
+  const bool usable_known =
+      sdl_->GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  if (usable_known) {
+    factor =
+        fitting_scale_factor(frame_size, frame_pixel_aspect, scale_factor_, {usable.w, usable.h});
+  }
+  const PixelSize size = scaled_window_size(frame_size, frame_pixel_aspect, factor);
+  if (factor != scale_factor_) {
+    const PixelSize wanted = scaled_window_size(frame_size, frame_pixel_aspect, scale_factor_);
+    std::fprintf(stderr,
+                 "quorlane: a window of %d x %d (--scale=%d) is larger than the screen's usable "
+                 "%d x %d: it opens at --scale=%d, %d x %d\n",
+                 wanted.width, wanted.height, scale_factor_, usable.w, usable.h, factor, size.width,
+                 size.height);
+  }
+  const int x = usable_known ? usable.x + (usable.w - size.width) / 2 : SDL_WINDOWPOS_CENTERED;
+  const int y = usable_known ? usable.y + (usable.h - size.height) / 2 : SDL_WINDOWPOS_CENTERED;
+  title_generation_ = run_status_generation();
+  window_ = sdl_->CreateWindow(status_text(run_status()).c_str(), x, y, size.width, size.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   // No SDL_RENDERER_PRESENTVSYNC: presenting never waits for the monitor.
   if (window_ != nullptr) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
@@ -219,6 +240,10 @@ DisplayEvents WindowBackend::poll_events() {
     }
   }
   event_passes_.fetch_add(1);
+  if (const std::uint64_t generation = run_status_generation(); generation != title_generation_) {
+    title_generation_ = generation;
+    sdl_->SetWindowTitle(window_, status_text(run_status()).c_str());
+  }
   return events;
 }
 

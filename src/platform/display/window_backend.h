@@ -21,7 +21,8 @@ class WindowBackend final : public DisplayBackend {
   // on the display thread, with a few words on what happened.
   using LostHandler = void (*)(const char* what);
 
-  // The window opens at 320 x 240 times `scale_factor` and can be resized.
+  // The window opens at 320 x 240 times `scale_factor`, or the largest smaller factor that fits
+  // the screen's usable area, and can be resized. Its title is the run's status.
   WindowBackend(int scale_factor, LostHandler on_lost)
       : scale_factor_(scale_factor), on_lost_(on_lost) {}
 
@@ -65,6 +66,7 @@ class WindowBackend final : public DisplayBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool video_initialised_ = false;
+  std::uint64_t title_generation_ = 0;  // the run status that the title shows
 
   // Read by the benchmark's thread: whether the window is there, its key presses so far and
   // the passes over its events; written by the display thread.

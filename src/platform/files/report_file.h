@@ -13,6 +13,7 @@
 //       "passes": 10,                      // counted passes (--runs)
 //       "warmup_passes": 1,                // passes before them, not counted (--warmup)
 //       "display": "none",                 // "window", "terminal" or "none", as shown
+//                                          //   ("browser" from the web page, web/site/report.js)
 //       "terminal_graphics": null,         // "kitty", "sixel" or "cells" on the terminal
 //       "scale": null,                     // the window's scale on the window
 //       "output_is_terminal": false        // standard output was a terminal
@@ -40,6 +41,7 @@
 //              "kernel": "6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 x86_64",
 //              "processor_max_mhz": 3400.0 or null, "frequency_governor": "performance" or null,
 //              "memory_bytes": 25000000000 or null}
+//                                          // the web module's also "user_agent"
 //   }
 //
 // Text that is not valid UTF-8 (a processor name, say) has each bad byte replaced by U+FFFD.

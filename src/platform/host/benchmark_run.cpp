@@ -5,9 +5,11 @@
 
 #include "benchmark/presentation.h"
 #include "benchmark/statistics.h"
+#include "machine/platform.h"
 #include "platform/display/run_status.h"
 #include "platform/host/options.h"
 #include "platform/host/pass_series.h"
+#include "platform/host/result_after_end.h"
 #include "platform/host/series_report.h"
 #include "platform/host/series_summary.h"
 #include "platform/process/arithmetic.h"
@@ -35,6 +37,8 @@ void run_benchmark_passes() {
   const PassSeries series = run_pass_series(plan);
   keep_series_report(series);
   note_summary(series);
+  // The last result, to stay on the terminal once a screen that showed it is given back.
+  if (host::console_state().output_is_console) keep_result_after_end(series.counted.back().result);
   const int pass_count = plan.warmup_passes + plan.counted_passes;
   set_run_status({.phase = RunStatus::Phase::waiting,
                   .pass = pass_count,

@@ -11,6 +11,7 @@
 #include "platform/files/output_file.h"
 #include "platform/files/screenshot.h"
 #include "platform/host/options.h"
+#include "platform/host/result_after_end.h"
 #include "platform/process/arithmetic.h"
 #include "platform/process/closing_lines.h"
 #include "platform/process/host_clock.h"
@@ -53,10 +54,12 @@ constexpr int exit_status_output_failed = 1;
 namespace host {
 
 void take_over_machine() {
-  // First, so that their steps run last: the summary of the passes and an output file's
-  // failure are told once the screen is back, in that order.
+  // First, so that their steps run last: the result, the summary of the passes and an output
+  // file's failure are told once the screen is back, in that order.
   take_over_output_files();
   take_over_closing_lines();
+  take_over_result_after_end();
+  // Runs before the lines above: what the run had written comes first.
   register_give_back(write_out_unwritten_lines);
   install_arithmetic_fault_trap();
   // Before any other thread is started, so that every thread inherits the signal mask.
@@ -65,7 +68,7 @@ void take_over_machine() {
 }
 
 ConsoleState console_state() {
-  return {.input_is_terminal = standard_input_is_terminal(),
+  return {.input_is_terminal = standard_input_is_terminal() && standard_input_in_foreground(),
           .output_is_console = standard_output_is_terminal() && chosen_display().shows_screen()};
 }
 

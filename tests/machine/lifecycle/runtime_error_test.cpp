@@ -100,14 +100,40 @@ TEST_F(ErrorReportDeathTest, IllegalFunctionCall) {
   expect_report([] { set_viewport(3, 3, 3, 9); }, "Illegal function call");
 }
 
-TEST_F(ErrorReportDeathTest, OverflowFromARangeTest) {
-  expect_report([] { plot_point(40000.0f, 0, 1); }, "Overflow");
-  expect_report([] { round_to_int16(-32769.0); }, "Overflow");
+TEST_F(ErrorReportDeathTest, OperationsRefuseOperandsTheyCannotTake) {
+  for (const testing::OperationFault& c : testing::operation_faults) {
+    SCOPED_TRACE(c.name);
+    expect_report(c.operation, c.message);
+  }
+}
+
+// With neither traps nor flags, the checked arithmetic finds each fault itself, and reports it
+// at the site noted last, where a trap would have.
+TEST_F(ErrorReportDeathTest, FaultsFoundByExplicitChecksWithoutTrapsOrFlags) {
+  for (const testing::ForcedFault& c : testing::forced_faults) {
+    SCOPED_TRACE(c.name);
+    static void (*checked)() = nullptr;
+    checked = c.checked;
+    const std::string path = testing::temporary_path("checked");
+    EXPECT_EXIT(
+        {
+          testing::redirect_standard_output(path);
+          arithmetic_faults_by_flags = false;
+          note_call_site(CallSite(0x1234, 0x5678, 0));
+          checked();
+        },
+        ::testing::ExitedWithCode(255), "");
+    const std::string report = testing::read_file(path);
+    EXPECT_TRUE(testing::is_report_of(report, c.message)) << report;
+    EXPECT_NE(report.find("at address 1234:5678"), std::string::npos) << report;
+    std::remove(path.c_str());
+  }
 }
 
 // Where faults do not trap, the flags raised since the last noted call site are reported when
 // the next operation notes its own, at the site of the one before.
 TEST_F(ErrorReportDeathTest, FaultsFoundByTheFlagsWhereNothingTraps) {
+  if (!exception_flags_available) GTEST_SKIP() << "this host has no exception flags";
   for (const testing::ForcedFault& c : testing::forced_faults) {
     SCOPED_TRACE(c.name);
     static void (*fault)() = nullptr;

@@ -42,7 +42,7 @@ TEST_F(ScreenTest, ModeSwitchResetsTheScreen) {
   for (std::size_t i = 0; i < video_size; ++i)
     ASSERT_EQ(load_video_byte(i), 0) << i;
   for (std::size_t i = 0; i < dac_table_size; ++i) {
-    ASSERT_EQ(dac_registers[i], dac_table_of(default_palette)[i]);
+    ASSERT_EQ(dac_registers[i].load(), dac_table_of(default_palette)[i]);
   }
 }
 

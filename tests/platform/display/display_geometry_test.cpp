@@ -92,40 +92,42 @@ TEST(DisplayGeometryTest, TerminalLayouts) {
     TerminalLayout expected;
   };
   const Case cases[] = {
-      // Every pixel fits, one half-cell each, in 320 columns and 100 rows: no text rows.
-      {320, 100, {.picture = {0, 0, 320, 200}}},
-      // Larger still, the picture grows with the terminal (250 half-cells down, 400 across).
-      {400, 130, {.picture = {0, 4, 400, 250}}},
-      // 319 columns miss a pixel of every row: the picture makes room for the text rows.
+      // Every pixel fits at 4:3, one half-cell wide and 1.2 tall, in 320 columns and 120
+      // rows: no text rows.
+      {320, 120, {.picture = {0, 0, 320, 240}}},
+      // Larger still, the picture grows with the terminal (300 half-cells down, 400 across).
+      {400, 160, {.picture = {0, 10, 400, 300}}},
+      // 319 columns miss a pixel of every row: the picture makes room for the text rows
+      // (115 rows, 230 half-cells down, 307 across).
       {319,
-       100,
-       {.picture = {7, 0, 304, 190},
-        .text_row = 95,
-        .text_column = 7,
+       120,
+       {.picture = {6, 0, 307, 230},
+        .text_row = 115,
+        .text_column = 6,
         .text_row_count = 5,
         .text_column_count = 40}},
-      // 55 rows for the picture: 110 half-cells down, 176 across; the text rows under it,
+      // 55 rows for the picture: 110 half-cells down, 147 across; the text rows under it,
       // starting at the picture's left edge.
       {200,
        60,
-       {.picture = {12, 0, 176, 110},
+       {.picture = {26, 0, 147, 110},
         .text_row = 55,
-        .text_column = 12,
+        .text_column = 26,
         .text_row_count = 5,
         .text_column_count = 40}},
-      // Width-limited: 80 across is 50 down (25 rows); the group of 30 rows is centred.
+      // Width-limited: 80 across is 60 down (30 rows); the group of 35 rows is centred.
       {80,
        50,
-       {.picture = {0, 20, 80, 50},
-        .text_row = 35,
+       {.picture = {0, 14, 80, 60},
+        .text_row = 37,
         .text_column = 0,
         .text_row_count = 5,
         .text_column_count = 40}},
-      // The smallest picture: 7 rows, 14 half-cells down, 22 across; the text rows start where
+      // The smallest picture: 7 rows, 14 half-cells down, 19 across; the text rows start where
       // 40 columns still fit.
       {40,
        12,
-       {.picture = {9, 0, 22, 14},
+       {.picture = {10, 0, 19, 14},
         .text_row = 7,
         .text_column = 0,
         .text_row_count = 5,
@@ -154,6 +156,11 @@ TEST(DisplayGeometryTest, TerminalLayoutStaysInsideAndCoversWholeCells) {
       ASSERT_LE(layout.text_row + layout.text_row_count, rows) << size;
       ASSERT_LE(layout.text_column + layout.text_column_count, columns) << size;
       const bool every_pixel = p.width >= 320 && p.height >= 200;
+      // At 4:3 on square half-cells: 4 across for every 3 down, to the nearest half-cell (a
+      // cut to whole cells takes at most one more off the height).
+      if (p.width > 0) {
+        ASSERT_LE(std::abs(3 * p.width - 4 * p.height), 4 * 2 + 3) << size;
+      }
       // The text rows stand exactly where the picture cannot show 8 x 8 text whole.
       ASSERT_EQ(layout.text_row_count == 0, every_pixel) << size;
       if (p.width > 0 && layout.text_row_count > 0) {
@@ -174,9 +181,9 @@ TEST(DisplayGeometryTest, HalfCellAspectFromTheTerminalsPixelSize) {
   // Unknown pixel sizes count as square half-cells.
   const Fraction unknown = half_cell_aspect(80, 24, 0, 0);
   EXPECT_EQ(unknown.numerator, unknown.denominator);
-  // Flat half-cells: the same rows hold a narrower picture (141 columns instead of 176).
-  EXPECT_EQ(layout_terminal(200, 60, flat).picture.width, 141);
-  EXPECT_EQ(layout_terminal(200, 60, square).picture.width, 176);
+  // Flat half-cells: the same rows hold a narrower picture (117 columns instead of 147).
+  EXPECT_EQ(layout_terminal(200, 60, flat).picture.width, 117);
+  EXPECT_EQ(layout_terminal(200, 60, square).picture.width, 147);
 }
 
 TEST(DisplayGeometryTest, CellSizeFromTheTerminalsPixelSize) {

@@ -58,8 +58,9 @@ int frame_index(int x, int size, int frame_length) {
 
 TEST(TerminalPictureTest, SixelImageHoldsTheFramesIndicesAndColours) {
   TerminalPicture picture(TerminalGraphics::sixel);
-  // 100 x 40 cells of 6 x 13: the last row is left free, 600 x 450 from row 2.
-  ASSERT_TRUE(picture.lay_out(100, 40, {6, 13}, max_pixel_picture));
+  // 100 x 39 cells of 6 x 13 (a terminal of 40 rows less the status row): 600 x 450 from
+  // row 2.
+  ASSERT_TRUE(picture.lay_out(100, 39, {6, 13}, max_pixel_picture));
   EXPECT_EQ(picture.layout(), (PixelPictureLayout{{600, 450}, 0, 2}));
   // Encoded twice, from one encoder: each frame gets a picture of its own.
   for (const unsigned seed : {1u, 2u}) {
@@ -158,10 +159,13 @@ TEST(TerminalPictureTest, KittyImageIsTheFramesColoursInChunks) {
 
 TEST(TerminalPictureTest, NoPictureWhereTheFrameDoesNotFit) {
   TerminalPicture sixel(TerminalGraphics::sixel);
-  // 40 x 15 cells of 8 x 16 hold 320 x 240 exactly, but a sixel image leaves the last row.
-  EXPECT_FALSE(sixel.lay_out(40, 15, {8, 16}, max_pixel_picture));
+  // 40 x 15 cells of 8 x 16 hold 320 x 240 exactly; a row fewer does not.
+  EXPECT_FALSE(sixel.lay_out(40, 14, {8, 16}, max_pixel_picture));
+  EXPECT_TRUE(sixel.lay_out(40, 15, {8, 16}, max_pixel_picture));
   TerminalPicture kitty(TerminalGraphics::kitty);
   EXPECT_TRUE(kitty.lay_out(40, 15, {8, 16}, max_pixel_picture));
+  EXPECT_FALSE(kitty.lay_out(39, 15, {8, 16}, max_pixel_picture));
+  sixel.lay_out(40, 14, {8, 16}, max_pixel_picture);
   std::string out;
   EXPECT_FALSE(sixel.encode(*scattered_frame(4), out));
   EXPECT_EQ(out, "");

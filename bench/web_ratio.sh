@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The module's run under Node and in headless Chromium beside the native program's headless
+# run, in alternated rounds: prints each one's median span (the monotonic seconds of its
+# report, the measured span alone) and the ratios of the medians (web / native).
+#   bench/web_ratio.sh [BUILD_DIR] [ROUNDS]
+# Builds the site first (scripts/web.sh); needs what `scripts/setup.sh --web` installs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="$(realpath "${1:-build}")"
+rounds="${2:-7}"
+site="$(scripts/web.sh)"
+QUORLANE_SOURCE_DIR="$PWD" QUORLANE_SITE="$site" QUORLANE_BINARY="$build_dir/quorlane" \
+  exec node bench/web_ratio.mjs "$rounds"

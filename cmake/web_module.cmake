@@ -1,0 +1,44 @@
+# The WebAssembly build: the machine and the benchmark from the same sources as the native
+# program, on the web host (src/platform/web), as one module for the page's worker and Node.
+# Included by the top-level CMakeLists.txt when cross-compiling with cmake/wasm32-wasi.cmake.
+
+# The page reads video memory and the colour registers while the module runs, so the module's
+# memory is shared: its own accesses to them are atomic instructions (-matomics), and the
+# memory is declared shared with a fixed maximum. Debian's wasm32 libc++ and wasi-libc are
+# built single-threaded, without those features; the module runs on one thread, and only the
+# bytes that the machine accesses atomically are read from outside, so the linker's feature
+# check is left out.
+add_compile_options(-matomics -mbulk-memory)
+add_link_options(-Wl,--shared-memory -Wl,--initial-memory=4194304 -Wl,--max-memory=16777216
+                 -Wl,--no-check-features)
+
+function(quorlane_web_library name)
+  set(sources)
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+endfunction()
+
+quorlane_web_library(quorlane_machine machine)
+quorlane_web_library(quorlane_benchmark benchmark)
+target_link_libraries(quorlane_benchmark PUBLIC quorlane_machine)
+quorlane_web_library(quorlane_web_host platform/web)
+target_link_libraries(quorlane_web_host PUBLIC quorlane_benchmark)
+# The build's facts for the report, as the native build tells them (build_info.h).
+include(${CMAKE_SOURCE_DIR}/cmake/build_facts.cmake)
+quorlane_build_facts(-matomics -mbulk-memory)
+target_compile_definitions(quorlane_web_host PRIVATE QUORLANE_VERSION="${PROJECT_VERSION}"
+                           QUORLANE_REVISION="${QUORLANE_REVISION}"
+                           QUORLANE_BUILD_TYPE="${CMAKE_BUILD_TYPE}"
+                           QUORLANE_BUILD_CXX_FLAGS="${QUORLANE_BUILD_CXX_FLAGS}")
+
+add_executable(quorlane src/app/web_main.cpp)
+target_link_libraries(quorlane PRIVATE quorlane_web_host)
+
+# The machine's forced arithmetic faults on the web host, one case per start (tests/web).
+add_executable(quorlane_forced_faults tests/web/forced_fault_runner.cpp)
+target_include_directories(quorlane_forced_faults PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(quorlane_forced_faults PRIVATE quorlane_web_host)

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The benchmark as a web page, and the same module under Node.
+#   scripts/web.sh                      build the module and the site into build/web/site
+#   scripts/web.sh --serve [PORT]       ... and serve it on 127.0.0.1 (default port 8032)
+#   scripts/web.sh --node [--report=FILE] [--module=NAME.wasm] [-- ARGS]
+#                                       ... and run it under Node, the transcript on standard
+#                                       output, as `quorlane --display=none` does
+#   scripts/web.sh --test               ... and run the web checks (Node and headless Chromium)
+# Needs what `scripts/setup.sh --web` installs, and web/node_modules (npm ci).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+wasm_build=$top/build/wasm
+site=$top/build/web/site
+
+build_site() {
+  if [[ ! -d $top/web/node_modules/@bjorn3/browser_wasi_shim ]]; then
+    (cd "$top/web" && npm ci --no-audit --no-fund >&2)
+  fi
+  # Quiet when it works; what the tools said when it does not.
+  mkdir -p "$wasm_build"
+  if ! { cmake -S "$top" -B "$wasm_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+           -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" -DQUORLANE_WERROR=ON &&
+         cmake --build "$wasm_build" -j8; } >"$wasm_build/build.log" 2>&1; then
+    cat "$wasm_build/build.log" >&2
+    echo "web.sh: the WebAssembly build failed" >&2
+    exit 1
+  fi
+  rm -rf "$site.new"
+  mkdir -p "$site.new"
+  cp "$top"/web/site/* "$site.new/"
+  cp "$wasm_build"/quorlane.wasm "$wasm_build"/quorlane_forced_faults.wasm "$site.new/"
+  cp -r "$top/web/node_modules/@bjorn3/browser_wasi_shim/dist" "$site.new/wasi_shim"
+  rm -rf "$site"
+  mv "$site.new" "$site"
+}
+
+mode=${1:-}
+case $mode in
+  "")
+    build_site
+    echo "$site"
+    ;;
+  --serve)
+    port=${2:-8032}
+    build_site
+    exec python3 "$top/web/serve.py" "$site" "$port"
+    ;;
+  --node)
+    shift
+    build_site >&2
+    exec node "$top/web/node_run.mjs" --site="$site" "$@"
+    ;;
+  --test)
+    build_site
+    if [[ ! -x $top/build/quorlane ]]; then "$top/scripts/build.sh" build >/dev/null; fi
+    cd "$top/web"
+    QUORLANE_SOURCE_DIR=$top QUORLANE_SITE=$site QUORLANE_BINARY=$top/build/quorlane \
+      exec node --test --test-concurrency=1 tests/
+    ;;
+  *)
+    echo "web.sh: unknown mode '$mode' (--serve [PORT], --node, --test)" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,85 @@
+// Real arithmetic whose faults are found from its operands and its result, on every host.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "machine/errors/runtime_error.h"
+
+namespace quorlane {
+
+// Each operation forms its IEEE result and then looks at it: an infinite result of finite
+// operands is an overflow (error 6), or for a quotient a division by zero (error 11); a NaN
+// result of operands that are not NaNs, and a signalling NaN operand, are an invalid operation
+// (error 6). The error is raised at the last noted call site, where a trap or the flags would
+// report it. Where the processor traps, the operation has trapped before the look, with the
+// same error at the same site; where only the flags tell, the look comes first; where there are
+// neither (WebAssembly), the look is all there is.
+
+inline bool is_signalling_nan(double x) noexcept {
+  constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 51;
+  return std::isnan(x) && (std::bit_cast<std::uint64_t>(x) & quiet_bit) == 0;
+}
+
+inline bool is_signalling_nan(float x) noexcept {
+  constexpr std::uint32_t quiet_bit = std::uint32_t{1} << 22;
+  return std::isnan(x) && (std::bit_cast<std::uint32_t>(x) & quiet_bit) == 0;
+}
+
+namespace checked_detail {
+
+[[noreturn]] inline void raise_at_noted_site(std::uint16_t error_number) {
+  raise_runtime_error(error_number, noted_call_site());
+}
+
+inline void check_operands(double a, double b) {
+  if (is_signalling_nan(a) || is_signalling_nan(b)) [[unlikely]]
+    raise_at_noted_site(error_overflow);
+}
+
+// What a result that is not finite says of an operation on the operands a and b.
+inline double checked_result(double result, double a, double b, std::uint16_t infinity_error) {
+  if (!std::isfinite(result)) [[unlikely]] {
+    if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) raise_at_noted_site(error_overflow);
+    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b))
+      raise_at_noted_site(infinity_error);
+  }
+  return result;
+}
+
+}  // namespace checked_detail
+
+inline double checked_sum(double a, double b) {
+  checked_detail::check_operands(a, b);
+  return checked_detail::checked_result(a + b, a, b, error_overflow);
+}
+
+inline double checked_difference(double a, double b) {
+  checked_detail::check_operands(a, b);
+  return checked_detail::checked_result(a - b, a, b, error_overflow);
+}
+
+inline double checked_product(double a, double b) {
+  checked_detail::check_operands(a, b);
+  return checked_detail::checked_result(a * b, a, b, error_overflow);
+}
+
+// A finite non-zero value divided by zero is a division by zero; zero by zero is invalid.
+inline double checked_quotient(double a, double b) {
+  checked_detail::check_operands(a, b);
+  return checked_detail::checked_result(a / b, a, b, error_division_by_zero);
+}
+
+// A value stored as a single, rounded to nearest. A finite value from the float's largest
+// plus half its last step up (where rounding reaches the infinity) is too large: it overflows.
+inline float checked_single(double x) {
+  constexpr double single_overflow_limit = 0x1.ffffffp127;
+  if (is_signalling_nan(x)) [[unlikely]]
+    checked_detail::raise_at_noted_site(error_overflow);
+  if (std::isfinite(x) && std::fabs(x) >= single_overflow_limit) [[unlikely]]
+    checked_detail::raise_at_noted_site(error_overflow);
+  return static_cast<float>(x);
+}
+
+}  // namespace quorlane

@@ -1,0 +1,71 @@
+// Runs a module of the built site under Node, as `quorlane --display=none` runs: no keyboard,
+// the screen in memory only, the transcript on standard output; with --report=FILE, the
+// report of a complete run.
+//   node web/node_run.mjs --site=DIR [--module=NAME.wasm] [--report=FILE] [-- ARGS...]
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const options = { module: 'quorlane.wasm', site: null, report: null, args: [] };
+const argv = process.argv.slice(2);
+for (let i = 0; i < argv.length; ++i) {
+  const arg = argv[i];
+  if (arg === '--') {
+    options.args = argv.slice(i + 1);
+    break;
+  }
+  const match = /^--(site|module|report)=(.+)$/.exec(arg);
+  if (!match) {
+    process.stderr.write(`node_run: unknown argument ${JSON.stringify(arg)}\n`);
+    process.exit(2);
+  }
+  options[match[1]] = match[2];
+}
+if (!options.site) {
+  process.stderr.write('node_run: --site=DIR is needed\n');
+  process.exit(2);
+}
+
+const site = path.resolve(options.site);
+const host = await import(pathToFileURL(path.join(site, 'module_host.js')));
+const reports = await import(pathToFileURL(path.join(site, 'report.js')));
+
+function operatingSystem() {
+  try {
+    const release = fs.readFileSync('/etc/os-release', 'utf8');
+    const pretty = /^PRETTY_NAME="?([^"\n]*)"?$/m.exec(release);
+    if (pretty) return pretty[1];
+  } catch {}
+  return os.type();
+}
+
+function nodeHost() {
+  return {
+    processor_model: os.cpus()[0]?.model?.trim() || 'unknown',
+    processor_count: os.availableParallelism(),
+    operating_system: operatingSystem(),
+    kernel: `${os.release()} ${os.version()} ${os.machine()}`,
+    memory_bytes: os.totalmem(),
+    user_agent: `Node.js/${process.version.slice(1)}`,
+  };
+}
+
+const module = new WebAssembly.Module(fs.readFileSync(path.join(site, options.module)));
+let screen = null;
+let result = null;
+const env = process.env.NO87 !== undefined ? [`NO87=${process.env.NO87}`] : [];
+const status = host.runModule(module, {
+  args: options.args,
+  env,
+  onOutput: (bytes) => fs.writeSync(1, bytes),
+  onDisplay: (memory, video) => { screen = { memory, video }; },
+  onResult: (record) => { result = { record, rows: host.drawingRows(screen.memory, screen.video) }; },
+});
+
+if (options.report && status === 0 && result) {
+  const digest = await reports.drawingDigest(result.rows);
+  const report = reports.buildReport({ record: result.record, digest, display: 'none', host: nodeHost() });
+  fs.writeFileSync(options.report, reports.reportText(report));
+}
+process.exitCode = status;

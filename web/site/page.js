@@ -1,0 +1,142 @@
+// The page: starts the worker, shows its screen at most 30 times a second on the canvas at
+// 4:3 with sharp pixels, as large as fits, passes on keys and taps, and at the end shows the
+// result, the report to download and a way to run again.
+import { drawingRows, frameToRgba, makeKeyControl, video_height, video_width }
+    from './module_host.js';
+import { buildReport, drawingDigest, reportText } from './report.js';
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d');
+const frame = new OffscreenCanvas(video_width, video_height);
+const frameContext = frame.getContext('2d');
+const pixels = new ImageData(video_width, video_height);
+const status = document.getElementById('status');
+const resultText = document.getElementById('result');
+const reportLink = document.getElementById('report');
+const again = document.getElementById('again');
+
+const refresh_interval_ms = 1000 / 30;
+
+// What the tests read: the run's state ('loading', 'running', 'waiting', 'ended'), the result
+// as printed, and the report.
+const run = (window.quorlane = { state: 'loading', result: null, report: null, status: null });
+let worker = null;
+let screen = null;
+let keys = null;
+let lastDraw = -Infinity;
+let output = '';
+
+function fitCanvas() {
+  const stage = canvas.parentElement.getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  // A width of whole fours, so that the height is exactly three quarters of it.
+  const width = 4 * Math.max(80, Math.floor(Math.min(stage.width, (stage.height * 4) / 3) / 4));
+  const height = (width * 3) / 4;
+  canvas.style.width = `${width}px`;
+  canvas.style.height = `${height}px`;
+  canvas.width = Math.round(width * ratio);
+  canvas.height = Math.round(height * ratio);
+  draw();
+}
+
+function draw() {
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  if (!screen) return;
+  frameToRgba(screen.memory, screen.video, screen.dac, pixels.data);
+  frameContext.putImageData(pixels, 0, 0);
+  context.imageSmoothingEnabled = false;
+  context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+}
+
+function tick(now) {
+  if (screen && now - lastDraw >= refresh_interval_ms) {
+    lastDraw = now;
+    draw();
+  }
+  requestAnimationFrame(tick);
+}
+
+// A key (but one that presses the button), or a tap or click anywhere but on the bar's link
+// and button, goes down once.
+function pressKey(event) {
+  if (event.type === 'keydown' ? event.repeat || event.target === again
+                               : event.target === again || event.target === reportLink) {
+    return;
+  }
+  if (!keys || run.state === 'ended') return;
+  Atomics.add(keys, 0, 1);
+  Atomics.notify(keys, 0);
+}
+
+function browserHost() {
+  const agent = navigator.userAgentData;
+  return {
+    processor_model: 'unknown',
+    processor_count: navigator.hardwareConcurrency || 1,
+    operating_system: agent?.platform || navigator.platform || 'unknown',
+    kernel: 'unknown',
+    user_agent: navigator.userAgent,
+  };
+}
+
+async function keepResult(record) {
+  run.result = record.text;
+  resultText.textContent = `Result: ${record.text}`;
+  resultText.hidden = false;
+  status.textContent = 'Press a key or tap to end.';
+  const digest = await drawingDigest(drawingRows(screen.memory, screen.video));
+  run.report = buildReport({ record, digest, display: 'browser', host: browserHost() });
+  URL.revokeObjectURL(reportLink.href);
+  reportLink.href = URL.createObjectURL(new Blob([reportText(run.report)],
+                                                 { type: 'application/json' }));
+  reportLink.hidden = false;
+  run.state = 'waiting';
+}
+
+function start() {
+  worker?.terminate();
+  screen = null;
+  run.state = 'running';
+  run.result = run.report = run.status = null;
+  output = '';
+  resultText.hidden = reportLink.hidden = again.hidden = true;
+  status.textContent = 'Running…';
+  keys = makeKeyControl();
+  worker = new Worker('worker.js', { type: 'module' });
+  worker.onmessage = ({ data }) => {
+    if (data.type === 'display') {
+      screen = data;
+    } else if (data.type === 'output') {
+      output += data.text;
+      if (output.trim()) status.textContent = output.trim();
+    } else if (data.type === 'result') {
+      keepResult(data.record);
+    } else if (data.type === 'ended') {
+      draw();
+      run.status = data.status;
+      if (data.status !== 0) status.textContent = output.trim() || `Ended with status ${data.status}.`;
+      else status.textContent = 'Done.';
+      again.hidden = false;
+      run.state = 'ended';
+    }
+  };
+  worker.onerror = (event) => {
+    status.textContent = `The benchmark could not run: ${event.message}`;
+    again.hidden = false;
+    run.state = 'ended';
+  };
+  worker.postMessage({ module: 'quorlane.wasm', keys });
+}
+
+if (!window.crossOriginIsolated) {
+  status.textContent = 'This page needs to be served cross-origin isolated (scripts/web.sh --serve).';
+} else {
+  window.addEventListener('resize', fitCanvas);
+  document.addEventListener('keydown', pressKey);
+  document.addEventListener('pointerdown', pressKey);
+  again.addEventListener('click', start);
+  fitCanvas();
+  requestAnimationFrame(tick);
+  start();
+}
