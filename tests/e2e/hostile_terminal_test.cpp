@@ -259,6 +259,7 @@ TEST(HostileTerminalTest, HangUpStopsTheRunAtOnce) {
 // read a string that was never passed. It counts as a terminal without cursor addressing.
 TEST(HostileTerminalTest, DescriptionWithAStringParameterIsNoDisplay) {
   const std::string folder = testing::temporary_path("terminfo");
+  std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string source = folder + "/bad.src";
   {

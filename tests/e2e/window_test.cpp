@@ -396,6 +396,7 @@ TEST_F(WindowTest, LosingTheXServerEndsTheRunAsAClosedWindowDoes) {
 // temporary file left beside an output.
 TEST_F(WindowTest, WindowDestroyedByAnotherClientEndsTheRunAsALostDisplay) {
   const std::string folder = testing::temporary_path("destroyed");
+  std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   WatchedProgram run({"--display=window", "--scale=1", "--report=" + folder + "/run.json"});
   const unsigned long window = wait_for_window(run);
