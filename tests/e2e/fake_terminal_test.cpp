@@ -15,34 +15,17 @@
 
 #include "support/fake_terminal.h"
 #include "support/process_helpers.h"
+#include "support/terminal_sequences.h"
 
 namespace quorlane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeTerminal;
+// The sequences, the sizes and the allowances of the fake terminal's tests.
+using namespace testing;
 
-constexpr auto start_allowance = 20s;    // a sanitizer's build on a slow machine
-constexpr auto workload_timeout = 600s;  // the whole workload, likewise
 constexpr auto answer_bound = 250ms;     // what a silent terminal may cost
 constexpr auto frame_allowance = 500ms;  // from the end of the asking to the first frame
-
-constexpr std::string_view kitty_query = "\x1b_Gi=31,";
-constexpr std::string_view sixel_limit_query = "\x1b[?2;1;0S";
-constexpr std::string_view cell_size_query = "\x1b[16t";
-constexpr std::string_view attributes_query = "\x1b[c";
-
-// The first bytes of a frame in each form.
-constexpr std::string_view kitty_frame = "\x1b_Ga=T,";
-constexpr std::string_view sixel_frame = "\x1bPq";
-constexpr std::string_view cells_frame = "\xe2\x96\x80";  // an upper half block
-
-// 100 x 40 cells of 8 x 16 pixels, as the terminal tells them.
-constexpr winsize told_size{40, 100, 800, 640};
-
-bool holds(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
 
 // The form whose frame came first.
 std::string_view first_frame(const std::string& output) {

@@ -16,42 +16,32 @@
 
 #include "support/fake_terminal.h"
 #include "support/process_helpers.h"
+#include "support/terminal_sequences.h"
 
 namespace quorlane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeTerminal;
+// The sequences, the sizes and the allowances of the fake terminal's tests.
+using namespace testing;
 
-constexpr auto start_allowance = 20s;    // a sanitizer's build on a slow machine
-constexpr auto workload_timeout = 600s;  // the whole workload, likewise
 // The longest SIGTERM may take to end a run, whatever the terminal does: the program bounds
 // its own end at 3 s and its writes to the terminal at a few hundred milliseconds, and this
 // leaves room for a loaded machine.
 constexpr auto end_allowance = 3500ms;
 
-constexpr std::string_view attributes_query = "\x1b[c";
 constexpr std::string_view leave_screen = "\x1b[?1049l";
 constexpr std::string_view enter_screen = "\x1b[?1049h";
 constexpr std::string_view show_cursor = "\x1b[?25h";
 constexpr std::string_view hide_cursor = "\x1b[?25l";
 constexpr std::string_view kitty_answer = "\x1b_Gi=31;OK\x1b\\";
-constexpr std::string_view kitty_frame = "\x1b_Ga=T,";
 constexpr std::string_view kitty_deletion = "\x1b_Ga=d,d=I,";
-constexpr std::string_view cells_frame = "\xe2\x96\x80";  // an upper half block
-
-// 100 x 40 cells of 8 x 16 pixels, as the terminal tells them.
-constexpr winsize told_size{40, 100, 800, 640};
 
 // A path for an output file of the run, with nothing left there by an earlier run.
 std::string fresh_path(const std::string& name) {
   const std::string path = testing::temporary_path(name);
   std::filesystem::remove(path);
   return path;
-}
-
-bool holds(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
 }
 
 bool shows_frame(const std::string& output) {

@@ -68,6 +68,24 @@ class WindowTest : public ::testing::Test {
     return 0;
   }
 
+  // Starts a windowed run from a shell in `session`, whose standard output is then a terminal,
+  // so that the text is drawn in the window; the shell prints "exit=<status>" after it. The
+  // run's window, once it has opened (0 if it does not within the time).
+  unsigned long start_from_terminal(const testing::TmuxSession& session,
+                                    const std::string& screenshot,
+                                    std::chrono::milliseconds look_interval) {
+    session.type("DISPLAY=" + server_.display() + " " + testing::shell_quote(QUORLANE_BINARY) +
+                     " --display=window --scale=1 --screenshot=" + screenshot +
+                     "; echo \"exit\"\"=$?\"",
+                 true);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+      if (const unsigned long window = server_.find_window(quorlane_window)) return window;
+      std::this_thread::sleep_for(look_interval);
+    }
+    return 0;
+  }
+
   // The screenshot is written when the final wait begins.
   static bool wait_for_final_wait(WatchedProgram& program, const std::string& screenshot) {
     const auto end = std::chrono::steady_clock::now() + workload_timeout;
@@ -190,15 +208,7 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
   ASSERT_TRUE(session.started());
   const std::string screenshot = testing::temporary_path("console.png");
   std::filesystem::remove(screenshot);  // one that a failed run left
-  session.type("DISPLAY=" + server_.display() + " " + testing::shell_quote(QUORLANE_BINARY) +
-                   " --display=window --scale=1 --screenshot=" + screenshot +
-                   "; echo \"exit\"\"=$?\"",
-               true);
-  unsigned long window = 0;
-  for (int i = 0; i < 500 && window == 0; ++i) {
-    window = server_.find_window(quorlane_window);
-    std::this_thread::sleep_for(20ms);
-  }
+  const unsigned long window = start_from_terminal(session, screenshot, 20ms);
   ASSERT_NE(window, 0u) << session.capture();
   for (int i = 0; i < 3000 && !std::filesystem::exists(screenshot); ++i) {
     std::this_thread::sleep_for(20ms);
@@ -287,15 +297,7 @@ TEST_F(WindowTest, TitleTellsTheStateAndClosingAtTheFinalWaitIsAKey) {
   ASSERT_TRUE(session.started());
   const std::string screenshot = testing::temporary_path("closed-at-wait.png");
   std::filesystem::remove(screenshot);  // one that a failed run left
-  session.type("DISPLAY=" + server_.display() + " " + testing::shell_quote(QUORLANE_BINARY) +
-                   " --display=window --scale=1 --screenshot=" + screenshot +
-                   "; echo \"exit\"\"=$?\"",
-               true);
-  unsigned long window = 0;
-  for (int i = 0; i < 500 && window == 0; ++i) {
-    window = server_.find_window(quorlane_window);
-    std::this_thread::sleep_for(5ms);
-  }
+  const unsigned long window = start_from_terminal(session, screenshot, 5ms);
   ASSERT_NE(window, 0u) << session.capture();
   // Until the final wait, the title says the run is going, and nothing more (the run is short:
   // WindowTest.TitleSaysRunningWhileTheWorkloadRuns holds one still to look).
