@@ -1,16 +1,20 @@
-# The build's facts (platform/host/build_info.h and the web host's report): the source revision
-# where the sources are a git checkout, and the flags the sources are compiled with, followed
-# by any flags the caller adds. Sets QUORLANE_REVISION and QUORLANE_BUILD_CXX_FLAGS.
-function(quorlane_build_facts)
-  find_package(Git QUIET)
-  set(revision "")
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_SOURCE_DIR} rev-parse --short=12 HEAD
-                    OUTPUT_VARIABLE revision OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
+# The build's facts (platform/host/build_info.h and the web host's report) in a header,
+# quorlane_build_info.h, that `target` includes: the version, the build type, the flags the
+# sources are compiled with (followed by any flags the caller adds) and the source revision
+# where the sources are a git checkout. The revision is read at every build, and the header
+# is rewritten only when something in it changed.
+function(quorlane_build_info_header target)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type_upper)
   list(JOIN ARGN " " added_flags)
   string(STRIP "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type_upper}} ${added_flags}" flags)
-  set(QUORLANE_REVISION "${revision}" PARENT_SCOPE)
-  set(QUORLANE_BUILD_CXX_FLAGS "${flags}" PARENT_SCOPE)
+  set(header ${CMAKE_BINARY_DIR}/generated/quorlane_build_info.h)
+  add_custom_target(${target}_build_info
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT=${header}
+            -DPROJECT_VERSION=${PROJECT_VERSION} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+            "-DQUORLANE_BUILD_CXX_FLAGS=${flags}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/write_build_info.cmake
+    BYPRODUCTS ${header}
+    COMMENT "Reading the source revision" VERBATIM)
+  add_dependencies(${target} ${target}_build_info)
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
 endfunction()

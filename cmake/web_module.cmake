@@ -29,11 +29,7 @@ quorlane_web_library(quorlane_web_host platform/web)
 target_link_libraries(quorlane_web_host PUBLIC quorlane_benchmark)
 # The build's facts for the report, as the native build tells them (build_info.h).
 include(${CMAKE_SOURCE_DIR}/cmake/build_facts.cmake)
-quorlane_build_facts(-matomics -mbulk-memory)
-target_compile_definitions(quorlane_web_host PRIVATE QUORLANE_VERSION="${PROJECT_VERSION}"
-                           QUORLANE_REVISION="${QUORLANE_REVISION}"
-                           QUORLANE_BUILD_TYPE="${CMAKE_BUILD_TYPE}"
-                           QUORLANE_BUILD_CXX_FLAGS="${QUORLANE_BUILD_CXX_FLAGS}")
+quorlane_build_info_header(quorlane_web_host -matomics -mbulk-memory)
 
 add_executable(quorlane src/app/web_main.cpp)
 target_link_libraries(quorlane PRIVATE quorlane_web_host)

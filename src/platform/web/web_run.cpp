@@ -1,6 +1,8 @@
 // One pass of the benchmark for the page or Node, which make its report.
 #include "platform/web/web_run.h"
 
+#include <quorlane_build_info.h>
+
 #include <string_view>
 
 #include "benchmark/presentation.h"
@@ -12,10 +14,10 @@ namespace quorlane {
 namespace {
 
 void describe_this_build() {
-  constexpr std::string_view version = QUORLANE_VERSION;
-  constexpr std::string_view revision = QUORLANE_REVISION;
+  constexpr std::string_view version = QUORLANE_BUILD_VERSION;
+  constexpr std::string_view revision = QUORLANE_BUILD_REVISION;
   constexpr std::string_view compiler = "Clang " __clang_version__;
-  constexpr std::string_view build_type = QUORLANE_BUILD_TYPE;
+  constexpr std::string_view build_type = QUORLANE_BUILD_TYPE_NAME;
   constexpr std::string_view flags = QUORLANE_BUILD_CXX_FLAGS;
   page::describe_build(version.data(), version.size(), revision.data(), revision.size(),
                        compiler.data(), compiler.size(), build_type.data(), build_type.size(),
