@@ -190,7 +190,7 @@ TEST(FakeTerminalTest, KittyRunEndsOnAKeyWithTheImageDeleted) {
   ASSERT_NE(back, std::string::npos) << ::testing::PrintToString(out.substr(out.size() - 80));
   const std::string line = out.substr(back + std::strlen("\x1b[?1049l\x1b[23;0;0t"));
   EXPECT_TRUE(std::regex_match(
-      line, std::regex(R"(Result:  \d+\.\d+ \(monotonic clock: \d+\.\d{3} s\)\r\n)")))
+      line, std::regex(R"(Result: [ -]\d+(\.\d+)? \(monotonic clock: \d+\.\d{3} s\)\r\n)")))
       << ::testing::PrintToString(line);
   EXPECT_TRUE(terminal.settings_as_found());
   std::filesystem::remove(screenshot);

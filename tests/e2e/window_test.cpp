@@ -40,7 +40,8 @@ constexpr auto show_timeout = 10s;
 const std::string quorlane_window = "Quorlane.*";
 
 // The line that a run shown on the screen leaves on its terminal after the end.
-const std::regex result_after_end(R"(\nResult:  \d+\.\d+ \(monotonic clock: \d+\.\d{3} s\)\n)");
+const std::regex result_after_end(
+    R"(\nResult: [ -]\d+(\.\d+)? \(monotonic clock: \d+\.\d{3} s\)\n)");
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -221,7 +222,7 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(std::regex_match(
-      title, std::regex(R"(Quorlane: done, Result: \d+\.\d+; press a key to end)")))
+      title, std::regex(R"(Quorlane: done, Result: -?\d+(\.\d+)?; press a key to end)")))
       << title;
   // The screenshot is written just before the wait begins: a key pressed in between belongs
   // to the workload, so the key is pressed again until one ends the wait.

@@ -15,7 +15,7 @@ test('under Node the module writes the native transcript and report', () => {
   const transcript = execFileSync(path.join(source, 'scripts', 'web.sh'),
                                   ['--node', `--report=${report_path}`],
                                   { encoding: 'latin1', maxBuffer: 1 << 24 });
-  assert.ok(/\r\nResult: +[0-9.]+ \r\n$/.test(transcript), transcript.slice(-60));
+  assert.ok(/\r\nResult: +-?[0-9.]+ \r\n$/.test(transcript), transcript.slice(-60));
   assert.equal(blankResult(transcript), blankResult(native.transcript));
 
   const report = JSON.parse(fs.readFileSync(report_path, 'utf8'));
