@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/process/step_list.h"
 #include "platform/process/termination.h"
 #include "platform/process/threads.h"
 
@@ -36,8 +37,8 @@ int forwarding_signal() {
   return SIGRTMIN;
 }
 
-std::atomic<void (*)() noexcept> resume_steps[max_give_back_steps]{};
-std::atomic<int> resume_step_count{0};
+// What SIGCONT runs, in the order the pieces registered it.
+StepList resume_steps;
 
 // A stack of its own for the crash handler, which a stack overflow would otherwise leave
 // without one.
@@ -63,13 +64,6 @@ sigset_t watched_set() {
   return set;
 }
 
-void run_resume_steps() noexcept {
-  const int count = resume_step_count.load();
-  for (int i = 0; i < count; ++i) {
-    resume_steps[i].load()();
-  }
-}
-
 void wait_for_ending_signal() {
   const sigset_t set = watched_set();
   for (;;) {
@@ -77,7 +71,7 @@ void wait_for_ending_signal() {
     const int signal_number = ::sigwaitinfo(&set, &info);
     if (signal_number < 0) continue;
     if (signal_number == SIGCONT) {
-      run_resume_steps();
+      resume_steps.run_oldest_first();
       continue;
     }
     int status_signal = signal_number;
@@ -113,13 +107,7 @@ void ignore_broken_pipes() noexcept {
 }
 
 void register_resume_step(void (*step)() noexcept) noexcept {
-  const int count = resume_step_count.load();
-  for (int i = 0; i < count; ++i) {
-    if (resume_steps[i].load() == step) return;
-  }
-  if (count == max_give_back_steps) return;
-  resume_steps[count].store(step);
-  resume_step_count.store(count + 1);
+  resume_steps.add(step);
 }
 
 bool forward_ending_signal(int signal_number) noexcept {

@@ -11,35 +11,15 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/process/step_list.h"
+
 namespace quorlane {
 namespace {
 
 // Filled by the platform's pieces as they come up, read by whichever thread ends the program
 // (or by a signal handler).
-struct Steps {
-  std::atomic<GiveBackStep> step[max_give_back_steps]{};
-  std::atomic<int> count{0};
-
-  void add(GiveBackStep added) noexcept {
-    const int known = count.load();
-    for (int i = 0; i < known; ++i) {
-      if (step[i].load() == added) return;
-    }
-    if (known == max_give_back_steps) return;
-    step[known].store(added);
-    count.store(known + 1);
-  }
-
-  void run_newest_first() const noexcept {
-    for (int i = count.load(); i-- > 0;) {
-      step[i].load()();
-    }
-  }
-};
-static_assert(std::atomic<GiveBackStep>::is_always_lock_free);
-
-Steps give_back_steps;
-Steps crash_steps;
+StepList give_back_steps;
+StepList crash_steps;
 // 0 before a crash, 1 while its steps run, 2 once they have run.
 std::atomic<int> crash_steps_state{0};
 static_assert(std::atomic<int>::is_always_lock_free);
