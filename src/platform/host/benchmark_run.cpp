@@ -6,6 +6,7 @@
 #include "benchmark/presentation.h"
 #include "benchmark/statistics.h"
 #include "machine/platform.h"
+#include "platform/console/closing_lines.h"
 #include "platform/display/run_status.h"
 #include "platform/host/options.h"
 #include "platform/host/pass_series.h"
@@ -13,7 +14,6 @@
 #include "platform/host/series_report.h"
 #include "platform/host/series_summary.h"
 #include "platform/process/arithmetic.h"
-#include "platform/process/closing_lines.h"
 
 namespace quorlane {
 namespace {

@@ -8,9 +8,9 @@
 #include "benchmark/workload.h"
 #include "machine/screen/video_memory.h"
 #include "machine/text/standard_output.h"
+#include "platform/console/closing_lines.h"
 #include "platform/display/run_status.h"
 #include "platform/files/report_file.h"
-#include "platform/process/closing_lines.h"
 #include "platform/process/termination.h"
 
 namespace quorlane {

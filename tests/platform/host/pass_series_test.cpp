@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/closing_lines.h"
 #include "platform/display/run_status.h"
-#include "platform/process/closing_lines.h"
 #include "support/death_tests.h"
 
 namespace quorlane {

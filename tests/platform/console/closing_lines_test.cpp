@@ -1,5 +1,5 @@
 // The closing lines come at the end, after what was registered later (the display's step).
-#include "platform/process/closing_lines.h"
+#include "platform/console/closing_lines.h"
 
 #include <unistd.h>
 
