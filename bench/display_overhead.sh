@@ -74,7 +74,7 @@ time_window() {
   local pid=$!
   seconds_until "$shot" "$start"
   local id
-  id="$(DISPLAY="$x_display" xdotool search --name '^Quorlane' | head -1)"
+  id="$(DISPLAY="$x_display" xdotool search --onlyvisible --name '^Quorlane' | head -1)"
   while kill -0 "$pid" 2>/dev/null; do
     DISPLAY="$x_display" xdotool windowfocus "$id" key space 2>/dev/null || true
     sleep 0.05
@@ -110,7 +110,7 @@ time_x_terminal() {
   seconds_until "$shot" "$(cat "$start_file")"
   local id=""
   while [[ ! -e "$done_file" ]]; do
-    [[ -n "$id" ]] || id="$(DISPLAY="$x_display" xdotool search --name "^$title\$" | head -1)"
+    [[ -n "$id" ]] || id="$(DISPLAY="$x_display" xdotool search --onlyvisible --name "^$title\$" | head -1)"
     [[ -z "$id" ]] || DISPLAY="$x_display" xdotool windowfocus "$id" key x 2>/dev/null || true
     sleep 0.05
   done

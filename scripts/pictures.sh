@@ -49,7 +49,7 @@ wait_for() {
 window_named() {
   local id=""
   for _ in $(seq 400); do
-    id="$(xdotool search --name "$1" 2>/dev/null | head -1)" && [[ -n "$id" ]] && break
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" && [[ -n "$id" ]] && break
     sleep 0.05
   done
   echo "$id"

@@ -148,7 +148,8 @@ WindowGeometry XvfbServer::absolute_geometry(unsigned long window) const {
 }
 
 unsigned long XvfbServer::find_window(const std::string& name) const {
-  std::istringstream ids(with_display("xdotool search --name " + shell_quote("^" + name + "$")));
+  std::istringstream ids(
+      with_display("xdotool search --onlyvisible --name " + shell_quote("^" + name + "$")));
   unsigned long window = 0;
   ids >> window;
   return window;

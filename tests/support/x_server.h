@@ -40,8 +40,8 @@ class XvfbServer {
   // The work area that the window manager announces (_NET_WORKAREA); zero without one.
   WindowGeometry work_area() const;
 
-  // The first window whose whole name matches the regular expression `name`, as xdotool reads
-  // it (a plain name matches itself); 0 while there is none.
+  // The first shown window whose whole name matches the regular expression `name`, as xdotool
+  // reads it (a plain name matches itself); 0 while there is none.
   unsigned long find_window(const std::string& name) const;
   // A window's name (its title).
   std::string window_name(unsigned long window) const;

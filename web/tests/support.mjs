@@ -64,7 +64,7 @@ export async function nativeWindowRun(folder) {
       if (tries > 1200 || program.exitCode !== null) throw new Error('the native window run did not reach its final wait');
       await pause(100);
     }
-    const window = execFileSync('xdotool', ['search', '--name', '^Quorlane'], { env, encoding: 'utf8' })
+    const window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Quorlane'], { env, encoding: 'utf8' })
                        .trim().split('\n')[0];
     execFileSync('xdotool', ['windowfocus', '--sync', window, 'key', 'space'], { env });
     const [status] = await ended;

@@ -23,6 +23,7 @@ bool load(SdlLibrary& sdl) {
          find(library, "SDL_GetCurrentVideoDriver", sdl.GetCurrentVideoDriver) &&
          find(library, "SDL_GetError", sdl.GetError) &&
          find(library, "SDL_CreateWindow", sdl.CreateWindow) &&
+         find(library, "SDL_ShowWindow", sdl.ShowWindow) &&
          find(library, "SDL_CreateRenderer", sdl.CreateRenderer) &&
          find(library, "SDL_CreateTexture", sdl.CreateTexture) &&
          find(library, "SDL_StopTextInput", sdl.StopTextInput) &&

@@ -14,6 +14,7 @@ struct SdlLibrary {
   decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
   decltype(&SDL_GetError) GetError = nullptr;
   decltype(&SDL_CreateWindow) CreateWindow = nullptr;
+  decltype(&SDL_ShowWindow) ShowWindow = nullptr;
   decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
   decltype(&SDL_CreateTexture) CreateTexture = nullptr;
   decltype(&SDL_StopTextInput) StopTextInput = nullptr;

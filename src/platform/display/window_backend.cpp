@@ -197,8 +197,10 @@ bool WindowBackend::open() {
   const int x = usable_known ? usable.x + (usable.w - size.width) / 2 : SDL_WINDOWPOS_CENTERED;
   const int y = usable_known ? usable.y + (usable.h - size.height) / 2 : SDL_WINDOWPOS_CENTERED;
   title_generation_ = run_status_generation();
+  // Hidden until its renderer is made: an OpenGL renderer makes SDL create the window again,
+  // and a window shown at once would appear, vanish and appear again under another id.
   window_ = sdl_->CreateWindow(status_text(run_status()).c_str(), x, y, size.width, size.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   // No SDL_RENDERER_PRESENTVSYNC: presenting never waits for the monitor.
   if (window_ != nullptr) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
@@ -210,6 +212,7 @@ bool WindowBackend::open() {
     close();
     return refuse(why);
   }
+  sdl_->ShowWindow(window_);
   // Keys are keys here, not text: no input method stands between them and the program.
   sdl_->StopTextInput();
   showing_.store(true);
