@@ -69,6 +69,7 @@ XvfbServer::~XvfbServer() {
   }
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
+    ::kill(pid_, SIGCONT);  // a server that a test stopped takes the SIGTERM only once continued
     ::waitpid(pid_, nullptr, 0);
   }
 }
