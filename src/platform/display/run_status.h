@@ -12,7 +12,6 @@ struct RunStatus {
     starting,  // before the first pass
     running,   // a pass is under way
     waiting,   // the final wait: a key ends it
-    ended,     // the wait is over, or the run ended otherwise
   };
   Phase phase = Phase::starting;
   int pass = 0;             // the pass under way, from 1; warm-up passes come first; 0 before any

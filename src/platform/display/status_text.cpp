@@ -32,9 +32,6 @@ std::string status_text(const RunStatus& status) {
       if (!status.result_text.empty()) text += ", Result: " + trimmed(status.result_text);
       text += "; press a key to end";
       break;
-    case RunStatus::Phase::ended:
-      text += ": done";
-      break;
   }
   return text;
 }

@@ -25,7 +25,6 @@ TEST(StatusTextTest, SaysWhetherTheRunIsGoingTheResultAndThatAKeyEndsIt) {
        "Quorlane: done, Result: 12.33984375; press a key to end"},
       {{.phase = Phase::waiting, .pass = 1, .result_text = "-86380"},
        "Quorlane: done, Result: -86380; press a key to end"},
-      {{.phase = Phase::ended, .pass = 1, .result_text = " 1.5"}, "Quorlane: done"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(status_text(c.status), c.expected);
