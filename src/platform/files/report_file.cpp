@@ -24,8 +24,7 @@ Json or_null(const std::optional<T>& value) {
   return *value;
 }
 
-Json statistics_object(const std::vector<double>& values) {
-  const std::optional<SpanStatistics> statistics = span_statistics(values);
+Json statistics_object(const std::optional<SpanStatistics>& statistics) {
   if (!statistics) return nullptr;
   return Json{{"mean", statistics->mean},
               {"standard_deviation", or_null(statistics->standard_deviation)},
@@ -36,9 +35,8 @@ Json statistics_object(const std::vector<double>& values) {
 }
 
 // The median monotonic span per plotted point.
-Json nanoseconds_per_point(const std::vector<double>& monotonic_seconds,
+Json nanoseconds_per_point(const std::optional<SpanStatistics>& statistics,
                            std::uint64_t points_plotted) {
-  const std::optional<SpanStatistics> statistics = span_statistics(monotonic_seconds);
   if (!statistics || points_plotted == 0) return nullptr;
   return statistics->median * 1e9 / static_cast<double>(points_plotted);
 }
@@ -56,6 +54,7 @@ Json report_object(const RunReport& report) {
     monotonic_seconds.push_back(pass.monotonic_seconds);
     result_seconds.push_back(pass.seconds);
   }
+  const std::optional<SpanStatistics> monotonic = span_statistics(monotonic_seconds);
   return Json{
       {"format", report_format},
       {"program", {{"name", "quorlane"}, {"version", report.version}}},
@@ -69,9 +68,9 @@ Json report_object(const RunReport& report) {
         {"output_is_terminal", run.output_is_terminal}}},
       {"passes", std::move(passes)},
       {"statistics",
-       {{"monotonic_seconds", statistics_object(monotonic_seconds)},
-        {"result_seconds", statistics_object(result_seconds)}}},
-      {"ns_per_point", nanoseconds_per_point(monotonic_seconds, totals.points_plotted)},
+       {{"monotonic_seconds", statistics_object(monotonic)},
+        {"result_seconds", statistics_object(span_statistics(result_seconds))}}},
+      {"ns_per_point", nanoseconds_per_point(monotonic, totals.points_plotted)},
       {"totals",
        {{"viewports", totals.viewports},
         {"viewport_attempts", totals.viewport_attempts},
