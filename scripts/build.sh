@@ -9,4 +9,5 @@ shift || true
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 target=()
 if [[ -n "${QUORLANE_BUILD_TARGET:-}" ]]; then target=(--target "$QUORLANE_BUILD_TARGET"); fi
-cmake --build "$build_dir" --parallel "${target[@]}"
+jobs=$(scripts/build_jobs.sh)
+cmake --build "$build_dir" --parallel "$jobs" "${target[@]}"

@@ -58,8 +58,7 @@ quorlane ($version) unstable; urgency=medium
  -- $maintainer  $date
 CHANGELOG
 
-jobs=$(nproc)
-((jobs <= 8)) || jobs=8
+jobs=$(scripts/build_jobs.sh)
 log="$package_dir/build-$architecture.log"
 echo "package: building quorlane $version for $architecture (log: $log)" >&2
 if ! (cd "$source_dir" &&

@@ -18,9 +18,11 @@ build_site() {
   fi
   # Quiet when it works; what the tools said when it does not.
   mkdir -p "$wasm_build"
+  local jobs
+  jobs=$("$top/scripts/build_jobs.sh")
   if ! { cmake -S "$top" -B "$wasm_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
            -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" -DQUORLANE_WERROR=ON &&
-         cmake --build "$wasm_build" -j8; } >"$wasm_build/build.log" 2>&1; then
+         cmake --build "$wasm_build" --parallel "$jobs"; } >"$wasm_build/build.log" 2>&1; then
     cat "$wasm_build/build.log" >&2
     echo "web.sh: the WebAssembly build failed" >&2
     exit 1
