@@ -22,6 +22,9 @@ class TextFixture : public ScreenFixture {
     redirect_column = 1;
   }
   void TearDown() override {
+    // What a test left in the output buffer goes to its own capture, never into the next
+    // test's.
+    flush_output();
     fake_platform::capture_output(nullptr);
     startup_state.output_redirected = false;
     ScreenFixture::TearDown();
