@@ -12,7 +12,7 @@ scripts/setup.sh --cross
 
 cmake -S . -B "$cross_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
   -DCMAKE_BUILD_TYPE=Release -DQUORLANE_WINDOW=OFF -DQUORLANE_BENCHMARKS=OFF \
-  -DQUORLANE_WERROR=ON >/dev/null
+  -DQUORLANE_TESTS=ON -DQUORLANE_WERROR=ON >/dev/null
 jobs=$(scripts/build_jobs.sh)
 cmake --build "$cross_dir" --parallel "$jobs" --target quorlane quorlane_machine_tests quorlane_platform_tests
 # The end-to-end tests start the program as a process of their own, which qemu-user cannot

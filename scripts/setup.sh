@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Quorlane needs and that are not yet on this machine.
-#   scripts/setup.sh         what building and running need
-#   scripts/setup.sh --test  that, and what the tests need (Xvfb, openbox, xdotool, tmux, GNU
-#                            screen, ImageMagick, procps, xterm and kitty with the software
-#                            OpenGL and a font that kitty needs, man, bash-completion, zsh, and
-#                            valijson for the report's schema)
+#   scripts/setup.sh         what building and running the program need, and nothing more
+#   scripts/setup.sh --test  that, and what the tests and benchmarks need (GoogleTest, GoogleMock,
+#                            Google Benchmark, valijson for the report's schema, libvterm, Xvfb,
+#                            openbox, xdotool, tmux, GNU screen, ImageMagick, procps, xterm and
+#                            kitty with the software OpenGL and a font that kitty needs, the
+#                            terminfo entries of ncurses-term, hyperfine, man, bash-completion
+#                            and zsh)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
@@ -19,13 +21,12 @@ if ((EUID != 0)); then
   as_root=(sudo)
 fi
 
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libcli11-dev nlohmann-json3-dev nettle-dev libncurses-dev libsixel-dev
-          zlib1g-dev libx11-dev scdoc)
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev
+          nettle-dev libncurses-dev libsixel-dev zlib1g-dev libx11-dev scdoc)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
-             openbox screen
-             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine libvalijson-dev)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvalijson-dev libvterm-dev
+             xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format openbox screen
+             xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -63,9 +64,11 @@ for package in "${packages[@]}"; do
 done
 if ((${#missing[@]} > 0)); then
   echo "setup: installing ${missing[*]}" >&2
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >&2
+  # Another apt at work (an unattended upgrade, a second set-up) is waited for, not failed on.
+  lock_wait=(-o DPkg::Lock::Timeout=600)
+  "${as_root[@]}" apt-get "${lock_wait[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get "${lock_wait[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}" >&2
 fi
 
 if [[ "${1:-}" == "--web" ]]; then
