@@ -14,7 +14,21 @@
 #   scripts/setup.sh --web   that, and the WebAssembly toolchain (clang-16, lld-16, wasi-libc and
 #                            the wasm32 libc++), Node, Chromium and what the page's checks use;
 #                            then the page's npm packages (web/, npm ci)
+#   scripts/setup.sh [MODE] --list  the packages that MODE makes sure of, one a line; installs
+#                            nothing
 set -euo pipefail
+list_only=false
+if [[ "${2:-}" == "--list" || ( "${1:-}" == "--list" && $# -eq 1 ) ]]; then
+  list_only=true
+  [[ "${1:-}" == "--list" ]] && set --
+fi
+case ${1:-} in
+  "" | --test | --cross | --package | --web) ;;
+  *)
+    echo "setup: unknown mode '$1' (--test, --cross, --package, --web; then --list)" >&2
+    exit 2
+    ;;
+esac
 
 as_root=()
 if ((EUID != 0)); then
@@ -54,6 +68,11 @@ if [[ "${1:-}" == "--web" ]]; then
              libclang-rt-16-dev-wasm32 nodejs chromium python3 xvfb xdotool)
   # Debian's own Node comes without npm; a Node that brings its own npm keeps it.
   command -v npm >/dev/null || packages+=(npm)
+fi
+
+if $list_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
 missing=()

@@ -44,21 +44,42 @@ struct Photo {
   }
 };
 
-// Where the photograph differs from the background: the picture.
+// The picture: the largest band of rows that each differ from the background in the same
+// number of pixels (every pixel of the picture differs from it). The status row below the
+// picture, which a terminal may draw in colours of its own for a moment, is a band of its own
+// and is left out, as are the rows that hold both.
 PixelRect picture_in(const Photo& photo) {
-  int left = photo.width, top = photo.height, right = -1, bottom = -1;
+  std::vector<int> differing(static_cast<std::size_t>(photo.height), 0);
   for (int y = 0; y < photo.height; ++y) {
+    for (int x = 0; x < photo.width; ++x) {
+      const std::uint8_t* p = photo.at(x, y);
+      if (p[0] != background[0] || p[1] != background[1] || p[2] != background[2]) ++differing[y];
+    }
+  }
+  int best_top = 0, best_rows = 0;
+  long best_area = 0;
+  for (int top = 0; top < photo.height;) {
+    int rows = 1;
+    while (top + rows < photo.height && differing[top + rows] == differing[top])
+      ++rows;
+    if (const long area = static_cast<long>(differing[top]) * rows; area > best_area) {
+      best_area = area;
+      best_top = top;
+      best_rows = rows;
+    }
+    top += rows;
+  }
+  if (best_area == 0) return {};
+  int left = photo.width, right = -1;
+  for (int y = best_top; y < best_top + best_rows; ++y) {
     for (int x = 0; x < photo.width; ++x) {
       const std::uint8_t* p = photo.at(x, y);
       if (p[0] == background[0] && p[1] == background[1] && p[2] == background[2]) continue;
       left = std::min(left, x);
       right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
     }
   }
-  if (right < 0) return {};
-  return {left, top, right - left + 1, bottom - top + 1};
+  return {left, best_top, right - left + 1, best_rows};
 }
 
 // Whether the photograph shows `frame` as a picture at 4:3, no smaller than the frame, each
@@ -98,7 +119,7 @@ PixelRect picture_in(const Photo& photo) {
 class TerminalImagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server_.started()) << "Xvfb did not start";
+    ASSERT_TRUE(server_.started()) << "Xvfb did not start (Debian's xvfb: scripts/setup.sh --test)";
     screenshot_ = testing::temporary_path("frame.png");
     status_ = testing::temporary_path("status");
   }

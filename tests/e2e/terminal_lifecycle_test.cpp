@@ -39,7 +39,10 @@ constexpr const char* no_display_server = "env -u DISPLAY -u WAYLAND_DISPLAY";
 
 class TerminalLifecycleTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(session_.started()) << "tmux did not start"; }
+  void SetUp() override {
+    ASSERT_TRUE(session_.started())
+        << "tmux did not start (Debian's tmux: scripts/setup.sh --test)";
+  }
 
   // Runs `arguments` from the pane's shell between two records of the terminal settings,
   // then prints the exit status.

@@ -46,7 +46,7 @@ const std::regex result_after_end(
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server_.started()) << "Xvfb did not start";
+    ASSERT_TRUE(server_.started()) << "Xvfb did not start (Debian's xvfb: scripts/setup.sh --test)";
     // The runs see this server and no other.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
       if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);

@@ -91,7 +91,9 @@ TEST(TerminalColoursTest, DepthByWhatTheTerminalTells) {
   };
   for (const auto& c : cases) {
     const TerminalDescription description = read_terminal_description(c.term);
-    ASSERT_TRUE(description.found) << c.term;
+    ASSERT_TRUE(description.found) << "no terminfo entry " << c.term
+                                   << " (Debian's ncurses-term has it, or kitty-terminfo "
+                                      "xterm-kitty; scripts/setup.sh --test)";
     const ColourDepthForm& form = choose_colour_depth({.colorterm = c.colorterm,
                                                        .colours = description.colours,
                                                        .direct = description.direct_colour});
