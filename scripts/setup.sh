@@ -14,6 +14,8 @@
 #   scripts/setup.sh --web   that, and the WebAssembly toolchain (clang-16, lld-16, wasi-libc and
 #                            the wasm32 libc++), Node, Chromium and what the page's checks use;
 #                            then the page's npm packages (web/, npm ci)
+#   scripts/setup.sh --fresh that, and mmdebstrap, which makes the new Debian root of
+#                            scripts/check_fresh_machine.sh
 #   scripts/setup.sh [MODE] --list  the packages that MODE makes sure of, one a line; installs
 #                            nothing
 set -euo pipefail
@@ -23,9 +25,9 @@ if [[ "${2:-}" == "--list" || ( "${1:-}" == "--list" && $# -eq 1 ) ]]; then
   [[ "${1:-}" == "--list" ]] && set --
 fi
 case ${1:-} in
-  "" | --test | --cross | --package | --web) ;;
+  "" | --test | --cross | --package | --web | --fresh) ;;
   *)
-    echo "setup: unknown mode '$1' (--test, --cross, --package, --web; then --list)" >&2
+    echo "setup: unknown mode '$1' (--test, --cross, --package, --web, --fresh; then --list)" >&2
     exit 2
     ;;
 esac
@@ -61,6 +63,10 @@ fi
 # The arm64 package's cross build finds the arm64 libraries through pkg-config's arm64 wrapper.
 if [[ "${1:-}" == "--cross" ]]; then
   packages+=(pkg-config:arm64)
+fi
+
+if [[ "${1:-}" == "--fresh" ]]; then
+  packages+=(mmdebstrap)
 fi
 
 if [[ "${1:-}" == "--web" ]]; then

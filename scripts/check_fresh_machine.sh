@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The README's two commands as a new user meets them: a new Debian 12 root made with mmdebstrap
+# (variant apt, with git, sudo and ca-certificates added), the checkout cloned into it, and
+# `scripts/run.sh --display=none` run there, then `scripts/test.sh` in a second new root of
+# its own. Each runs in a mount and process namespace of its own, with /proc, /sys, /dev and
+# /dev/pts bound in, and as root, as the README allows; the roots are removed after.
+#   scripts/check_fresh_machine.sh
+# The roots take apt's packages from the sources this machine uses and keep the downloaded
+# .deb files in this machine's apt cache, so that the second root and later set-ups do not
+# download them again; what is installed is decided in each root alone.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+if ((EUID != 0)); then exec sudo --preserve-env=QUORLANE_BUILD_JOBS,QUORLANE_MAX_JOBS "$0" "$@"; fi
+"$top/scripts/setup.sh" --fresh
+
+work=$(mktemp -d /var/tmp/quorlane-fresh.XXXXXX)
+# The namespaces end with their commands, and their mounts with them; --one-file-system keeps
+# the removal inside the roots all the same.
+trap 'rm -rf --one-file-system "$work"' EXIT
+
+sources=()
+if [[ -s /etc/apt/sources.list.d/debian.sources ]]; then
+  sources=(/etc/apt/sources.list.d/debian.sources)
+elif [[ -s /etc/apt/sources.list ]]; then
+  sources=(/etc/apt/sources.list)
+fi
+
+seconds() { printf '%d s' $((SECONDS - $1)); }
+
+started=$SECONDS
+if ! mmdebstrap --quiet --mode=root --variant=apt \
+       --include=git,sudo,ca-certificates,debian-archive-keyring \
+       bookworm "$work/root.tar" "${sources[@]}" >"$work/mmdebstrap.log" 2>&1; then
+  cat "$work/mmdebstrap.log" >&2
+  echo "check_fresh_machine: mmdebstrap could not make the root" >&2
+  exit 1
+fi
+echo "fresh root: made by mmdebstrap in $(seconds "$started")"
+
+# Runs `command` (a line of bash) at the top of the clone in a new root called `name`; its
+# standard output goes to $work/name.out, both streams to $work/name.log.
+run_in_new_root() {
+  local name=$1 command=$2 root=$work/$1
+  mkdir "$root"
+  tar --numeric-owner -xpf "$work/root.tar" -C "$root"
+  cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  git clone --quiet "$top" "$root/root/quorlane"
+  local before
+  before=$(chroot "$root" dpkg-query -W -f='${Package}\n' | wc -l)
+  local status=0
+  unshare --mount --pid --fork --kill-child --propagation private \
+    bash -c '
+      set -e
+      root=$1
+      mount --rbind /dev "$root/dev"
+      mount --bind /dev/pts "$root/dev/pts"
+      mount -t proc proc "$root/proc"
+      mount --rbind /sys "$root/sys"
+      mount --bind /var/cache/apt/archives "$root/var/cache/apt/archives"
+      exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        QUORLANE_BUILD_JOBS="${QUORLANE_BUILD_JOBS:-}" QUORLANE_MAX_JOBS="${QUORLANE_MAX_JOBS:-}" \
+        bash -c "cd /root/quorlane && $2"
+    ' check "$root" "$command" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  cat "$work/$name.err" "$work/$name.out" >"$work/$name.log"
+  local after
+  after=$(chroot "$root" dpkg-query -W -f='${Package}\n' | wc -l)
+  installed=$((after - before))
+  return "$status"
+}
+
+failed() {
+  tail -n 60 "$work/$1.log" >&2
+  echo "check_fresh_machine: $2" >&2
+  exit 1
+}
+
+started=$SECONDS
+run_in_new_root run "scripts/run.sh --display=none" ||
+  failed run "scripts/run.sh --display=none failed on a new root (status $?)"
+last_line=$(tail -n 1 "$work/run.out" | tr -d '\r')
+[[ $last_line == "Result: "* ]] ||
+  failed run "scripts/run.sh --display=none did not end with the result line: '$last_line'"
+echo "fresh root: scripts/run.sh --display=none in $(seconds "$started"), $installed packages" \
+     "installed, ending with '$last_line'"
+
+started=$SECONDS
+run_in_new_root test "scripts/test.sh" || failed test "scripts/test.sh failed on a new root (status $?)"
+summary=$(grep -E '^[0-9]+% tests passed' "$work/test.out" | tail -n 1)
+[[ $summary == "100% tests passed"* ]] ||
+  failed test "scripts/test.sh did not pass every test: '$summary'"
+echo "fresh root: scripts/test.sh in $(seconds "$started"), $installed packages installed: $summary"
