@@ -38,6 +38,13 @@ export function writeOutput(bytes) {
   }
 }
 
+// Standard error: the module's refusal of its arguments; a write that fails ends nothing either.
+export function writeErrorOutput(bytes) {
+  try {
+    writeAll(2, bytes);
+  } catch {}
+}
+
 // What the report's write needs, tried now. Gives the way it will be written: into standard
 // output or error where the path leads to one of them; into a device or a FIFO opened now and
 // kept open (its reader then sees no end before the report); or as a file of that name, which

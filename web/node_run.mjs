@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { checkReport, writeAll, writeOutput, writeReport } from './node_output.mjs';
+import { checkReport, writeErrorOutput, writeOutput, writeReport } from './node_output.mjs';
 
 const options = { module: 'quorlane.wasm', site: null, report: null, args: [] };
 const argv = process.argv.slice(2);
@@ -71,11 +71,7 @@ const status = host.runModule(module, {
   args: options.args,
   env,
   onOutput: writeOutput,
-  onErrorOutput: (bytes) => {
-    try {
-      writeAll(2, bytes);
-    } catch {}
-  },
+  onErrorOutput: writeErrorOutput,
   onDisplay: (memory, video) => { screen = { memory, video }; },
   onResult: (record) => { result = { record, rows: host.drawingRows(screen.memory, screen.video) }; },
 });
