@@ -31,7 +31,10 @@ target_link_libraries(quorlane_web_host PUBLIC quorlane_benchmark)
 include(${CMAKE_SOURCE_DIR}/cmake/build_facts.cmake)
 quorlane_build_info_header(quorlane_web_host -matomics -mbulk-memory)
 
-add_executable(quorlane src/app/web_main.cpp)
+# Its refusal of arguments escapes them for the message as the native program does; like
+# Debian's wasm32 libc++, that text is built without exceptions.
+add_executable(quorlane src/app/web_main.cpp src/platform/console/shown_text.cpp)
+target_compile_options(quorlane PRIVATE -fno-exceptions)
 target_link_libraries(quorlane PRIVATE quorlane_web_host)
 
 # The machine's forced arithmetic faults on the web host, one case per start (tests/web).

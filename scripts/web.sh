@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark as a web page, and the same module under Node.
 #   scripts/web.sh                      build the module and the site into build/web/site
-#   scripts/web.sh --serve [PORT]       ... and serve it on 127.0.0.1 (default port 8032)
+#   scripts/web.sh --serve [PORT]       ... and serve it on 127.0.0.1 (default port 8032; 0 for
+#                                       any free port)
 #   scripts/web.sh --node [--report=FILE] [--module=NAME.wasm] [-- ARGS]
 #                                       ... and run it under Node, the transcript on standard
 #                                       output, as `quorlane --display=none` does
@@ -43,7 +44,17 @@ case $mode in
     echo "$site"
     ;;
   --serve)
-    port=${2:-8032}
+    # The port is checked before anything is built: one line and status 2 if it will not do.
+    if (($# > 2)); then
+      echo "web.sh: --serve takes one PORT at most, not also '$3'" >&2
+      exit 2
+    fi
+    port=8032
+    (($# == 2)) && port=$2
+    if ! problem=$(python3 "$top/web/serve.py" --check "$port" 2>&1); then
+      echo "web.sh: --serve: $problem" >&2
+      exit 2
+    fi
     build_site
     exec python3 "$top/web/serve.py" "$site" "$port"
     ;;

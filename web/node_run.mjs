@@ -1,11 +1,13 @@
 // Runs a module of the built site under Node, as `quorlane --display=none` runs: no keyboard,
 // the screen in memory only, the transcript on standard output; with --report=FILE, the
-// report of a complete run.
+// report of a complete run. A report that cannot be written is refused before the run, with one
+// line and status 2; one whose write fails after it, with one line and status 1.
 //   node web/node_run.mjs --site=DIR [--module=NAME.wasm] [--report=FILE] [-- ARGS...]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { checkReport, writeErrorOutput, writeOutput, writeReport } from './node_output.mjs';
 
 const options = { module: 'quorlane.wasm', site: null, report: null, args: [] };
 const argv = process.argv.slice(2);
@@ -25,6 +27,16 @@ for (let i = 0; i < argv.length; ++i) {
 if (!options.site) {
   process.stderr.write('node_run: --site=DIR is needed\n');
   process.exit(2);
+}
+
+let reportTarget = null;
+if (options.report) {
+  try {
+    reportTarget = checkReport(options.report);
+  } catch (error) {
+    process.stderr.write(`node_run: --report: ${JSON.stringify(options.report)} cannot be written: ${error.message}\n`);
+    process.exit(2);
+  }
 }
 
 const site = path.resolve(options.site);
@@ -58,14 +70,20 @@ const env = process.env.NO87 !== undefined ? [`NO87=${process.env.NO87}`] : [];
 const status = host.runModule(module, {
   args: options.args,
   env,
-  onOutput: (bytes) => fs.writeSync(1, bytes),
+  onOutput: writeOutput,
+  onErrorOutput: writeErrorOutput,
   onDisplay: (memory, video) => { screen = { memory, video }; },
   onResult: (record) => { result = { record, rows: host.drawingRows(screen.memory, screen.video) }; },
 });
 
-if (options.report && status === 0 && result) {
+process.exitCode = status;
+if (reportTarget && status === 0 && result) {
   const digest = await reports.drawingDigest(result.rows);
   const report = reports.buildReport({ record: result.record, digest, display: 'none', host: nodeHost() });
-  fs.writeFileSync(options.report, reports.reportText(report));
+  try {
+    writeReport(reportTarget, reports.reportText(report));
+  } catch (error) {
+    process.stderr.write(`node_run: cannot write the report ${JSON.stringify(options.report)}: ${error.message}\n`);
+    process.exitCode = 1;
+  }
 }
-process.exitCode = status;

@@ -1,10 +1,29 @@
 // quorlane.wasm: the program's own start-up on the web host; the page or Node has set up
-// everything else.
+// everything else. The module runs one pass, as `quorlane --display=none` does, and takes no
+// options: an argument is refused before anything runs, never ignored.
+#include <cstdio>
+
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
+#include "platform/console/shown_text.h"
 #include "platform/web/web_run.h"
 
-int main() {
+namespace {
+
+// As the native program's refused command lines.
+constexpr int usage_exit_status = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace quorlane;
+  if (argc > 1) {
+    std::fprintf(stderr,
+                 "quorlane: '%s' is refused: the web module runs one pass, as 'quorlane "
+                 "--display=none' does, and takes no options (--runs, --warmup and the others "
+                 "are the native program's)\n",
+                 shown_escaped(argv[1]).c_str());
+    return usage_exit_status;
+  }
   start_program({.reset_machine = reset_machine, .run = run_web_benchmark});
 }

@@ -19,6 +19,7 @@ export function makeKeyControl() {
 //   keys              an Int32Array from makeKeyControl, or null when there is no keyboard
 //   showsScreen       whether the screen is shown, so that the text goes there
 //   onOutput(bytes)   standard output, as it is written
+//   onErrorOutput(bytes)  standard error, as it is written (to onOutput where not given)
 //   onDisplay(memory, video, dac)  the screen is up: the module's shared memory and addresses
 //   onErrorReport()   an error report follows on standard output
 //   onResult(record)  the pass's record, right after its result line
@@ -82,7 +83,8 @@ export function runModule(module, options) {
   };
 
   const output = new ConsoleStdout((data) => options.onOutput?.(data));
-  const wasi = new WASI(['quorlane', ...args], env, [new OpenFile(new File([])), output, output],
+  const errors = new ConsoleStdout((data) => (options.onErrorOutput ?? options.onOutput)?.(data));
+  const wasi = new WASI(['quorlane', ...args], env, [new OpenFile(new File([])), output, errors],
                         { debug: false });
   const instance = new WebAssembly.Instance(module, {
     quorlane: page,

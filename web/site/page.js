@@ -18,8 +18,9 @@ const again = document.getElementById('again');
 const refresh_interval_ms = 1000 / 30;
 
 // What the tests read: the run's state ('loading', 'running', 'waiting', 'ended'), the result
-// as printed, and the report.
-const run = (window.quorlane = { state: 'loading', result: null, report: null, status: null });
+// as printed, the report, the exit status, and what stopped a run that could not end itself.
+const run = (window.quorlane = { state: 'loading', result: null, report: null, status: null,
+                                 fault: null });
 let worker = null;
 let screen = null;
 let keys = null;
@@ -94,11 +95,21 @@ async function keepResult(record) {
   run.state = 'waiting';
 }
 
+// The run could not start or was stopped: the reason stays on the bar, and it can run again.
+function showFault(reason) {
+  worker?.terminate();
+  draw();
+  run.fault = `The benchmark could not run: ${reason}`;
+  status.textContent = run.fault;
+  again.hidden = false;
+  run.state = 'ended';
+}
+
 function start() {
   worker?.terminate();
   screen = null;
   run.state = 'running';
-  run.result = run.report = run.status = null;
+  run.result = run.report = run.status = run.fault = null;
   output = '';
   resultText.hidden = reportLink.hidden = again.hidden = true;
   status.textContent = 'Running…';
@@ -112,6 +123,8 @@ function start() {
       if (output.trim()) status.textContent = output.trim();
     } else if (data.type === 'result') {
       keepResult(data.record);
+    } else if (data.type === 'failed') {
+      showFault(data.reason);
     } else if (data.type === 'ended') {
       draw();
       run.status = data.status;
@@ -121,10 +134,11 @@ function start() {
       run.state = 'ended';
     }
   };
+  // An ErrorEvent where the worker's script threw; a plain event, with no message, where the
+  // script (or one it imports) could not be loaded.
   worker.onerror = (event) => {
-    status.textContent = `The benchmark could not run: ${event.message}`;
-    again.hidden = false;
-    run.state = 'ended';
+    showFault(event.message || 'its script (worker.js) could not be loaded; is the page\'s ' +
+                               'server still running?');
   };
   worker.postMessage({ module: 'quorlane.wasm', keys });
 }

@@ -1,7 +1,7 @@
 // The module under Node (scripts/web.sh --node) against the native program's headless run:
 // the same transcript but for the time, the same totals and the same drawing.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
@@ -31,5 +31,49 @@ test('under Node the module writes the native transcript and report', () => {
   const native_report = path.join(folder, 'native.json');
   const table = execFileSync(native_binary, ['compare', report_path, native_report], { encoding: 'utf8' });
   assert.match(table, /^web /m);
+  fs.rmSync(folder, { recursive: true });
+});
+
+// `scripts/web.sh --node` with what it must refuse: one line on standard error and status 2,
+// before the run (nothing on standard output); a report that fails to be written after the run,
+// as natively: one line and status 1.
+test('under Node a report that cannot be written and any argument of the module are refused', () => {
+  const folder = freshFolder('node-refusals');
+  const cases = [
+    { name: 'a folder as the report', args: [`--report=${folder}`], status: 2,
+      line: /^node_run: --report: ".*" cannot be written: it is a directory$/ },
+    { name: 'a report in a missing folder', args: [`--report=${path.join(folder, 'gone', 'r.json')}`],
+      status: 2, line: /^node_run: --report: ".*" cannot be written: no such file or directory$/ },
+    { name: 'a series', args: ['--', '--runs=3', '--warmup=1'], status: 2,
+      line: /^quorlane: '--runs=3' is refused: the web module runs one pass, .*--runs, --warmup/ },
+    { name: 'a control character', args: ['--', '\x1b[31m'], status: 2,
+      line: /^quorlane: '\\x1b\[31m' is refused: / },
+    { name: 'a full device', args: ['--report=/dev/full'], status: 1,
+      line: /^node_run: cannot write the report "\/dev\/full": no space left on device$/ },
+  ];
+  for (const c of cases) {
+    const result = spawnSync(path.join(source, 'scripts', 'web.sh'), ['--node', ...c.args],
+                             { encoding: 'latin1', maxBuffer: 1 << 24 });
+    assert.equal(result.status, c.status, `${c.name}: ${result.stderr}`);
+    const lines = result.stderr.split('\n');
+    assert.equal(lines.length, 2, `${c.name}: ${result.stderr}`);
+    assert.match(lines[0], c.line, c.name);
+    if (c.status === 2) assert.equal(result.stdout, '', c.name);
+    else assert.match(result.stdout, /\r\nResult: +-?[0-9.]+ \r\n$/, c.name);
+  }
+  fs.rmSync(folder, { recursive: true });
+});
+
+// A reader that goes away early ends nothing: no message, status 0, and the report is written.
+test('under Node a transcript cut short by its reader ends quietly', () => {
+  const folder = freshFolder('node-pipe');
+  const report_path = path.join(folder, 'cut.json');
+  const script = `"$1" --node --report="$2" | head -1; exit "\${PIPESTATUS[0]}"`;
+  const result = spawnSync('bash', ['-c', script, 'bash', path.join(source, 'scripts', 'web.sh'),
+                                    report_path], { encoding: 'latin1' });
+  assert.equal(result.status, 0, result.stderr);
+  assert.equal(result.stderr, '');
+  assert.equal(result.stdout, 'Quorlane [Advanced] [ZR]\r\n');
+  assert.equal(schemaErrors(JSON.parse(fs.readFileSync(report_path, 'utf8'))), null);
   fs.rmSync(folder, { recursive: true });
 });

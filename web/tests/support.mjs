@@ -83,8 +83,17 @@ export function blankResult(transcript) {
 
 // `scripts/web.sh --serve 0`: the site on a free port; resolves with the address it prints.
 export function serveSite() {
-  const server = spawn(path.join(source, 'scripts', 'web.sh'), ['--serve', '0'],
-                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  return addressOf(spawn(path.join(source, 'scripts', 'web.sh'), ['--serve', '0'],
+                         { stdio: ['ignore', 'pipe', 'inherit'] }));
+}
+
+// web/serve.py on a folder of its own, on a free port; resolves with the address it prints.
+export function serveFolder(folder) {
+  return addressOf(spawn('python3', [path.join(source, 'web', 'serve.py'), folder, '0'],
+                         { stdio: ['ignore', 'pipe', 'inherit'] }));
+}
+
+function addressOf(server) {
   return new Promise((resolve, reject) => {
     const lines = readline.createInterface({ input: server.stdout });
     lines.on('line', (line) => {
