@@ -4,19 +4,36 @@
 # `scripts/run.sh --display=none` run there, then `scripts/test.sh` in a second new root of
 # its own. Each runs in a mount and process namespace of its own, with /proc, /sys, /dev and
 # /dev/pts bound in, and as root, as the README allows; the roots are removed after.
-#   scripts/check_fresh_machine.sh
+#   scripts/check_fresh_machine.sh [--only=run|test] [--keep]
+#     --only  runs only one of the two commands
+#     --keep  leaves the roots and their logs (in /var/tmp/quorlane-fresh.*) for a look after
 # The roots take apt's packages from the sources this machine uses and keep the downloaded
 # .deb files in this machine's apt cache, so that the second root and later set-ups do not
 # download them again; what is installed is decided in each root alone.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+only="" keep=false
+for argument in "$@"; do
+  case $argument in
+    --only=run | --only=test) only=${argument#--only=} ;;
+    --keep) keep=true ;;
+    *)
+      echo "check_fresh_machine: unknown argument '$argument' (--only=run|test, --keep)" >&2
+      exit 2
+      ;;
+  esac
+done
 if ((EUID != 0)); then exec sudo --preserve-env=QUORLANE_BUILD_JOBS,QUORLANE_MAX_JOBS "$0" "$@"; fi
 "$top/scripts/setup.sh" --fresh
 
 work=$(mktemp -d /var/tmp/quorlane-fresh.XXXXXX)
 # The namespaces end with their commands, and their mounts with them; --one-file-system keeps
 # the removal inside the roots all the same.
-trap 'rm -rf --one-file-system "$work"' EXIT
+if $keep; then
+  trap 'echo "check_fresh_machine: the roots are kept in $work" >&2' EXIT
+else
+  trap 'rm -rf --one-file-system "$work"' EXIT
+fi
 
 sources=()
 if [[ -s /etc/apt/sources.list.d/debian.sources ]]; then
@@ -75,6 +92,7 @@ failed() {
   exit 1
 }
 
+if [[ $only != test ]]; then
 started=$SECONDS
 run_in_new_root run "scripts/run.sh --display=none" ||
   failed run "scripts/run.sh --display=none failed on a new root (status $?)"
@@ -83,7 +101,9 @@ last_line=$(tail -n 1 "$work/run.out" | tr -d '\r')
   failed run "scripts/run.sh --display=none did not end with the result line: '$last_line'"
 echo "fresh root: scripts/run.sh --display=none in $(seconds "$started"), $installed packages" \
      "installed, ending with '$last_line'"
+fi
 
+[[ $only == run ]] && exit 0
 started=$SECONDS
 run_in_new_root test "scripts/test.sh" || failed test "scripts/test.sh failed on a new root (status $?)"
 summary=$(grep -E '^[0-9]+% tests passed' "$work/test.out" | tail -n 1)
