@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,14 @@ struct Photo {
     return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
   }
 };
+
+// A photograph kept as a binary PPM for a look after a failure.
+void write_ppm(const Photo& photo, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << photo.width << " " << photo.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(photo.rgb.data()),
+            static_cast<std::streamsize>(photo.rgb.size()));
+}
 
 // The picture: the largest band of rows that each differ from the background in the same
 // number of pixels (every pixel of the picture differs from it). The status row below the
@@ -173,7 +182,11 @@ class TerminalImagesTest : public ::testing::Test {
       }
       std::this_thread::sleep_for(100ms);
     }
-    EXPECT_TRUE(shown);
+    if (!shown) {
+      const std::string kept = testing::temporary_path("photograph.ppm");
+      write_ppm(photo, kept);
+      ADD_FAILURE() << shown.message() << " (the last photograph: " << kept << ")";
+    }
     ASSERT_FALSE(std::filesystem::exists(status_)) << "the final wait ended by itself";
     server_.press_key(window, "x");
     const auto end_deadline = std::chrono::steady_clock::now() + 10s;
