@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks what the bash completion offers, line by line, in a folder of its own that holds two
-# reports, a text file, a PNG and a sub-folder: the options, their values, and the files that
-# each option or the compare command takes.
+# Checks what the bash completion offers, line by line, in a folder of its own that holds three
+# reports (one named like an option), a text file, a PNG and a sub-folder: the options not given
+# yet, their values, and the files that each option or the compare command takes.
 #   scripts/check_completion.sh BASH_COMPLETION
 set -euo pipefail
 completion="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-touch alpha.json beta.json notes.txt shot.png
+touch alpha.json beta.json ./-dash.json notes.txt shot.png
 mkdir runs
 
 # The line as typed, then the words offered for its last word (in any order).
@@ -21,14 +21,21 @@ cases=(
   'quorlane --scale '                    '1 2 3 4 5 6 7 8'
   'quorlane --runs='                     ''
   'quorlane --screenshot='               'shot.png runs'
-  'quorlane --report '                   'alpha.json beta.json runs'
+  'quorlane --report '                   'alpha.json beta.json -dash.json runs'
   'quorlane -V'                          '-V'
   'quorlane c'                           'compare'
   'quorlane -- -'                        ''
-  'quorlane compare '                    'alpha.json beta.json runs'
+  'quorlane --display=none --runs 3 -'   '--scale= --terminal-graphics= --screenshot= --report= --warmup= -h --help -V --version'
+  'quorlane -h --report -x.json --s'     '--scale= --screenshot='
+  'quorlane --version --help -'          '--display= --scale= --terminal-graphics= --screenshot= --report= --runs= --warmup='
+  'quorlane compare '                    'alpha.json beta.json -dash.json runs'
   'quorlane compare alpha.json b'        'beta.json'
   'quorlane compare alpha.json --f'      '--format='
   'quorlane compare alpha.json --format=' 'text markdown json'
+  'quorlane compare --format json -'     '-h --help'
+  'quorlane compare -h a.json --'        '--format='
+  'quorlane compare alpha.json -- -'     '-dash.json'
+  'quorlane compare -- '                 'alpha.json beta.json -dash.json runs'
 )
 failures=0
 for ((i = 0; i < ${#cases[@]}; i += 2)); do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what the zsh completion does, line by line, in a real interactive zsh on a
-# pseudo-terminal (zsh's zpty), in a folder of its own that holds two reports, a text file, a
-# PNG and a sub-folder: the line as Tab completes it, and the words Tab lists.
+# pseudo-terminal (zsh's zpty), in a folder of its own that holds three reports (one named like an
+# option), a text file, a PNG and a sub-folder: the line as Tab completes it, and the words Tab
+# lists.
 #   scripts/check_zsh_completion.sh ZSH_COMPLETION_DIR
 set -euo pipefail
 completion_dir="$(cd "$1" && pwd)"
@@ -10,8 +11,8 @@ command -v zsh >/dev/null || { echo "zsh completion: zsh is not installed" >&2; 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/files" "$work/files/runs"
-touch "$work/files/alpha.json" "$work/files/beta.json" "$work/files/notes.txt" \
-      "$work/files/shot.png"
+touch "$work/files/alpha.json" "$work/files/beta.json" "$work/files/-dash.json" \
+      "$work/files/notes.txt" "$work/files/shot.png"
 
 # Types LINE and Tab into an interactive zsh whose fpath leads to the completion, then a key
 # whose widget writes the edited line to a file; prints that line, then what the terminal showed.
@@ -52,6 +53,10 @@ cases=(
   'quorlane --screenshot='                ''  'shot.png runs/'                               'alpha.json notes.txt'
   'quorlane compare '                     ''  'alpha.json beta.json runs/'                   'notes.txt shot.png'
   'quorlane compare alpha.json --format=' ''  'json markdown text'                           ''
+  'quorlane --display=none --runs=3 -'    ''  '--help --report --scale --screenshot --terminal-graphics --version --warmup' '--display --runs'
+  'quorlane compare --format=json -'      ''  '--help -h'                                    '--format'
+  'quorlane compare alpha.json -- -'      'quorlane compare alpha.json -- -dash.json' ''     ''
+  'quorlane compare -- '                  ''  'alpha.json beta.json -dash.json runs/'        'notes.txt --format'
 )
 failures=0
 for ((i = 0; i < ${#cases[@]}; i += 4)); do

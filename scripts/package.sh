@@ -12,7 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 package_dir=build-package
-host_architecture=$(dpkg-architecture -qDEB_BUILD_ARCH)
+# dpkg itself, not dpkg-dev's dpkg-architecture: the packaging tools may not be installed yet.
+build_architecture=$(dpkg --print-architecture)
+host_architecture=$build_architecture
 for argument in "$@"; do
   case $argument in
     --arch=*) host_architecture=${argument#--arch=} ;;
@@ -20,12 +22,16 @@ for argument in "$@"; do
     *) package_dir=$argument ;;
   esac
 done
+# Refused before anything is installed or made.
+if [[ $host_architecture != "$build_architecture" && $host_architecture != arm64 ]]; then
+  echo "package: cannot build for '$host_architecture': only for $build_architecture, this" \
+       "machine's, and arm64, cross-built" >&2
+  exit 2
+fi
 package_dir="$(mkdir -p "$package_dir" && cd "$package_dir" && pwd)"
 scripts/setup.sh --package
 build_options=(-b -us -uc)
-if [[ $host_architecture != "$(dpkg-architecture -qDEB_BUILD_ARCH)" ]]; then
-  [[ $host_architecture == arm64 ]] ||
-    { echo "package: cross builds are for arm64 only" >&2; exit 2; }
+if [[ $host_architecture != "$build_architecture" ]]; then
   scripts/setup.sh --cross
   build_options+=(-a"$host_architecture" "-Pcross,nocheck,pkg.quorlane.nowindow")
 fi

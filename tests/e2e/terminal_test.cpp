@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
+#include "support/screen_sessions.h"
 #include "support/tmux_session.h"
 
 namespace quorlane {
@@ -317,63 +316,30 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   })) << session.capture();
 }
 
-// GNU screen's sessions of a test, in a socket folder of its own, ended by their process ids.
-class ScreenSessions {
- public:
-  ScreenSessions() : folder_(testing::temporary_path("screen")) {
-    std::filesystem::create_directory(folder_);
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
-  }
-  ~ScreenSessions() {
-    // "12345.pts-3.host	(Detached)": the number is the session's process id.
-    std::istringstream sessions(testing::shell_output("SCREENDIR=" + folder_ + " screen -ls"));
-    std::string line;
-    while (std::getline(sessions, line)) {
-      const std::size_t start = line.find_first_not_of(" \t");
-      if (start == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[start])))
-        continue;
-      const std::size_t dot = line.find('.', start);
-      if (dot != std::string::npos) ::kill(std::stoi(line.substr(start, dot - start)), SIGTERM);
-    }
-    std::this_thread::sleep_for(200ms);
-    std::filesystem::remove_all(folder_);
-  }
-  const std::string& folder() const { return folder_; }
-
- private:
-  std::string folder_;
-};
-
 // The cells' colours are the nearest that the terminal shows, by what its TERM (and COLORTERM)
 // tell: tmux with the TERM it sets (256 colours), and GNU screen with the TERM it sets under a
 // plain xterm (screen, 8 colours), whose 24-bit colours would come out as other colours.
 TEST_F(TerminalDisplayTest, ColoursAreTheNearestTheTerminalShows) {
   const struct {
     const char* name;
-    const char* setup;        // typed first at the pane's shell; null: none
+    bool in_screen;           // run inside GNU screen in the pane
     const char* environment;  // for the run
     ColourDepth depth;
   } cases[] = {
-      {"tmux", nullptr, "env -u COLORTERM TERM=tmux-256color", ColourDepth::palette256},
-      {"GNU screen", "export TERM=xterm SHELL=/bin/bash SCREENDIR=@; exec screen -U -q",
-       "env -u COLORTERM", ColourDepth::palette8},
+      {"tmux", false, "env -u COLORTERM TERM=tmux-256color", ColourDepth::palette256},
+      {"GNU screen", true, "env -u COLORTERM", ColourDepth::palette8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScreenSessions screens;
+    const testing::ScreenSessions screens;
     const TmuxSession session(100, 40);
     ASSERT_TRUE(session.started());
-    if (c.setup != nullptr) {
-      std::string setup = c.setup;
-      setup.replace(setup.find('@'), 1, screens.folder());
-      session.type(setup, true);
-      ASSERT_TRUE(session.wait_for(
-          [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; }, 10s));
-      std::this_thread::sleep_for(500ms);
+    if (c.in_screen) {
+      ASSERT_TRUE(screens.start_in(session)) << session.capture();
     }
     std::filesystem::remove(screenshot_);
     run_.emplace(session, c.environment, "--display=terminal --screenshot=" + screenshot_);
-    if (c.setup == nullptr) {
+    if (!c.in_screen) {
       ASSERT_TRUE(session.wait_for(
           [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; }, 20s));
     } else {
@@ -390,7 +356,7 @@ TEST_F(TerminalDisplayTest, ColoursAreTheNearestTheTerminalShows) {
     session.type("x");
     ASSERT_TRUE(run_->wait_for_exit(10s)) << session.capture();
     EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
-    if (c.setup == nullptr) {
+    if (!c.in_screen) {
       EXPECT_TRUE(run_->terminal_as_found());
     }
     run_.reset();

@@ -18,7 +18,7 @@ struct TerminalSequences {
   std::string hide_cursor = "\x1b[?25l";               // civis
   std::string show_cursor = "\x1b[?25h";               // cnorm
   std::string reset_attributes = "\x1b[0m";            // sgr0: the terminal's own colours
-  std::string clear = "\x1b[2J";                       // clear
+  std::string clear = "\x1b[H\x1b[2J";                 // clear: and the cursor home
   std::string move_cursor = "\x1b[%i%p1%d;%p2%dH";     // cup: to row p1, column p2, from 0
   std::string move_forward = "\x1b[%p1%dC";            // cuf: p1 columns to the right
   friend bool operator==(const TerminalSequences&, const TerminalSequences&) = default;

@@ -114,11 +114,14 @@ bool compose(FixedSequence& sequence, std::initializer_list<std::string_view> pa
 }
 
 bool compose_screen_sequences(const TerminalSequences& terminal) noexcept {
-  // A CAN first ends any escape sequence that a write cut short had begun; then the colours,
-  // the cursor and the normal screen come back, the screen with the cursor where it was.
+  // A CAN first ends any escape sequence that a write cut short had begun; then the colours
+  // come back, the display's screen is cleared with the cursor home, and the cursor and the
+  // normal screen come back, the screen with the cursor where it was. The clearing is for the
+  // terminals that keep one screen (GNU screen with its default "altscreen off", the Linux
+  // console): there the picture goes, and what is written next starts on a clean line.
   return compose(enter_screen_sequence, {terminal.enter_alternate_screen, terminal.hide_cursor}) &&
-         compose(leave_screen_sequence, {"\x18", terminal.reset_attributes, terminal.show_cursor,
-                                         terminal.leave_alternate_screen});
+         compose(leave_screen_sequence, {"\x18", terminal.reset_attributes, terminal.clear,
+                                         terminal.show_cursor, terminal.leave_alternate_screen});
 }
 
 // Once, on the thread that enters the screen: $TERM's sequences for the screen and for the

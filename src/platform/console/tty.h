@@ -58,8 +58,9 @@ int open_display_output() noexcept;
 
 // The terminal display's screen on standard output: the alternate screen buffer, cleared,
 // with the cursor hidden. enter_display_screen is false, with nothing changed, when standard
-// output is no terminal or cannot be written; leave_display_screen goes back to the normal
-// screen with the cursor shown (restore_startup_terminal does the same). Once the screen has
+// output is no terminal or cannot be written; leave_display_screen clears it with the cursor
+// home, then goes back to the normal screen with the cursor shown (restore_startup_terminal
+// does the same): a terminal with one screen only is left blank. Once the screen has
 // been left, the terminal display writes nothing more. Both idempotent; leaving is
 // async-signal-safe. The sequences come from $TERM's description, read on the first entering.
 bool enter_display_screen() noexcept;

@@ -21,7 +21,8 @@ using testing::run_on_pseudo_terminal;
 using testing::wait_until_queued;
 
 // What entering and leaving the display screen write under a few values of TERM, as the
-// terminfo entries of Debian's ncurses-base give them. Leaving begins with a CAN.
+// terminfo entries of Debian's ncurses-base give them. Leaving begins with a CAN and clears the
+// screen, with the cursor home, before it leaves it.
 struct ScreenCase {
   const char* term;  // nullptr: TERM unset
   std::string_view enter;
@@ -29,14 +30,20 @@ struct ScreenCase {
 };
 constexpr ScreenCase screen_cases[] = {
     {"xterm-256color", "\x1b[?1049h\x1b[22;0;0t\x1b[?25l",
-     "\x18\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1049l\x1b[23;0;0t"},
-    {"tmux-256color", "\x1b[?1049h\x1b[?25l", "\x18\x1b[m\x0f\x1b[34h\x1b[?25h\x1b[?1049l"},
+     "\x18\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[?12l\x1b[?25h\x1b[?1049l\x1b[23;0;0t"},
+    {"tmux-256color", "\x1b[?1049h\x1b[?25l",
+     "\x18\x1b[m\x0f\x1b[H\x1b[J\x1b[34h\x1b[?25h\x1b[?1049l"},
+    // GNU screen ignores the alternate screen by default: the clearing is what takes the
+    // picture away there.
+    {"screen", "\x1b[?1049h\x1b[?25l", "\x18\x1b[m\x0f\x1b[H\x1b[J\x1b[34h\x1b[?25h\x1b[?1049l"},
     // The console has no alternate screen: the standard sequence stands in for it alone.
-    {"linux", "\x1b[?1049h\x1b[?25l\x1b[?1c", "\x18\x1b[m\x0f\x1b[?25h\x1b[?0c\x1b[?1049l"},
+    {"linux", "\x1b[?1049h\x1b[?25l\x1b[?1c",
+     "\x18\x1b[m\x0f\x1b[H\x1b[J\x1b[?25h\x1b[?0c\x1b[?1049l"},
     // Described without any of them, unknown, or not named: the standard sequences.
-    {"dumb", "\x1b[?1049h\x1b[?25l", "\x18\x1b[0m\x1b[?25h\x1b[?1049l"},
-    {"quorlane-no-such-terminal", "\x1b[?1049h\x1b[?25l", "\x18\x1b[0m\x1b[?25h\x1b[?1049l"},
-    {nullptr, "\x1b[?1049h\x1b[?25l", "\x18\x1b[0m\x1b[?25h\x1b[?1049l"},
+    {"dumb", "\x1b[?1049h\x1b[?25l", "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"},
+    {"quorlane-no-such-terminal", "\x1b[?1049h\x1b[?25l",
+     "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"},
+    {nullptr, "\x1b[?1049h\x1b[?25l", "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"},
 };
 
 void set_term(const char* term) {
@@ -134,7 +141,7 @@ TEST(TerminalTest, LeavingTheScreenWritesTheFarewellFirst) {
     if (set_display_farewell(std::string(300, 'x'))) return "a farewell too long was taken";
     leave_display_screen();
     if (read_terminal_output(master) !=
-        std::string("\x18\x1b_Ga=d\x1b\\") + std::string(screen_cases[5].leave)) {
+        std::string("\x18\x1b_Ga=d\x1b\\") + std::string(screen_cases[6].leave)) {
       return "left without the farewell first";
     }
     return "";

@@ -52,8 +52,8 @@ TEST(TerminalCellsSequencesTest, MovementsAndResetAreTheTerminals) {
       {"xterm-256color", "\x1b(B\x1b[m", "\x1b[H\x1b[2J"},
       // The vt100's delays in cup, sgr0 and clear are not written.
       {"vt100", "\x1b[m\x0f", "\x1b[H\x1b[J"},
-      {"dumb", "\x1b[0m", "\x1b[2J"},
-      {"quorlane-no-such-terminal", "\x1b[0m", "\x1b[2J"},
+      {"dumb", "\x1b[0m", "\x1b[H\x1b[2J"},
+      {"quorlane-no-such-terminal", "\x1b[0m", "\x1b[H\x1b[2J"},
   };
   for (const auto& [term, reset, clear] : cases) {
     const TerminalSequences sequences = read_terminal_description(term).sequences;
