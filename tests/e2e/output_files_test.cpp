@@ -291,7 +291,9 @@ TEST(OutputFilesDeviceTest, DevicesFullDisksAndStickyFolders) {
     script += line + "\n";
   const std::optional<std::string> output = testing::run_with_private_dev(script);
   fs::remove_all(folder);
-  if (!output) GTEST_SKIP() << "no /dev of the test's own here (it takes root and unshare)";
+  if (!output)
+    GTEST_SKIP() << "no /dev of the test's own here (it takes root, unshare and mount: Debian's "
+                    "util-linux and mount)";
   EXPECT_EQ(*output,
             "status=0 1 \n"
             "character special file\n"

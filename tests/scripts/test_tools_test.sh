@@ -20,6 +20,8 @@ tools=(
   "command zsh                      zsh"
   "command hyperfine                hyperfine"
   "command prlimit                  util-linux"
+  "command unshare                  util-linux"
+  "command mount                    mount"
   "command ps                       procps"
   "file /usr/share/bash-completion/bash_completion bash-completion"
   "package libgl1-mesa-dri           libgl1-mesa-dri"
