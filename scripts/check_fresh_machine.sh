@@ -93,14 +93,14 @@ failed() {
 }
 
 if [[ $only != test ]]; then
-started=$SECONDS
-run_in_new_root run "scripts/run.sh --display=none" ||
-  failed run "scripts/run.sh --display=none failed on a new root (status $?)"
-last_line=$(tail -n 1 "$work/run.out" | tr -d '\r')
-[[ $last_line == "Result: "* ]] ||
-  failed run "scripts/run.sh --display=none did not end with the result line: '$last_line'"
-echo "fresh root: scripts/run.sh --display=none in $(seconds "$started"), $installed packages" \
-     "installed, ending with '$last_line'"
+  started=$SECONDS
+  run_in_new_root run "scripts/run.sh --display=none" ||
+    failed run "scripts/run.sh --display=none failed on a new root (status $?)"
+  last_line=$(tail -n 1 "$work/run.out" | tr -d '\r')
+  [[ $last_line == "Result: "* ]] ||
+    failed run "scripts/run.sh --display=none did not end with the result line: '$last_line'"
+  echo "fresh root: scripts/run.sh --display=none in $(seconds "$started"), $installed packages" \
+       "installed, ending with '$last_line'"
 fi
 
 [[ $only == run ]] && exit 0
