@@ -10,6 +10,7 @@
 #include "machine/screen/video_memory.h"
 #include "support/death_tests.h"
 #include "support/fake_platform.h"
+#include "support/test_call_site.h"
 
 namespace quorlane::testing {
 
@@ -21,8 +22,8 @@ class ScreenFixture : public ::testing::Test {
     reset_machine();
     // As from a test runner: no one at the keyboard to answer an error prompt.
     startup_state = StartupState{.input_redirected = true, .output_redirected = true};
-    set_screen_mode(13);
-    clear_screen();
+    set_screen_mode(13, testing::test_call_site);
+    clear_screen(testing::test_call_site);
   }
   void TearDown() override { fake_platform::reset(); }
 
