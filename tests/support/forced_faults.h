@@ -33,6 +33,18 @@ inline constexpr ForcedFault forced_faults[] = {
        volatile double quotient = checked_quotient(numerator, denominator);
        (void)quotient;
      }},
+    {"a quotient too large for a double",
+     [] {
+       volatile double numerator = 1e308, denominator = 1e-10;
+       volatile double quotient = numerator / denominator;
+       (void)quotient;
+     },
+     "Overflow",
+     [] {
+       volatile double numerator = 1e308, denominator = 1e-10;
+       volatile double quotient = checked_quotient(numerator, denominator);
+       (void)quotient;
+     }},
     {"overflow",
      [] {
        volatile double big = 1e308;

@@ -38,7 +38,7 @@ const cases = listed(run('list')).map((line) => {
 
 test('the runner lists every forced fault and every refused operation', () => {
   assert.deepEqual(cases.filter((c) => c.kind === 'checked').map((c) => c.message),
-                   ['Division by zero', 'Overflow', 'Overflow', 'Overflow']);
+                   ['Division by zero', 'Overflow', 'Overflow', 'Overflow', 'Overflow']);
   assert.ok(cases.filter((c) => c.kind === 'operation').length >= 4);
 });
 
