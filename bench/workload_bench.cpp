@@ -21,11 +21,14 @@
 namespace quorlane {
 namespace {
 
+// The site that the benchmarks name for their calls of the machine's operations.
+constexpr CallSite bench_call_site{0xBE4C, 0x0001};
+
 void prepare_screen() {
   reset_machine();
   establish_arithmetic_settings();
-  set_screen_mode(13);
-  clear_screen();
+  set_screen_mode(13, bench_call_site);
+  clear_screen(bench_call_site);
 }
 
 void BM_next_random(benchmark::State& state) {
@@ -38,10 +41,10 @@ BENCHMARK(BM_next_random);
 
 void BM_plot_point(benchmark::State& state) {
   prepare_screen();
-  set_viewport(100, 60, 200, 160);
+  set_viewport(100, 60, 200, 160, bench_call_site);
   float x = 0.25f;
   for (auto _ : state) {
-    plot_point(x, 37.5f, 7);
+    plot_point(x, 37.5f, 7, bench_call_site);
     x = x < 120.0f ? x + 0.75f : 0.25f;
   }
 }
@@ -50,7 +53,7 @@ BENCHMARK(BM_plot_point);
 void BM_pick_viewport(benchmark::State& state) {
   prepare_screen();
   for (auto _ : state) {
-    pick_viewport();
+    pick_viewport(bench_call_site);
     benchmark::DoNotOptimize(program_variables.x1);
   }
   state.counters["attempts_per_viewport"] =
@@ -61,9 +64,9 @@ BENCHMARK(BM_pick_viewport);
 
 void BM_scatter_points(benchmark::State& state) {
   prepare_screen();
-  set_viewport(40, 60, 220, 199);
+  set_viewport(40, 60, 220, 199, bench_call_site);
   for (auto _ : state) {
-    scatter_points();
+    scatter_points(bench_call_site);
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
@@ -118,10 +121,11 @@ void workload_loops_without_progress() {
          v.middle_counter = v.middle_counter + -1.0f) {
       for (v.inner_counter = 1.0f; !(v.inner_counter > 1500.0f);
            v.inner_counter = v.inner_counter + 1.0f) {
-        pick_viewport();
-        set_viewport(round_to_int16(v.x1), round_to_int16(v.y1), round_to_int16(v.x2),
-                     round_to_int16(v.y2));
-        scatter_points();
+        pick_viewport(bench_call_site);
+        set_viewport(round_to_int16(v.x1, bench_call_site), round_to_int16(v.y1, bench_call_site),
+                     round_to_int16(v.x2, bench_call_site), round_to_int16(v.y2, bench_call_site),
+                     bench_call_site);
+        scatter_points(bench_call_site);
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "benchmark/call_sites.h"
 #include "benchmark/workload.h"
 #include "machine/instrumentation.h"
 #include "machine/keys/key_wait.h"
@@ -16,17 +17,17 @@
 namespace quorlane {
 
 void show_banner() {
-  set_colour(2);
+  set_colour(2, presentation_call_sites["set_colour banner"]);
   print_string_line(title_line);
   print_string_line(credit_line);
   print_string_line(notice_line);
-  set_colour(15);
+  set_colour(15, presentation_call_sites["set_colour text"]);
   program_variables.start_time = read_clock();
   instrumentation.monotonic_start = host::monotonic_seconds();
 }
 
 void show_progress(float inner_counter) {
-  locate_cursor(4, 1);
+  locate_cursor(4, 1, presentation_call_sites["locate_cursor progress"]);
   print_string(progress_label);
   const float remaining = progress_base - inner_counter;
   print_single_line(remaining);
@@ -35,7 +36,7 @@ void show_progress(float inner_counter) {
 RunResult show_result() {
   program_variables.end_time = read_clock();
   instrumentation.monotonic_end = host::monotonic_seconds();
-  locate_cursor(4, 1);
+  locate_cursor(4, 1, presentation_call_sites["locate_cursor result"]);
   print_string(result_label);
   const double elapsed = program_variables.end_time - program_variables.start_time;
   print_double_line(elapsed);

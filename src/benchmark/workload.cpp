@@ -1,6 +1,7 @@
 // The benchmark's sequence, one step at a time in its fixed order.
 #include "benchmark/workload.h"
 
+#include "benchmark/call_sites.h"
 #include "benchmark/presentation.h"
 #include "machine/errors/runtime_error.h"
 #include "machine/instrumentation.h"
@@ -78,8 +79,8 @@ void reset_machine() noexcept {
 }
 
 RunResult run_benchmark() {
-  set_screen_mode(13);
-  clear_screen();
+  set_screen_mode(13, workload_call_sites["set_screen_mode"]);
+  clear_screen(workload_call_sites["clear_screen"]);
   show_banner();
   run_workload_loops();
   return show_result();
@@ -94,13 +95,15 @@ void run_workload_loops() {
            v.inner_counter = v.inner_counter + 1.0f) {
         ++totals.viewports;
         show_progress(v.inner_counter);
-        pick_viewport();
-        const std::int16_t left = round_to_int16(v.x1);
-        const std::int16_t top = round_to_int16(v.y1);
-        const std::int16_t right = round_to_int16(v.x2);
-        const std::int16_t bottom = round_to_int16(v.y2);
-        set_viewport(left, top, right, bottom);
-        scatter_points();
+        pick_viewport(workload_call_sites["pick_viewport"]);
+        const std::int16_t left = round_to_int16(v.x1, workload_call_sites["round_to_int16 left"]);
+        const std::int16_t top = round_to_int16(v.y1, workload_call_sites["round_to_int16 top"]);
+        const std::int16_t right =
+            round_to_int16(v.x2, workload_call_sites["round_to_int16 right"]);
+        const std::int16_t bottom =
+            round_to_int16(v.y2, workload_call_sites["round_to_int16 bottom"]);
+        set_viewport(left, top, right, bottom, workload_call_sites["set_viewport"]);
+        scatter_points(workload_call_sites["scatter_points"]);
       }
     }
   }

@@ -42,9 +42,9 @@ RunResult run_benchmark();
 void run_workload_loops();
 
 // Draws four edges until they form an acceptable viewport, left in x1, y1, x2, y2.
-void pick_viewport(CallSite site = {});
+void pick_viewport(CallSite site);
 
 // The point loop: 1000 points of random colour relative to the current viewport.
-void scatter_points(CallSite site = {});
+void scatter_points(CallSite site);
 
 }  // namespace quorlane

@@ -12,6 +12,7 @@
 #include "machine/numeric/random.h"
 #include "machine/screen/screen.h"
 #include "support/screen_fixture.h"
+#include "support/test_call_site.h"
 
 namespace quorlane {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(LivePointStepTest, PlacesAndClipsEachPointAsTheGeneralStepDoes) {
   for (const Viewport& v : viewports) {
     SCOPED_TRACE(::testing::Message()
                  << "viewport " << v.left << "," << v.top << " - " << v.right << "," << v.bottom);
-    set_viewport(v.left, v.top, v.right, v.bottom);
+    set_viewport(v.left, v.top, v.right, v.bottom, testing::test_call_site);
     const VgaPointTarget target = vga_point_target();
     std::uint64_t points = 0, inside = 0;
     // Each point is drawn by one step in a colour and taken away again by the other in colour
@@ -72,10 +73,10 @@ TEST_F(LivePointStepTest, PlacesAndClipsEachPointAsTheGeneralStepDoes) {
         const auto colour = static_cast<ColourIndex>(1 + points % 255);
         const std::uint64_t inside_before = instrumentation.totals.points_inside;
         const bool live_inside = plot_vga_point(target, x, y, colour);
-        vga_256_colour_steps.plot_point(x, y, 0, {});
+        vga_256_colour_steps.plot_point(x, y, 0, testing::test_call_site);
         const bool general_inside = instrumentation.totals.points_inside != inside_before;
         ASSERT_EQ(live_inside, general_inside) << x << ", " << y;
-        vga_256_colour_steps.plot_point(x, y, colour, {});
+        vga_256_colour_steps.plot_point(x, y, colour, testing::test_call_site);
         plot_vga_point(target, x, y, 0);
         ++points;
         inside += live_inside;
@@ -101,8 +102,8 @@ TEST_F(LivePointStepTest, WholeRunDrawsWhatTheGeneralPathDraws) {
   const RunTotals live = instrumentation.totals;
 
   reset_machine();
-  set_screen_mode(13);
-  clear_screen();
+  set_screen_mode(13, testing::test_call_site);
+  clear_screen(testing::test_call_site);
   const ModeSteps general_steps = vga_256_colour_steps;
   screen_state.steps = &general_steps;
   ASSERT_FALSE(vga_plots_points());

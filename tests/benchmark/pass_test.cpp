@@ -11,6 +11,7 @@
 #include "machine/screen/screen.h"
 #include "machine/screen/text_grid.h"
 #include "support/fake_platform.h"
+#include "support/test_call_site.h"
 #include "support/text_fixture.h"
 
 namespace quorlane {
@@ -88,7 +89,7 @@ TEST_F(PassTest, WithoutTheResetASecondPassDrawsOtherwise) {
 
 TEST_F(PassTest, ResetPutsTheWholeMachineBackAsStartUpFoundIt) {
   run_pass();
-  locate_cursor(7, 9);
+  locate_cursor(7, 9, testing::test_call_site);
   print_string("ab");
   ASSERT_NE(redirect_column, 1);
   reset_machine();

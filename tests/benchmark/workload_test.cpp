@@ -11,6 +11,7 @@
 #include "machine/numeric/random.h"
 #include "machine/screen/screen.h"
 #include "support/screen_fixture.h"
+#include "support/test_call_site.h"
 
 namespace quorlane {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(WorkloadTest, FirstThreeViewportsWithTheirAttempts) {
   for (const Viewport& e : expected) {
     const std::uint64_t before = instrumentation.totals.viewport_attempts;
     const std::uint64_t draws_before = instrumentation.totals.random_draws;
-    pick_viewport();
+    pick_viewport(testing::test_call_site);
     const Viewport got = accepted_viewport(before);
     EXPECT_EQ(got.x1, e.x1);
     EXPECT_EQ(got.y1, e.y1);
@@ -91,17 +92,18 @@ TEST_F(WorkloadTest, FirstThreeViewportsWithTheirAttempts) {
     EXPECT_EQ(got.attempts, e.attempts);
     EXPECT_EQ(instrumentation.totals.random_draws - draws_before, 4 * e.attempts);
     set_viewport(static_cast<std::int16_t>(got.x1), static_cast<std::int16_t>(got.y1),
-                 static_cast<std::int16_t>(got.x2), static_cast<std::int16_t>(got.y2));
-    scatter_points();
+                 static_cast<std::int16_t>(got.x2), static_cast<std::int16_t>(got.y2),
+                 testing::test_call_site);
+    scatter_points(testing::test_call_site);
   }
   EXPECT_EQ(points_.size(), 3000u);
 }
 
 TEST_F(WorkloadTest, FirstPointsOfTheFirstViewport) {
-  pick_viewport();
+  pick_viewport(testing::test_call_site);
   EXPECT_EQ(instrumentation.totals.random_draws, 804u);
-  set_viewport(203, 160, 255, 176);
-  scatter_points();
+  set_viewport(203, 160, 255, 176, testing::test_call_site);
+  scatter_points(testing::test_call_site);
   ASSERT_GE(points_.size(), 2u);
   EXPECT_EQ(points_[0].colour, 235);
   EXPECT_EQ(static_cast<double>(points_[0].x), 59.284198760986328125);

@@ -19,6 +19,7 @@ tools=(
   "command man                      man-db"
   "command zsh                      zsh"
   "command hyperfine                hyperfine"
+  "command clang++-16               clang-16"
   "command prlimit                  util-linux"
   "command unshare                  util-linux"
   "command mount                    mount"

@@ -2,7 +2,7 @@
 // its bare form, for the tests of the trap and of the exception flags, and as the same
 // operation through the machine's checked arithmetic, which must raise it on any host, one
 // with neither traps nor flags among them. Then the machine's operations that meet a fault
-// in their operands.
+// in their operands, each called from a call site of its own.
 #pragma once
 
 #include <limits>
@@ -30,6 +30,18 @@ inline constexpr ForcedFault forced_faults[] = {
      "Division by zero",
      [] {
        volatile double numerator = 1.0, denominator = 0.0;
+       volatile double quotient = checked_quotient(numerator, denominator);
+       (void)quotient;
+     }},
+    {"a quotient too large for a double",
+     [] {
+       volatile double numerator = 1e308, denominator = 1e-10;
+       volatile double quotient = numerator / denominator;
+       (void)quotient;
+     },
+     "Overflow",
+     [] {
+       volatile double numerator = 1e308, denominator = 1e-10;
        volatile double quotient = checked_quotient(numerator, denominator);
        (void)quotient;
      }},
@@ -72,32 +84,45 @@ inline constexpr ForcedFault forced_faults[] = {
 };
 
 // The machine's operations given operands that they must refuse, on the 256-colour screen.
+inline constexpr CallSiteTable operation_fault_call_sites(
+    "forced_faults.h",
+    {"plot_point beyond range", "plot_point at no place", "round_to_int16 beyond range",
+     "round_to_int16 of 32767.5", "checked_difference", "checked_sum"});
+
 struct OperationFault {
   const char* name;
-  void (*operation)();
+  void (*operation)(CallSite site);
   const char* message;
+  CallSite site;
 };
 
 inline constexpr OperationFault operation_faults[] = {
-    {"a point beyond the 16-bit range", [] { plot_point(40000.0f, 0, 1); }, "Overflow"},
-    {"a point at no place", [] { plot_point(std::numeric_limits<float>::quiet_NaN(), 0, 1); },
-     "Overflow"},
-    {"a rounding beyond the 16-bit range", [] { round_to_int16(-32769.0); }, "Overflow"},
-    {"a rounding of 32767.5", [] { round_to_int16(32767.5); }, "Overflow"},
+    {"a point beyond the 16-bit range", [](CallSite site) { plot_point(40000.0f, 0, 1, site); },
+     "Overflow", operation_fault_call_sites["plot_point beyond range"]},
+    {"a point at no place",
+     [](CallSite site) { plot_point(std::numeric_limits<float>::quiet_NaN(), 0, 1, site); },
+     "Overflow", operation_fault_call_sites["plot_point at no place"]},
+    {"a rounding beyond the 16-bit range", [](CallSite site) { round_to_int16(-32769.0, site); },
+     "Overflow", operation_fault_call_sites["round_to_int16 beyond range"]},
+    {"a rounding of 32767.5", [](CallSite site) { round_to_int16(32767.5, site); }, "Overflow",
+     operation_fault_call_sites["round_to_int16 of 32767.5"]},
+    // Checked arithmetic reports the site noted last, as a trap would.
     {"a difference of infinities",
-     [] {
+     [](CallSite site) {
+       note_call_site(site);
        volatile double infinity = std::numeric_limits<double>::infinity();
        volatile double nothing = checked_difference(infinity, infinity);
        (void)nothing;
      },
-     "Overflow"},
+     "Overflow", operation_fault_call_sites["checked_difference"]},
     {"a signalling NaN",
-     [] {
+     [](CallSite site) {
+       note_call_site(site);
        volatile double signalling = std::numeric_limits<double>::signaling_NaN();
        volatile float stored = checked_single(checked_sum(signalling, 1.0));
        (void)stored;
      },
-     "Overflow"},
+     "Overflow", operation_fault_call_sites["checked_sum"]},
 };
 
 }  // namespace quorlane::testing

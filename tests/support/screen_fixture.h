@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
 #include "machine/screen/screen.h"
 #include "machine/screen/video_memory.h"
+#include "machine/text/standard_output.h"
 #include "support/death_tests.h"
 #include "support/fake_platform.h"
+#include "support/test_call_site.h"
 
 namespace quorlane::testing {
 
@@ -21,10 +25,17 @@ class ScreenFixture : public ::testing::Test {
     reset_machine();
     // As from a test runner: no one at the keyboard to answer an error prompt.
     startup_state = StartupState{.input_redirected = true, .output_redirected = true};
-    set_screen_mode(13);
-    clear_screen();
+    set_screen_mode(13, testing::test_call_site);
+    clear_screen(testing::test_call_site);
   }
-  void TearDown() override { fake_platform::reset(); }
+  void TearDown() override {
+    // What the test wrote and left in the standard output buffer goes nowhere, not into the
+    // next test's output.
+    std::string left_over;
+    fake_platform::capture_output(&left_over);
+    flush_output();
+    fake_platform::reset();
+  }
 
   static std::uint8_t pixel(int x, int y) {
     return load_video_byte(static_cast<std::size_t>(y) * video_width + static_cast<std::size_t>(x));

@@ -1,5 +1,6 @@
 // Reading the characters of the text rows back from the frame, as drawn by the text output.
 #include "support/text_recognition.h"
+#include "support/test_call_site.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,8 @@ TEST_F(TextRecognitionTest, EveryPrintableCharacterIsReadBackInItsColour) {
   // All 95 glyphs, 40 to a row, each row in another colour; the last cell of row 3 is blank.
   const std::uint8_t colours[] = {2, 15, 255};
   for (int row = 1; row <= 3; ++row) {
-    set_colour(colours[row - 1]);
-    locate_cursor(row, 1);
+    set_colour(colours[row - 1], testing::test_call_site);
+    locate_cursor(row, 1, testing::test_call_site);
     std::string line;
     for (int code = first_glyph_code + 40 * (row - 1); code <= last_glyph_code && line.size() < 40;
          ++code) {
@@ -58,10 +59,10 @@ TEST_F(TextRecognitionTest, EveryPrintableCharacterIsReadBackInItsColour) {
 }
 
 TEST_F(TextRecognitionTest, BannerAndResultRows) {
-  set_colour(2);
+  set_colour(2, testing::test_call_site);
   print_string_line("Quorlane [Advanced] [ZR]");
-  set_colour(15);
-  locate_cursor(4, 1);
+  set_colour(15, testing::test_call_site);
+  locate_cursor(4, 1, testing::test_call_site);
   print_string("Result:  3.953125 ");
   std::uint8_t colour = 0;
   EXPECT_EQ(read_row(1, 24, &colour), "Quorlane [Advanced] [ZR]");
@@ -72,7 +73,7 @@ TEST_F(TextRecognitionTest, BannerAndResultRows) {
 }
 
 TEST_F(TextRecognitionTest, CellsThatAreNoCharacter) {
-  set_colour(4);
+  set_colour(4, testing::test_call_site);
   print_string("AB");
   // A pixel of another colour in A's ink; a stray pixel of ink beside B's.
   store_video_byte(1 * 320 + 2, 9);

@@ -1,46 +1,59 @@
 // The machine's forced arithmetic faults in the WebAssembly build under Node, where nothing
 // traps and there are no exception flags: each case of tests/support/forced_faults.h, one
-// start of the runner module each, must end with its report and exit status 255.
+// start of the runner module each, must end with its report, at the address of its own call
+// site, and exit status 255, exactly as the native build's runner ends. Every call site has the
+// address that the native build gives it.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
 
 const source = process.env.QUORLANE_SOURCE_DIR;
 const site = process.env.QUORLANE_SITE;
 const runner = path.join(source, 'web', 'node_run.mjs');
+// The native build's runner stands beside its program.
+const nativeRunner = path.join(path.dirname(process.env.QUORLANE_BINARY), 'quorlane_forced_faults');
 
 function run(...args) {
   return spawnSync('node', [runner, `--site=${site}`, '--module=quorlane_forced_faults.wasm',
                             '--', ...args], { encoding: 'latin1' });
 }
 
-// The report line: a line end, the message, the module and an address SSSS:OOOO, a line end.
-function reportOf(message) {
-  return new RegExp(`^\\r\\n${message} in module MORVEL3  at address ([0-9A-F]{4}:[0-9A-F]{4})\\r\\n$`);
+function runNative(...args) {
+  assert.ok(fs.existsSync(nativeRunner),
+            `the native runner ${nativeRunner} is missing: build it (scripts/build.sh build)`);
+  return spawnSync(nativeRunner, args, { encoding: 'latin1', stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
-const listing = execFileSync('node', [runner, `--site=${site}`,
-                                      '--module=quorlane_forced_faults.wasm', '--', 'list'],
-                             { encoding: 'utf8' });
-const cases = listing.trim().split('\n').map((line) => {
-  const [kind, index, message, name] = line.split('\t');
-  return { kind, index, message, name };
+function listed(result) {
+  assert.equal(result.status, 0, result.stderr);
+  return result.stdout.trim().split('\n');
+}
+
+const cases = listed(run('list')).map((line) => {
+  const [kind, index, message, address, name] = line.split('\t');
+  return { kind, index, message, address, name };
 });
 
 test('the runner lists every forced fault and every refused operation', () => {
   assert.deepEqual(cases.filter((c) => c.kind === 'checked').map((c) => c.message),
-                   ['Division by zero', 'Overflow', 'Overflow', 'Overflow']);
+                   ['Division by zero', 'Overflow', 'Overflow', 'Overflow', 'Overflow']);
   assert.ok(cases.filter((c) => c.kind === 'operation').length >= 4);
 });
 
+test('every call site and every case has the address that the native build gives it', () => {
+  assert.deepEqual(listed(run('sites')), listed(runNative('sites')));
+  assert.deepEqual(listed(run('list')), listed(runNative('list')));
+});
+
 for (const c of cases) {
-  test(`${c.kind}: ${c.name} is reported as ${c.message}`, () => {
+  test(`${c.kind}: ${c.name} is reported as ${c.message} at ${c.address}`, () => {
     const result = run(c.kind, c.index);
     assert.equal(result.status, 255, result.stderr);
-    const match = reportOf(c.message).exec(result.stdout);
-    assert.ok(match, JSON.stringify(result.stdout));
-    // Checked arithmetic reports the site that was noted before it, as a trap would.
-    if (c.kind === 'checked') assert.equal(match[1], '1234:5678');
+    assert.equal(result.stdout, `\r\n${c.message} in module MORVEL3  at address ${c.address}\r\n`);
+    const native = runNative(c.kind, c.index);
+    assert.deepEqual({ status: result.status, stdout: result.stdout },
+                     { status: native.status, stdout: native.stdout });
   });
 }

@@ -106,7 +106,7 @@ void note_call_site(CallSite site) noexcept {
 
 CallSite noted_call_site() noexcept {
   const std::uint32_t packed = last_call_site.load(std::memory_order_relaxed);
-  return CallSite(static_cast<std::uint16_t>(packed >> 16), static_cast<std::uint16_t>(packed), 0);
+  return {static_cast<std::uint16_t>(packed >> 16), static_cast<std::uint16_t>(packed)};
 }
 
 }  // namespace quorlane

@@ -37,7 +37,7 @@ ReportLine format_report_line(std::uint16_t error_number, CallSite site) noexcep
 
 // Reports error `error_number` as called from `site` and ends the program with exit code 255
 // (the report and the end belong to the program's life cycle, which defines it).
-[[noreturn]] void raise_runtime_error(std::uint16_t error_number, CallSite site = {});
+[[noreturn]] void raise_runtime_error(std::uint16_t error_number, CallSite site);
 
 // The location that an arithmetic fault is reported at: the last operation of the
 // benchmark's sequence that recorded its site. Every operation of the sequence notes its site

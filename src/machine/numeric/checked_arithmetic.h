@@ -10,10 +10,10 @@
 namespace quorlane {
 
 // Each operation forms its IEEE result and then looks at it: an infinite result of finite
-// operands is an overflow (error 6), or for a quotient a division by zero (error 11); a NaN
-// result of operands that are not NaNs, and a signalling NaN operand, are an invalid operation
-// (error 6). The error is raised at the last noted call site, where a trap or the flags would
-// report it. Where the processor traps, the operation has trapped before the look, with the
+// operands is an overflow (error 6), or for a quotient by zero a division by zero (error 11);
+// a NaN result of operands that are not NaNs, and a signalling NaN operand, are an invalid
+// operation (error 6). The error is raised at the last noted call site, where a trap or the flags
+// would report it. Where the processor traps, the operation has trapped before the look, with the
 // same error at the same site; where only the flags tell, the look comes first; where there are
 // neither (WebAssembly), the look is all there is.
 
@@ -65,10 +65,13 @@ inline double checked_product(double a, double b) {
   return checked_detail::checked_result(a * b, a, b, error_overflow);
 }
 
-// A finite non-zero value divided by zero is a division by zero; zero by zero is invalid.
+// A finite non-zero value divided by zero is a division by zero; zero by zero is invalid. A
+// quotient of a non-zero divisor too large for a double (a large value by a tiny one) is an
+// overflow, as the processor signals it.
 inline double checked_quotient(double a, double b) {
   checked_detail::check_operands(a, b);
-  return checked_detail::checked_result(a / b, a, b, error_division_by_zero);
+  return checked_detail::checked_result(a / b, a, b,
+                                        b == 0.0 ? error_division_by_zero : error_overflow);
 }
 
 // A value stored as a single, rounded to nearest. A finite value from the float's largest

@@ -42,7 +42,7 @@ inline bool fits_int16(double integral) noexcept {
 
 // x rounded to the nearest integer, ties to even, then tested against the 16-bit range:
 // a result outside -32768 ... 32767, or a NaN, is an invalid operation (error 6).
-inline std::int16_t round_to_int16(double x, CallSite site = {}) {
+inline std::int16_t round_to_int16(double x, CallSite site) {
   const double rounded = round_half_even(x);
   if (!fits_int16(rounded)) [[unlikely]] {
     raise_runtime_error(error_overflow, site);

@@ -61,13 +61,13 @@ extern const ModeSteps vga_256_colour_steps;  // mode 13
 inline ScreenState screen_state{.steps = &text_screen_steps};
 inline Palette palette{};
 
-void set_screen_mode(std::int16_t mode, CallSite site = {});
-void clear_screen(CallSite site = {});
-void set_colour(std::int16_t colour, CallSite site = {});
+void set_screen_mode(std::int16_t mode, CallSite site);
+void clear_screen(CallSite site);
+void set_colour(std::int16_t colour, CallSite site);
 void set_viewport(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                  CallSite site = {});
+                  CallSite site);
 
-inline void plot_point(float x, float y, std::int16_t colour, CallSite site = {}) {
+inline void plot_point(float x, float y, std::int16_t colour, CallSite site) {
   screen_state.steps->plot_point(x, y, colour, site);
 }
 

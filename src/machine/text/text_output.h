@@ -17,7 +17,7 @@ inline int redirect_column = 1;
 // column outside 0 ... 255, row 0, a row outside the text window other than the grid's last
 // row, column 0 or a column beyond the grid raise error 5 before anything changes.
 void locate_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
-                   CallSite site = {});
+                   CallSite site);
 
 void print_string(std::string_view text);
 void print_string_line(std::string_view text);

@@ -14,6 +14,7 @@
 #include "support/process_helpers.h"
 #include "support/report_form.h"
 #include "support/screen_fixture.h"
+#include "support/test_call_site.h"
 
 namespace quorlane {
 namespace {
@@ -47,35 +48,39 @@ TEST(MessageTableTest, LookupRulesByNumberClass) {
 }
 
 TEST(ReportLineTest, HasTheFixedFormWithUpperCaseHexLocation) {
-  EXPECT_EQ(format_report_line(5, CallSite(0x1A2B, 0x00FF, 0)).view(),
+  EXPECT_EQ(format_report_line(5, CallSite{0x1A2B, 0x00FF}).view(),
             "\r\nIllegal function call in module MORVEL3  at address 1A2B:00FF\r\n");
-  EXPECT_EQ(format_report_line(6, CallSite(0x0000, 0xBEEF, 0)).view(),
+  EXPECT_EQ(format_report_line(6, CallSite{0x0000, 0xBEEF}).view(),
             "\r\nOverflow in module MORVEL3  at address 0000:BEEF\r\n");
-  EXPECT_EQ(format_report_line(11, CallSite(0xFFFF, 0x0001, 0)).view(),
+  EXPECT_EQ(format_report_line(11, CallSite{0xFFFF, 0x0001}).view(),
             "\r\nDivision by zero in module MORVEL3  at address FFFF:0001\r\n");
-  EXPECT_EQ(format_report_line(300, CallSite(0x1000, 0x2000, 0)).view(),
+  EXPECT_EQ(format_report_line(300, CallSite{0x1000, 0x2000}).view(),
             "\r\nUnprintable error in module MORVEL3  at address 1000:2000\r\n");
 }
 
-CallSite site_on_this_line(CallSite site = {}) {
-  return site;
+// The hash is 32-bit FNV-1a, checked against the published test vectors; the segment folds it
+// to 12 bits above 1000h, the offset to 16 bits.
+TEST(CallSiteTableTest, SegmentAndOffsetAreHashesOfTheNames) {
+  static_assert(call_site_detail::fnv1a("") == 0x811C9DC5u);
+  static_assert(call_site_detail::fnv1a("a") == 0xE40C292Cu);
+  static_assert(call_site_detail::fnv1a("foobar") == 0xBF9CF968u);
+  // 0xE40C292C: 92Ch ^ 0C2h ^ 0E4h = 90Ah; E40Ch ^ 292Ch = CD20h.
+  constexpr CallSiteTable table("a", {"a", "foobar"});
+  static_assert(table.segment() == 0x190A);
+  static_assert(table["a"] == CallSite{0x190A, 0xCD20});
+  static_assert(table["foobar"] == CallSite{0x190A, 0xBF9C ^ 0xF968});
+  static_assert(table.size() == 2 && table.name(1) == "foobar" && table.site(1) == table["foobar"]);
+  // A site's address is its name's alone: the others beside it do not move it.
+  constexpr CallSiteTable grown("a", {"b", "foobar", "c"});
+  static_assert(grown["foobar"] == table["foobar"]);
+  EXPECT_EQ(format_report_line(6, table["a"]).view(),
+            "\r\nOverflow in module MORVEL3  at address 190A:CD20\r\n");
 }
 
-TEST(CallSiteTest, EachCallHasItsOwnStableValue) {
-  const CallSite a = site_on_this_line();
-  const CallSite b = site_on_this_line();
-  const CallSite c = site_on_this_line();
-  const CallSite d = site_on_this_line();
-  EXPECT_NE(a, b);
-  EXPECT_NE(b, c);
-  EXPECT_NE(c, d);
-  EXPECT_EQ(a.segment, b.segment);  // one file, one segment
-  // Formed at compile time from the file's own name, line and column.
-  constexpr std::source_location here = std::source_location::current();
-  constexpr CallSite fixed(here);
-  static_assert(fixed.segment >= 0x1000);
-  static_assert(fixed.offset / 64 == here.line());
-  EXPECT_EQ(fixed, CallSite(here));
+std::string address_of(CallSite site) {
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X:%04X", site.segment, site.offset);
+  return text;
 }
 
 // Death tests: the child sends its standard output to a file that the parent then reads.
@@ -96,14 +101,27 @@ class ErrorReportDeathTest : public testing::ScreenFixture {
 };
 
 TEST_F(ErrorReportDeathTest, IllegalFunctionCall) {
-  expect_report([] { set_colour(256); }, "Illegal function call");
-  expect_report([] { set_viewport(3, 3, 3, 9); }, "Illegal function call");
+  expect_report([] { set_colour(256, testing::test_call_site); }, "Illegal function call");
+  expect_report([] { set_viewport(3, 3, 3, 9, testing::test_call_site); }, "Illegal function call");
 }
 
+// Each at the address of its own call site.
 TEST_F(ErrorReportDeathTest, OperationsRefuseOperandsTheyCannotTake) {
   for (const testing::OperationFault& c : testing::operation_faults) {
     SCOPED_TRACE(c.name);
-    expect_report(c.operation, c.message);
+    static const testing::OperationFault* operation = nullptr;
+    operation = &c;
+    const std::string path = testing::temporary_path("operation");
+    EXPECT_EXIT(
+        {
+          testing::redirect_standard_output(path);
+          operation->operation(operation->site);
+        },
+        ::testing::ExitedWithCode(255), "");
+    const std::string report = testing::read_file(path);
+    EXPECT_TRUE(testing::is_report_of(report, c.message)) << report;
+    EXPECT_TRUE(report.ends_with(" at address " + address_of(c.site) + "\r\n")) << report;
+    std::remove(path.c_str());
   }
 }
 
@@ -119,7 +137,7 @@ TEST_F(ErrorReportDeathTest, FaultsFoundByExplicitChecksWithoutTrapsOrFlags) {
         {
           testing::redirect_standard_output(path);
           arithmetic_faults_by_flags = false;
-          note_call_site(CallSite(0x1234, 0x5678, 0));
+          note_call_site(CallSite{0x1234, 0x5678});
           checked();
         },
         ::testing::ExitedWithCode(255), "");
@@ -142,9 +160,9 @@ TEST_F(ErrorReportDeathTest, FaultsFoundByTheFlagsWhereNothingTraps) {
         [] {
           std::feclearexcept(FE_ALL_EXCEPT);
           arithmetic_faults_by_flags = true;
-          note_call_site(CallSite(0x1234, 0x5678, 0));
+          note_call_site(CallSite{0x1234, 0x5678});
           fault();
-          note_call_site(CallSite(0x4321, 0x8765, 0));
+          note_call_site(CallSite{0x4321, 0x8765});
         },
         c.message);
   }
@@ -155,7 +173,7 @@ TEST_F(ErrorReportDeathTest, FaultsFoundByTheFlagsWhereNothingTraps) {
         testing::redirect_standard_output(path);
         std::feclearexcept(FE_ALL_EXCEPT);
         arithmetic_faults_by_flags = true;
-        note_call_site(CallSite(0x1234, 0x5678, 0));
+        note_call_site(CallSite{0x1234, 0x5678});
         volatile double big = 1e308;
         volatile double product = big * 10.0;
         (void)product;

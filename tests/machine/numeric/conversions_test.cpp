@@ -8,6 +8,7 @@
 
 #include "machine/numeric/random.h"
 #include "support/death_tests.h"
+#include "support/test_call_site.h"
 
 namespace quorlane {
 namespace {
@@ -63,7 +64,7 @@ TEST(RoundToInt16Test, RoundsToNearestWithTiesToEven) {
                             {-2.5, -2},       {2.4999, 2},        {99.5, 100}, {98.5, 98},
                             {32767.4, 32767}, {-32768.5, -32768}, {-0.5, 0},   {319, 319}};
   for (const Case& c : cases) {
-    EXPECT_EQ(round_to_int16(c.x), c.rounded) << c.x;
+    EXPECT_EQ(round_to_int16(c.x, testing::test_call_site), c.rounded) << c.x;
   }
 }
 
@@ -74,7 +75,7 @@ class RoundToInt16DeathTest : public ::testing::TestWithParam<double> {
 
 TEST_P(RoundToInt16DeathTest, OutOfRangeRaisesOverflow) {
   const double x = GetParam();
-  EXPECT_EXIT(round_to_int16(x), ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(round_to_int16(x, testing::test_call_site), ::testing::ExitedWithCode(255), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(OutsideSixteenBits, RoundToInt16DeathTest,

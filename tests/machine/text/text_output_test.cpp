@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_call_site.h"
 #include "support/text_fixture.h"
 
 namespace quorlane {
@@ -12,8 +13,8 @@ class TextOutputTest : public testing::TextFixture {};
 using TextOutputDeathTest = TextOutputTest;
 
 TEST_F(TextOutputTest, GlyphDrawnInForegroundOnColourZero) {
-  set_colour(2);
-  locate_cursor(3, 7);
+  set_colour(2, testing::test_call_site);
+  locate_cursor(3, 7, testing::test_call_site);
   for (int x = 48; x < 56; ++x) {
     for (int y = 16; y < 24; ++y)
       store_video_byte(y * 320 + x, 99);
@@ -33,7 +34,7 @@ TEST_F(TextOutputTest, BannerLinesThenProgressLine) {
   EXPECT_EQ(text_cursor.row, 4);
   EXPECT_EQ(text_cursor.column, 1);
   EXPECT_EQ(row_text(1, 15, 24), "Quorlane [Advanced] [ZR]");
-  locate_cursor(4, 1);
+  locate_cursor(4, 1, testing::test_call_site);
   print_string("Progress: ");
   EXPECT_EQ(text_cursor.column, 11);
   print_single_line(2499);
@@ -51,7 +52,7 @@ TEST_F(TextOutputTest, LineLengthsAroundTheRightEdge) {
   constexpr Case cases[] = {
       {39, 2, 40, 3}, {40, 2, 41, 3}, {41, 3, 2, 4}, {80, 3, 41, 4}, {0, 2, 1, 3}};
   for (const Case& c : cases) {
-    locate_cursor(2, 1);
+    locate_cursor(2, 1, testing::test_call_site);
     const std::string text(static_cast<std::size_t>(c.length), 'x');
     print_string(text);
     EXPECT_EQ(text_cursor.row, c.end_row) << c.length;
@@ -60,25 +61,25 @@ TEST_F(TextOutputTest, LineLengthsAroundTheRightEdge) {
     EXPECT_EQ(text_cursor.row, c.row_after_line_end) << c.length;
     EXPECT_EQ(text_cursor.column, 1) << c.length;
   }
-  locate_cursor(2, 1);
+  locate_cursor(2, 1, testing::test_call_site);
   print_string(std::string(41, 'y'));
   EXPECT_TRUE(cell_shows(2, 40, 'y', 15));
   EXPECT_TRUE(cell_shows(3, 1, 'y', 15));
 }
 
 TEST_F(TextOutputTest, ItemThatDoesNotFitStartsTheNextLine) {
-  locate_cursor(6, 35);
+  locate_cursor(6, 35, testing::test_call_site);
   print_string("abcdef");
   EXPECT_TRUE(cell_shows(6, 35, 'a', 15));
   EXPECT_TRUE(cell_shows(6, 40, 'f', 15));
   EXPECT_EQ(text_cursor.column, 41);
-  locate_cursor(8, 36);
+  locate_cursor(8, 36, testing::test_call_site);
   print_string("abcdef");
   EXPECT_TRUE(cell_shows(9, 1, 'a', 15));
   EXPECT_EQ(text_cursor.row, 9);
   EXPECT_EQ(text_cursor.column, 7);
   // A number and its trailing blank are one item.
-  locate_cursor(10, 35);
+  locate_cursor(10, 35, testing::test_call_site);
   print_single_line(2499);  // " 2499 " fits exactly
   EXPECT_TRUE(cell_shows(10, 36, '2', 15));
   EXPECT_EQ(text_cursor.row, 11);
@@ -87,16 +88,16 @@ TEST_F(TextOutputTest, ItemThatDoesNotFitStartsTheNextLine) {
 TEST_F(TextOutputTest, LineEndOnTheLastRowsScrollsTheWindow) {
   for (int start_row : {24, 25}) {
     SCOPED_TRACE(start_row);
-    clear_screen();
-    locate_cursor(1, 1);
+    clear_screen(testing::test_call_site);
+    locate_cursor(1, 1, testing::test_call_site);
     print_string("top");
-    locate_cursor(2, 1);
+    locate_cursor(2, 1, testing::test_call_site);
     print_string("two");
-    locate_cursor(24, 1);
+    locate_cursor(24, 1, testing::test_call_site);
     print_string("last");
-    locate_cursor(25, 1);
+    locate_cursor(25, 1, testing::test_call_site);
     print_string("outside");
-    locate_cursor(static_cast<std::int16_t>(start_row), 9);
+    locate_cursor(static_cast<std::int16_t>(start_row), 9, testing::test_call_site);
     new_line();
     EXPECT_EQ(text_cursor.row, 24);
     EXPECT_EQ(text_cursor.column, 1);
@@ -122,11 +123,11 @@ std::string grid_row(int row, int columns) {
 }
 
 TEST_F(TextOutputTest, TheTextGridFollowsWritingScrollingAndClearing) {
-  set_colour(2);
+  set_colour(2, testing::test_call_site);
   print_string_line("top");
-  set_colour(5);
+  set_colour(5, testing::test_call_site);
   print_string("two");
-  locate_cursor(24, 1);
+  locate_cursor(24, 1, testing::test_call_site);
   print_string("end");
   EXPECT_EQ(grid_row(1, 4), "t2o2p2.0");
   EXPECT_EQ(grid_row(2, 4), "t5w5o5.0");
@@ -136,34 +137,34 @@ TEST_F(TextOutputTest, TheTextGridFollowsWritingScrollingAndClearing) {
   EXPECT_EQ(grid_row(23, 4), "e5n5d5.0");
   EXPECT_EQ(grid_row(24, 4), ".0.0.0.0");
   // A clear of the viewport takes every character it touches, even in part.
-  set_viewport(12, 4, 100, 60);
-  clear_screen();
+  set_viewport(12, 4, 100, 60, testing::test_call_site);
+  clear_screen(testing::test_call_site);
   EXPECT_EQ(grid_row(1, 4), "t5.0.0.0");
-  set_viewport(0, 0, 319, 199);
+  set_viewport(0, 0, 319, 199, testing::test_call_site);
   screen_state.viewport.user_defined = false;
-  clear_screen();
+  clear_screen(testing::test_call_site);
   EXPECT_EQ(grid_row(1, 4), ".0.0.0.0");
   EXPECT_EQ(grid_row(23, 4), ".0.0.0.0");
 }
 
 TEST_F(TextOutputTest, WritingOverALongerLineKeepsItsTail) {
-  locate_cursor(4, 1);
+  locate_cursor(4, 1, testing::test_call_site);
   print_string("Progress: ");
   print_single_line(2499);
-  locate_cursor(4, 1);
+  locate_cursor(4, 1, testing::test_call_site);
   print_string("Result: ");
   print_double_line(1.5);
   EXPECT_EQ(row_text(4, 15, 16), "Result:  1.5 99 ");
 }
 
 TEST_F(TextOutputTest, LocateAcceptsTheGridLimitsAndOmittedArguments) {
-  locate_cursor(25, 40);
+  locate_cursor(25, 40, testing::test_call_site);
   EXPECT_EQ(text_cursor.row, 25);
   EXPECT_EQ(text_cursor.column, 40);
-  locate_cursor(std::nullopt, 3);
+  locate_cursor(std::nullopt, 3, testing::test_call_site);
   EXPECT_EQ(text_cursor.row, 25);
   EXPECT_EQ(text_cursor.column, 3);
-  locate_cursor(1, std::nullopt);
+  locate_cursor(1, std::nullopt, testing::test_call_site);
   EXPECT_EQ(text_cursor.row, 1);
   EXPECT_EQ(text_cursor.column, 3);
 }
@@ -174,14 +175,15 @@ TEST_F(TextOutputDeathTest, LocateRefusesOutsideTheGrid) {
   };
   constexpr Case cases[] = {{26, 1}, {0, 1}, {1, 0}, {1, 41}, {256, 1}, {1, 256}, {-1, 1}, {1, -1}};
   for (const Case& c : cases) {
-    EXPECT_EXIT(locate_cursor(c.row, c.column), ::testing::ExitedWithCode(255), "")
+    EXPECT_EXIT(locate_cursor(c.row, c.column, testing::test_call_site),
+                ::testing::ExitedWithCode(255), "")
         << c.row << "," << c.column;
   }
 }
 
 TEST_F(TextOutputTest, RedirectedLinesEndInCarriageReturnLineFeed) {
   redirect_to_string();
-  locate_cursor(4, 1);
+  locate_cursor(4, 1, testing::test_call_site);
   print_string("Progress: ");
   print_single_line(2499);
   print_string_line("");
