@@ -131,6 +131,7 @@ class TerminalImagesTest : public ::testing::Test {
     ASSERT_TRUE(server_.started()) << "Xvfb did not start (Debian's xvfb: scripts/setup.sh --test)";
     screenshot_ = testing::temporary_path("frame.png");
     status_ = testing::temporary_path("status");
+    go_ = testing::temporary_path("go");
   }
   void TearDown() override {
     if (terminal_ > 0) {
@@ -139,12 +140,16 @@ class TerminalImagesTest : public ::testing::Test {
     }
     std::filesystem::remove(screenshot_);
     std::filesystem::remove(status_);
+    std::filesystem::remove(go_);
   }
 
-  // The shell command that the terminal runs: quorlane with `form`, then its exit status
-  // written down.
+  // The shell command that the terminal runs: once the terminal's window is up, quorlane with
+  // `form`, then its exit status written down. A terminal that draws with software OpenGL on a
+  // busy machine can take seconds to come up, and until then would not answer the questions
+  // that `auto` asks within their bound.
   std::string command(const std::string& form) const {
-    return testing::shell_quote(QUORLANE_BINARY) +
+    return "while [ ! -e " + testing::shell_quote(go_) + " ]; do sleep 0.05; done; " +
+           testing::shell_quote(QUORLANE_BINARY) +
            " --display=terminal --terminal-graphics=" + form +
            " --screenshot=" + testing::shell_quote(screenshot_) + "; echo $? > " +
            testing::shell_quote(status_);
@@ -161,6 +166,7 @@ class TerminalImagesTest : public ::testing::Test {
       ASSERT_LT(std::chrono::steady_clock::now(), window_deadline) << "no window " << title;
       std::this_thread::sleep_for(20ms);
     }
+    std::ofstream{go_};
     const auto wait_deadline = std::chrono::steady_clock::now() + workload_timeout;
     while (!std::filesystem::exists(screenshot_)) {
       ASSERT_FALSE(std::filesystem::exists(status_))
@@ -201,6 +207,7 @@ class TerminalImagesTest : public ::testing::Test {
   int terminal_ = -1;
   std::string screenshot_;
   std::string status_;
+  std::string go_;
 };
 
 TEST_F(TerminalImagesTest, XtermShowsTheSixelImageExactly) {
