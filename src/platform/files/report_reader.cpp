@@ -20,21 +20,19 @@ struct RefusedText {
 
 // Builds the value from the parser's events as the library's own builder does, but refuses a
 // key given twice in one object (the library would keep the last) and a value nested deeper
-// than a report can. Each event is met in constant time, so a large text is no slower to
-// refuse than to read.
+// than a report can. (The library's parser callbacks would do as much, but at the end of each
+// object in a list they look through the whole list, which makes a long list of them slow.)
 class StrictBuilder {
  public:
   explicit StrictBuilder(Json& root) : root_(root) {}
 
-  bool null() { return add(nullptr) != nullptr; }
-  bool boolean(bool value) { return add(value) != nullptr; }
-  bool number_integer(Json::number_integer_t value) { return add(value) != nullptr; }
-  bool number_unsigned(Json::number_unsigned_t value) { return add(value) != nullptr; }
-  bool number_float(Json::number_float_t value, const std::string&) {
-    return add(value) != nullptr;
-  }
-  bool string(std::string& value) { return add(std::move(value)) != nullptr; }
-  bool binary(Json::binary_t& value) { return add(std::move(value)) != nullptr; }
+  bool null() { return value(nullptr); }
+  bool boolean(bool truth) { return value(truth); }
+  bool number_integer(Json::number_integer_t number) { return value(number); }
+  bool number_unsigned(Json::number_unsigned_t number) { return value(number); }
+  bool number_float(Json::number_float_t number, const std::string&) { return value(number); }
+  bool string(std::string& text) { return value(std::move(text)); }
+  bool binary(Json::binary_t& bytes) { return value(std::move(bytes)); }
   bool start_object(std::size_t) { return open(Json::object()); }
   bool start_array(std::size_t) { return open(Json::array()); }
   bool end_object() { return close(); }
@@ -54,6 +52,10 @@ class StrictBuilder {
  private:
   // Puts `value` where the parser stands: the whole, the next element of the list being read,
   // or the value of the key just read.
+  bool value(Json&& value) {
+    add(std::move(value));
+    return true;
+  }
   Json* add(Json&& value) {
     if (open_.empty()) {
       root_ = std::move(value);
