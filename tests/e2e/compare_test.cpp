@@ -131,7 +131,7 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       {{fast, no_passes},
        "'" + no_passes +
            "' is not a whole report of format 2: passes[0].monotonic_seconds is not a number of "
-           "seconds greater than 0"},
+           "seconds from 0.001 to 86400"},
       {{fast, missing}, "'" + missing + "' cannot be read: No such file or directory"},
       {{fast, folder}, "'" + folder + "' cannot be read: Is a directory"},
       {{fast}, "give two reports or more to compare, not 1 (see 'quorlane compare --help')"},
@@ -173,6 +173,50 @@ TEST(CompareTest, NamesReportsOfOneStemByTheirPathsAndEscapesTheirText) {
   EXPECT_NE(result.standard_output.find("\n" + copied + "  "), std::string::npos);
   EXPECT_NE(result.standard_output.find("  Slow\\x1b[31m Machine\n"), std::string::npos);
   EXPECT_EQ(result.standard_output.find('\x1b'), std::string::npos);
+}
+
+// The Markdown table as GitHub renders it (cmark-gfm with GitHub's extensions): text from a
+// report, in its file's name and its processor, comes out as that text, with no link, no HTML
+// and no cell of its own.
+TEST(CompareTest, MarkdownShowsReportTextAsItselfWhenRendered) {
+  const std::string folder = testing::temporary_path("markdown");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  nlohmann::ordered_json copy = nlohmann::ordered_json::parse(testing::read_file(fixture("slow")));
+  copy["host"]["processor_model"] =
+      "[click](http://evil.example) <img src=x onerror=alert(1)> | www.evil.example "
+      "me@evil.example &amp; *b* ~~s~~";
+  const std::string copied = folder + "/[name](http:evil.example)|_x_.json";
+  std::ofstream(copied) << copy.dump(2);
+  const ProgramResult result =
+      run_quorlane({"compare", "--format=markdown", fixture("fast"), copied});
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  const std::string table = folder + "/table.md";
+  std::ofstream(table) << result.standard_output;
+  const std::string html =
+      testing::shell_output("cmark-gfm -e table -e autolink -e strikethrough -e tagfilter " +
+                            testing::shell_quote(table));
+  std::filesystem::remove_all(folder);
+
+  ASSERT_NE(html.find("<table>"), std::string::npos)
+      << "cmark-gfm (scripts/setup.sh --test) rendered no table:\n"
+      << html;
+  EXPECT_EQ(html.find("<a "), std::string::npos) << html;
+  EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+  EXPECT_EQ(html.find("<em>"), std::string::npos) << html;
+  EXPECT_EQ(html.find("<del>"), std::string::npos) << html;
+  std::size_t cells = 0;
+  for (std::size_t at = html.find("<td"); at != std::string::npos; at = html.find("<td", at + 1))
+    ++cells;
+  EXPECT_EQ(cells, 12u) << html;
+  EXPECT_NE(html.find("<td align=\"left\">[name](http:evil.example)|_x_</td>"), std::string::npos)
+      << html;
+  EXPECT_NE(
+      html.find(
+          "<td align=\"left\">[click](http://evil.example) &lt;img src=x onerror=alert(1)&gt; | "
+          "www.evil.example me<code>@</code>evil.example &amp;amp; *b* ~~s~~</td>"),
+      std::string::npos)
+      << html;
 }
 
 // After "--" every argument is a report, even one that looks like an option.

@@ -20,6 +20,7 @@ tools=(
   "command zsh                      zsh"
   "command hyperfine                hyperfine"
   "command clang++-16               clang-16"
+  "command cmark-gfm                cmark-gfm"
   "command prlimit                  util-linux"
   "command unshare                  util-linux"
   "command mount                    mount"

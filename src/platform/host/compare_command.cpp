@@ -3,13 +3,18 @@
 #include "platform/host/compare_command.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,8 +29,19 @@
 namespace quorlane {
 namespace {
 
-// A report is a few kilobytes, and 1000 passes make it some hundred; more is not a report.
-constexpr std::size_t max_report_bytes = std::size_t{16} << 20;
+// A report of 1000 passes is some 150 KiB; a text of many times that is not a report, and is
+// not read further. Read, a mebibyte of JSON takes some 40 MB of memory at most (of "{}, {},
+// ...").
+constexpr std::size_t max_report_bytes = std::size_t{1} << 20;
+
+// How long a report that is not a regular file (a pipe, a terminal, a device) may take to come
+// to its end, from its opening: a pipe from a program that writes a report ends within it,
+// while a FIFO that nothing writes to and a terminal would keep the comparison waiting for
+// ever.
+constexpr std::chrono::milliseconds report_wait{500};
+
+static_assert(most_report_passes == static_cast<std::size_t>(max_runs),
+              "a report holds as many passes as --runs counts");
 
 const Command compare_command{
     .name = "quorlane compare",
@@ -47,33 +63,67 @@ int refuse(const std::string& problem, bool with_hint) {
   return usage_exit_status;
 }
 
-// The whole of the file at `path`, or none with `reason`.
+// The whole of the file at `path`, or none with `reason`. It is opened without waiting for a
+// writer and without becoming the controlling terminal, and read only as far as it is
+// readable within report_wait: a regular file always is.
 std::optional<std::string> file_text(const std::string& path, std::string& reason) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     reason = std::strerror(errno);
     return std::nullopt;
   }
+  const auto deadline = std::chrono::steady_clock::now() + report_wait;
+  const auto fail = [fd, &reason](std::string why) {
+    reason = std::move(why);
+    ::close(fd);
+    return std::nullopt;
+  };
   std::string text;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      reason = std::strerror(errno);
-      ::close(fd);
-      return std::nullopt;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+    const int ready = ::poll(
+        &readable, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return fail(std::strerror(errno));
+    if (ready == 0) {
+      return fail("it did not come to its end within " + std::to_string(report_wait.count()) +
+                  " ms");
     }
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0) return fail(std::strerror(errno));
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
     if (text.size() > max_report_bytes) {
-      reason = "it is larger than a report can be (over 16 MiB)";
-      ::close(fd);
-      return std::nullopt;
+      return fail("it is larger than a report can be (over " +
+                  std::to_string(max_report_bytes >> 20) + " MiB)");
     }
   }
   ::close(fd);
   return text;
+}
+
+// The report at `path`, or none with `reason`, in words that follow the path. Running out of
+// memory is a reason like any other.
+std::optional<ReadReport> report_at(const std::string& path, std::string& reason) {
+  try {
+    const std::optional<std::string> text = file_text(path, reason);
+    if (!text) {
+      reason = "cannot be read: " + reason;
+      return std::nullopt;
+    }
+    return read_report(*text, reason);
+  } catch (const std::bad_alloc&) {
+    reason = "cannot be read: there is not memory enough to read it";
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    // Nothing else is known to be thrown; should anything be, it is one line all the same.
+    reason = "cannot be read: " + std::string(error.what());
+    return std::nullopt;
+  }
 }
 
 // Where `report` did other work than `first`: what differs, else none.
@@ -136,9 +186,7 @@ int run_compare_command(int argc, char** argv) {
   std::vector<NamedReport> reports;
   for (const std::string& path : paths) {
     std::string reason;
-    const std::optional<std::string> text = file_text(path, reason);
-    if (!text) return refuse(quoted_for_message(path) + " cannot be read: " + reason, false);
-    std::optional<ReadReport> report = read_report(*text, reason);
+    std::optional<ReadReport> report = report_at(path, reason);
     if (!report) return refuse(quoted_for_message(path) + " " + reason, false);
     if (!reports.empty()) {
       if (const std::optional<std::string> difference = other_work(*report, reports[0].report)) {
