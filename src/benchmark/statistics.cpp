@@ -85,6 +85,15 @@ std::optional<MedianInterval> median_interval(std::span<const double> values) {
                         .coverage = 1 - 2 * one_side};
 }
 
+std::optional<double> relative_half_width(std::span<const double> values) {
+  const std::optional<MedianInterval> interval = median_interval(values);
+  if (!interval) return std::nullopt;
+  std::vector<double> sorted(values.begin(), values.end());
+  const double median = median_of(sorted);
+  if (!(median > 0)) return std::nullopt;
+  return std::max(median - interval->low, interval->high - median) / median;
+}
+
 std::vector<double> modified_z_scores(std::span<const double> values) {
   std::vector<double> scores;
   if (values.empty()) return scores;
