@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <tuple>
 #include <vector>
 
 namespace quorlane {
@@ -53,7 +52,9 @@ std::optional<SpanStatistics> span_statistics(std::span<const double> values) {
   const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
   statistics.minimum = *smallest;
   statistics.maximum = *largest;
-  std::tie(statistics.median, statistics.median_absolute_deviation) = median_and_deviation(values);
+  const auto [median, deviation] = median_and_deviation(values);
+  statistics.median = median;
+  statistics.median_absolute_deviation = deviation;
   return statistics;
 }
 
