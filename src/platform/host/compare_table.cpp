@@ -1,7 +1,11 @@
 // The rows of a comparison from the reports' passes, and their three written forms.
 #include "platform/host/compare_table.h"
 
+#include <locale.h>
+#include <wchar.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -10,9 +14,11 @@
 namespace quorlane {
 namespace {
 
+// `value` with `decimals` after the point, however many digits come before it.
 std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
   return text;
 }
 
@@ -30,27 +36,63 @@ std::string speed_text(const ComparedRun& run) {
   return fixed(run.speed.ratio, 2) + " ± " + fixed(run.speed.uncertainty, 2) + " times slower";
 }
 
-// The width of `text` on a terminal: one column per UTF-8 character.
+// The columns that a character takes on a terminal, as the C library's UTF-8 locale gives
+// them: 0 for a combining mark, 2 for an East Asian wide character; 1 for one that it gives no
+// width (a terminal shows such a character as a box), and for each where the locale is missing.
+int character_columns(char32_t character) {
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (utf8 == locale_t{}) return 1;
+  const locale_t previous = ::uselocale(utf8);
+  const int columns = ::wcwidth(static_cast<wchar_t>(character));
+  ::uselocale(previous);
+  return columns < 0 ? 1 : columns;
+}
+
+// The columns that `text` takes on a terminal: it is valid UTF-8, as shown_escaped leaves it.
 std::size_t columns_of(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  }));
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    char32_t character = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
+      character = (character << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
+    columns += static_cast<std::size_t>(character_columns(character));
+    at += length;
+  }
+  return columns;
 }
 
 using Row = std::vector<std::string>;
 
 const Row headings = {"report", "passes", "median ± MAD", "minimum", "relative speed", "processor"};
 
+// `text`, as shown_escaped leaves it, for a cell of a Markdown table, to be shown as itself:
+// every ASCII punctuation character behind a backslash, which CommonMark and GitHub's tables
+// show as the character itself, so that no link, autolink, emphasis, code, entity, HTML or cell
+// break comes of it; and an "@" after a character that an e-mail address may hold in a code
+// span of its own, since GitHub makes a link of an address whatever is escaped in it.
+std::string markdown_cell(const std::string& text) {
+  constexpr std::string_view punctuation = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+  const auto in_address = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '+' || c == '-' ||
+           c == '_';
+  };
+  std::string cell;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '@' && i > 0 && in_address(text[i - 1])) {
+      cell += "`@`";
+      continue;
+    }
+    if (punctuation.find(text[i]) != std::string_view::npos) cell += '\\';
+    cell += text[i];
+  }
+  return cell;
+}
+
 Row row_of(const ComparedRun& run, bool markdown) {
   const auto shown = [markdown](const std::string& text) {
-    std::string escaped = shown_escaped(text);
-    if (!markdown) return escaped;
-    std::string cell;
-    for (const char c : escaped) {
-      if (c == '|' || c == '\\' || c == '`' || c == '*' || c == '_') cell += '\\';
-      cell += c;
-    }
-    return cell;
+    return markdown ? markdown_cell(shown_escaped(text)) : shown_escaped(text);
   };
   return {shown(run.name),
           std::to_string(run.statistics.count),
