@@ -25,7 +25,7 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev l
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
              openbox screen
-             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine libvalijson-dev)
+             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine jq libvalijson-dev)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
