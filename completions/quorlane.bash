@@ -79,7 +79,11 @@ _quorlane() {
       _filedir json
       return
       ;;
-    --runs | --warmup)
+    --runs)
+      COMPREPLY=($(compgen -W 'auto' -- "$cur"))
+      return
+      ;;
+    --warmup | --precision | --label)
       return
       ;;
   esac
@@ -90,7 +94,7 @@ _quorlane() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$(_quorlane_options_left 1 --display= --scale= --terminal-graphics= \
-                                 --screenshot= --report= --runs= --warmup= '-h|--help' \
+                                 --screenshot= --report= --runs= --warmup= --precision= --label= '-h|--help' \
                                  '-V|--version')" -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
   elif ((cword == 1)); then

@@ -45,7 +45,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvalijson-dev libvterm-dev
              xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format openbox screen
              xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine mount
-             clang-16 cmark-gfm)
+             clang-16 cmark-gfm jq)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
