@@ -3,8 +3,9 @@
 #   scripts/setup.sh         what building and running need
 #   scripts/setup.sh --test  that, and what the tests need (Xvfb, openbox, xdotool, tmux, GNU
 #                            screen, ImageMagick, procps, xterm and kitty with the software
-#                            OpenGL and a font that kitty needs, man, bash-completion, zsh, and
-#                            valijson for the report's schema)
+#                            OpenGL and a font that kitty needs, man, bash-completion, zsh,
+#                            valijson for the report's schema, and xmllint and Chromium that
+#                            read and show compare's SVG)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
@@ -25,7 +26,8 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev l
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format libx11-dev
              openbox screen
-             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine libvalijson-dev)
+             libvterm-dev xterm kitty libgl1-mesa-dri fonts-dejavu-core hyperfine libvalijson-dev
+             libxml2-utils chromium)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
