@@ -49,7 +49,7 @@ struct Fact {
 };
 
 const Fact facts_compared[] = {
-    {"ran", "ran", place_text},
+    {"ran", "where it ran", place_text},
     {"display", "display", display_text},
     {"output_is_terminal", "standard output", output_text},
     {"warmup_passes", "warm-up", warmup_text},
@@ -99,7 +99,7 @@ std::vector<RunDifference> run_differences(const RunFacts& run, const RunFacts& 
 }
 
 std::string difference_text(const RunDifference& difference) {
-  return std::string(difference.shown) + " " + difference.value + ", not " + difference.first;
+  return std::string(difference.shown) + ": " + difference.value + ", not " + difference.first;
 }
 
 }  // namespace quorlane

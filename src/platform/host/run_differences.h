@@ -19,7 +19,7 @@ std::string_view run_place_key(RunPlace place);  // "native", "node", "browser"
 
 struct RunDifference {
   std::string_view field;  // the fact's key: "display", "compiler_flags", ...
-  std::string_view shown;  // its name in a sentence: "display", "compiler flags", ...
+  std::string_view shown;  // its name in words: "where it ran", "compiler flags", ...
   std::string value;       // the run's, as shown: "window at scale 3"
   std::string first;       // the other run's
 };
@@ -30,7 +30,7 @@ struct RunDifference {
 // only where both reports hold it: a report that does not know it differs in nothing.
 std::vector<RunDifference> run_differences(const RunFacts& run, const RunFacts& first);
 
-// One difference in words: "display window at scale 3, not none".
+// One difference in words: "display: window at scale 3, not none".
 std::string difference_text(const RunDifference& difference);
 
 }  // namespace quorlane

@@ -38,18 +38,20 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
          run.display = "window";
          run.scale = 3;
        },
-       {"display window at scale 3, not none"}},
+       {"display: window at scale 3, not none"}},
       {"terminal_cells",
        [](RunFacts& run) {
          run.display = "terminal";
          run.terminal_graphics = "cells";
          run.output_is_terminal = true;
        },
-       {"display terminal as cells, not none", "standard output a terminal, not redirected"}},
+       {"display: terminal as cells, not none", "standard output: a terminal, not redirected"}},
       {"none_on_a_terminal",
        [](RunFacts& run) { run.output_is_terminal = true; },
-       {"standard output a terminal, not redirected"}},
-      {"no_warmup", [](RunFacts& run) { run.warmup_passes = 0; }, {"warm-up 0 passes, not 1 pass"}},
+       {"standard output: a terminal, not redirected"}},
+      {"no_warmup",
+       [](RunFacts& run) { run.warmup_passes = 0; },
+       {"warm-up: 0 passes, not 1 pass"}},
       {"other_build",
        [](RunFacts& run) {
          run.version = "0.2.0";
@@ -58,9 +60,9 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
          run.build_type = "RelWithDebInfo";
          run.compiler_flags = "-O3 -march=native";
        },
-       {"version 0.2.0, not 0.1.0", "revision 0123456789ab, not d56973b962d3",
-        "compiler GCC 13.1.0, not GCC 12.2.0", "build type RelWithDebInfo, not Release",
-        "compiler flags -O3 -march=native, not -O2 -DNDEBUG"}},
+       {"version: 0.2.0, not 0.1.0", "revision: 0123456789ab, not d56973b962d3",
+        "compiler: GCC 13.1.0, not GCC 12.2.0", "build type: RelWithDebInfo, not Release",
+        "compiler flags: -O3 -march=native, not -O2 -DNDEBUG"}},
       {"other_host",
        [](RunFacts& run) {
          run.label = "beta";
@@ -68,18 +70,18 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
          run.kernel = "6.5.0-1-amd64";
          run.frequency_governor = "powersave";
        },
-       {"label beta, not alpha", "processor Intel(R) Core(TM) i5-8250U, not AMD EPYC 7B13",
-        "kernel 6.5.0-1-amd64, not 6.1.0-18-amd64",
-        "frequency governor powersave, not performance"}},
+       {"label: beta, not alpha", "processor: Intel(R) Core(TM) i5-8250U, not AMD EPYC 7B13",
+        "kernel: 6.5.0-1-amd64, not 6.1.0-18-amd64",
+        "frequency governor: powersave, not performance"}},
       {"node",
        [](RunFacts& run) { run.user_agent = "Node.js/18.19.0"; },
-       {"ran under Node.js/18.19.0, not natively"}},
+       {"where it ran: under Node.js/18.19.0, not natively"}},
       {"browser",
        [](RunFacts& run) {
          run.display = "browser";
          run.user_agent = "Mozilla/5.0 (X11; Linux x86_64) HeadlessChrome/120.0.0.0";
        },
-       {"ran in a browser, not natively", "display browser, not none"}},
+       {"where it ran: in a browser, not natively", "display: browser, not none"}},
       // What one report does not hold (an older report, a kernel without cpufreq) is not
       // compared: it tells nothing either way.
       {"unknown_facts",
