@@ -11,13 +11,13 @@
 namespace quorlane {
 namespace {
 
-constexpr double picture_width = 960;
+constexpr double picture_width = 1000;
 constexpr double margin = 16;
 constexpr double header_height = 64;
 constexpr double row_height = 44;
 constexpr double plot_left = 250;   // after the names
-constexpr double plot_right = 690;  // before the speeds
-constexpr double speed_left = 710;
+constexpr double plot_right = 710;  // before the speeds
+constexpr double speed_left = 730;
 constexpr double footer_height = 56;
 constexpr double dot_radius = 3.5;
 constexpr double dot_spread = 16;  // the height over which a row's dots are spread
