@@ -15,7 +15,6 @@ struct RunFacts {
   std::optional<int> scale;                      // the window's
   std::optional<bool> output_is_terminal;
   std::optional<int> warmup_passes;
-  std::optional<int> planned_passes;  // --runs, which a stopped series did not reach
   std::optional<bool> complete;       // false for a series stopped before its end
   // The build.
   std::optional<std::string> version;

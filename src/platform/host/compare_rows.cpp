@@ -20,31 +20,31 @@ std::vector<RowNote> notes_of(const Row& row, std::span<const Row> above) {
   const ReadReport& report = row.named->report;
   const RunFacts& facts = report.facts;
   if (report.pass_seconds.size() == 1) {
-    notes.push_back({"one_pass", "one pass only: nothing shows its spread"});
+    notes.push_back({"one_pass", "one pass only: nothing shows its spread", ""});
   }
   for (const Row& other : above) {
     if (row.named->file && row.named->file == other.named->file) {
-      notes.push_back({"same_file", "the same file as " + other.run.name});
+      notes.push_back({"same_file", "the same file as ", other.run.name});
       break;
     }
     if (facts.started_at && facts.started_at == other.named->report.facts.started_at &&
         report.pass_seconds == other.named->report.pass_seconds) {
-      notes.push_back({"same_run", "the same start and passes as " + other.run.name +
-                                       ": a copy of one report"});
+      notes.push_back(
+          {"same_run", "a copy of one report: the same start and passes as ", other.run.name});
       break;
     }
   }
   if (facts.complete == false) {
-    std::string text =
-        "its series was stopped after " + std::to_string(report.pass_seconds.size()) + " passes";
-    if (facts.planned_passes) text += " of " + std::to_string(*facts.planned_passes);
-    notes.push_back({"stopped", text});
+    notes.push_back(
+        {"stopped",
+         "its series was stopped after " + std::to_string(report.pass_seconds.size()) + " passes",
+         ""});
   }
   if (!facts.warning_codes.empty()) {
-    std::string text = "its run warned: ";
+    std::string codes;
     for (std::size_t i = 0; i < facts.warning_codes.size(); ++i)
-      text += (i > 0 ? ", " : "") + facts.warning_codes[i];
-    notes.push_back({"warned", text});
+      codes += (i > 0 ? ", " : "") + facts.warning_codes[i];
+    notes.push_back({"warned", "its run warned: ", codes});
   }
   return notes;
 }

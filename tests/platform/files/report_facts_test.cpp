@@ -30,7 +30,6 @@ TEST(ReportFactsTest, ReadsHowAndWhereEachRunRan) {
   EXPECT_EQ(headless.scale, std::nullopt);
   EXPECT_EQ(headless.output_is_terminal, false);
   EXPECT_EQ(headless.warmup_passes, 1);
-  EXPECT_EQ(headless.planned_passes, 10);
   EXPECT_EQ(headless.complete, true);
   EXPECT_EQ(headless.label, "alpha");
   EXPECT_EQ(headless.version, "0.1.0");

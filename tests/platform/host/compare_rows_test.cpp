@@ -105,21 +105,20 @@ TEST(CompareRowsTest, FlagsDoubtfulRows) {
   for (NamedReport& report : reports)
     report.report.facts.started_at = "2026-12-24T06:40:00Z";
   reports[4].report.facts.complete = false;
-  reports[4].report.facts.planned_passes = 10;
   reports[5].report.facts.warning_codes = {"preempted", "outliers"};
   name_reports(reports);
   const std::vector<ComparedRun> runs = compared_runs(reports);
   ASSERT_EQ(runs.size(), 6u);
   EXPECT_TRUE(runs[0].notes.empty());
   ASSERT_EQ(note_codes(runs[1]), std::vector<std::string>{"same_file"});
-  EXPECT_EQ(runs[1].notes[0].text, "the same file as first");
+  EXPECT_EQ(runs[1].notes[0].whole(), "the same file as first");
   ASSERT_EQ(note_codes(runs[2]), std::vector<std::string>{"same_run"});
-  EXPECT_EQ(runs[2].notes[0].text, "the same start and passes as first: a copy of one report");
+  EXPECT_EQ(runs[2].notes[0].whole(), "a copy of one report: the same start and passes as first");
   ASSERT_EQ(note_codes(runs[3]), std::vector<std::string>{"one_pass"});
   ASSERT_EQ(note_codes(runs[4]), std::vector<std::string>{"stopped"});
-  EXPECT_EQ(runs[4].notes[0].text, "its series was stopped after 2 passes of 10");
+  EXPECT_EQ(runs[4].notes[0].whole(), "its series was stopped after 2 passes");
   ASSERT_EQ(note_codes(runs[5]), (std::vector<std::string>{"one_pass", "warned"}));
-  EXPECT_EQ(runs[5].notes[1].text, "its run warned: preempted, outliers");
+  EXPECT_EQ(runs[5].notes[1].whole(), "its run warned: preempted, outliers");
   // The same passes but another start is another run that happened to measure the same.
   reports[2].report.facts.started_at = "2026-12-24T07:00:00Z";
   EXPECT_TRUE(compared_runs(reports)[2].notes.empty());
