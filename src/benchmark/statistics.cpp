@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <tuple>
 #include <vector>
 
 namespace quorlane {
@@ -55,7 +54,9 @@ std::optional<SpanStatistics> span_statistics(std::span<const double> values) {
   const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
   statistics.minimum = *smallest;
   statistics.maximum = *largest;
-  std::tie(statistics.median, statistics.median_absolute_deviation) = median_and_deviation(values);
+  const auto [median, deviation] = median_and_deviation(values);
+  statistics.median = median;
+  statistics.median_absolute_deviation = deviation;
   return statistics;
 }
 
@@ -85,6 +86,15 @@ std::optional<MedianInterval> median_interval(std::span<const double> values) {
   return MedianInterval{.low = sorted[static_cast<std::size_t>(ranks->first - 1)],
                         .high = sorted[static_cast<std::size_t>(ranks->second - 1)],
                         .coverage = 1 - 2 * one_side};
+}
+
+std::optional<double> relative_half_width(std::span<const double> values) {
+  const std::optional<MedianInterval> interval = median_interval(values);
+  if (!interval) return std::nullopt;
+  std::vector<double> sorted(values.begin(), values.end());
+  const double median = median_of(sorted);
+  if (!(median > 0)) return std::nullopt;
+  return std::max(median - interval->low, interval->high - median) / median;
 }
 
 std::vector<double> modified_z_scores(std::span<const double> values) {

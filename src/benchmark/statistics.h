@@ -48,6 +48,11 @@ std::optional<std::pair<int, int>> median_interval_ranks(int count);
 // The interval of the median of `values`, in any order; none for fewer than 6.
 std::optional<MedianInterval> median_interval(std::span<const double> values);
 
+// The precision that the interval gives: the larger distance from the median of `values` to an
+// end of their median_interval, as a fraction of the median. None where there is no interval
+// or the median is not above 0.
+std::optional<double> relative_half_width(std::span<const double> values);
+
 // Iglewicz and Hoaglin's modified Z-score, 0.6745 (x - median) / MAD, beyond which a value is
 // an outlier (the rule that hyperfine applies to its runs too).
 inline constexpr double outlier_score_limit = 3.5;
