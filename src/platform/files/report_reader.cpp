@@ -1,5 +1,5 @@
 // Reading a report with nlohmann-json, strictly (one value, each key once, a bounded depth),
-// checking each value a comparison needs on the way, and the facts of its run.
+// checking each value a comparison needs on the way, and the conditions of its run.
 #include "platform/files/report_reader.h"
 
 #include <cstdio>
@@ -221,7 +221,7 @@ class ReportFields {
       fail("run.passes", "is not " + std::to_string(passes->size()) + ", the number of passes");
     }
   }
-  // The facts of the run: none where the key is missing, null or "unknown" (`field` is left
+  // The conditions of the run: none where the key is missing, null or "unknown" (`field` is left
   // alone then), refused where it is of another kind.
   void fact_text(std::string path, std::optional<std::string>& field) {
     const Json* value = find(root_, path);
@@ -270,34 +270,34 @@ class ReportFields {
   std::string reason_;
 };
 
-// The facts of how and where the run ran. Format 1 kept the display at the top and the
+// The conditions of how and where the run ran. Format 1 kept the display at the top and the
 // compiler and build type under "host"; it knew no more of them.
-void read_facts(ReportFields& fields, int format, RunFacts& facts) {
+void read_conditions(ReportFields& fields, int format, RunConditions& conditions) {
   if (format == 1) {
-    fields.fact_text("display", facts.display);
-    fields.fact_text("program.version", facts.version);
-    fields.fact_text("host.compiler", facts.compiler);
-    fields.fact_text("host.build_type", facts.build_type);
+    fields.fact_text("display", conditions.display);
+    fields.fact_text("program.version", conditions.version);
+    fields.fact_text("host.compiler", conditions.compiler);
+    fields.fact_text("host.build_type", conditions.build_type);
   } else {
-    fields.fact_text("run.display", facts.display);
-    fields.fact_text("run.terminal_graphics", facts.terminal_graphics);
-    fields.fact_count("run.scale", 8, facts.scale);
-    fields.fact_flag("run.output_is_terminal", facts.output_is_terminal);
-    fields.fact_count("run.warmup_passes", 100, facts.warmup_passes);
-    fields.fact_flag("run.complete", facts.complete);
-    fields.fact_text("run.label", facts.label);
-    fields.fact_text("build.version", facts.version);
-    fields.fact_text("build.revision", facts.revision);
-    fields.fact_text("build.compiler", facts.compiler);
-    fields.fact_text("build.build_type", facts.build_type);
-    fields.fact_text("build.compiler_flags", facts.compiler_flags);
-    fields.fact_text("host.frequency_governor", facts.frequency_governor);
-    fields.fact_text("host.user_agent", facts.user_agent);
-    fields.fact_text("started_at", facts.started_at);
-    fields.warning_codes(facts.warning_codes);
+    fields.fact_text("run.display", conditions.display);
+    fields.fact_text("run.terminal_graphics", conditions.terminal_graphics);
+    fields.fact_count("run.scale", 8, conditions.scale);
+    fields.fact_flag("run.output_is_terminal", conditions.output_is_terminal);
+    fields.fact_count("run.warmup_passes", 100, conditions.warmup_passes);
+    fields.fact_flag("run.complete", conditions.complete);
+    fields.fact_text("run.label", conditions.label);
+    fields.fact_text("build.version", conditions.version);
+    fields.fact_text("build.revision", conditions.revision);
+    fields.fact_text("build.compiler", conditions.compiler);
+    fields.fact_text("build.build_type", conditions.build_type);
+    fields.fact_text("build.compiler_flags", conditions.compiler_flags);
+    fields.fact_text("host.frequency_governor", conditions.frequency_governor);
+    fields.fact_text("host.user_agent", conditions.user_agent);
+    fields.fact_text("started_at", conditions.started_at);
+    fields.warning_codes(conditions.warning_codes);
   }
-  fields.fact_text("host.processor_model", facts.processor_model);
-  fields.fact_text("host.kernel", facts.kernel);
+  fields.fact_text("host.processor_model", conditions.processor_model);
+  fields.fact_text("host.kernel", conditions.kernel);
 }
 
 }  // namespace
@@ -353,7 +353,7 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
   }
   fields.digest("drawing.digest", report.drawing_digest);
   fields.optional_text("host.processor_model", report.processor_model);
-  read_facts(fields, report.format, report.facts);
+  read_conditions(fields, report.format, report.conditions);
   if (!fields.reason().empty()) {
     reason = fields.reason();
     return std::nullopt;
