@@ -21,6 +21,8 @@ tools=(
   "command hyperfine                hyperfine"
   "command clang++-16               clang-16"
   "command cmark-gfm                cmark-gfm"
+  "command xmllint                  libxml2-utils"
+  "command chromium                 chromium"
   "command prlimit                  util-linux"
   "command unshare                  util-linux"
   "command mount                    mount"

@@ -1,5 +1,5 @@
 // Reading a report with nlohmann-json, strictly (one value, each key once, a bounded depth),
-// checking each value a comparison needs on the way.
+// checking each value a comparison needs on the way, and the conditions of its run.
 #include "platform/files/report_reader.h"
 
 #include <cstdio>
@@ -223,6 +223,42 @@ class ReportFields {
       fail("run.passes", "is not " + std::to_string(passes->size()) + ", the number of passes");
     }
   }
+  // The conditions of the run: none where the key is missing, null or "unknown" (`field` is left
+  // alone then), refused where it is of another kind.
+  void fact_text(std::string path, std::optional<std::string>& field) {
+    const Json* value = find(root_, path);
+    if (value == nullptr || value->is_null()) return;
+    if (!value->is_string()) return fail(path, "is not a text or null");
+    const std::string& text = value->get_ref<const std::string&>();
+    if (!text.empty() && text != "unknown") field = text;
+  }
+  void fact_count(std::string path, std::uint64_t most, std::optional<int>& field) {
+    const Json* value = find(root_, path);
+    if (value == nullptr || value->is_null()) return;
+    if (!is_whole_number(value) || value->get<std::uint64_t>() > most) {
+      return fail(path, "is not a whole number from 0 to " + std::to_string(most) + " or null");
+    }
+    field = static_cast<int>(value->get<std::uint64_t>());
+  }
+  void fact_flag(std::string path, std::optional<bool>& field) {
+    const Json* value = find(root_, path);
+    if (value == nullptr || value->is_null()) return;
+    if (!value->is_boolean()) return fail(path, "is not true, false or null");
+    field = value->get<bool>();
+  }
+  // The codes of "warnings", a list of objects each with a "code".
+  void warning_codes(std::vector<std::string>& codes) {
+    const Json* warnings = find(root_, "warnings");
+    if (warnings == nullptr || warnings->is_null()) return;
+    if (!warnings->is_array()) return fail("warnings", "is not a list");
+    for (std::size_t i = 0; i < warnings->size(); ++i) {
+      const Json* code = find((*warnings)[i], "code");
+      if (code == nullptr || !code->is_string() || code->get_ref<const std::string&>().empty()) {
+        return fail("warnings[" + std::to_string(i) + "].code", "is not a text");
+      }
+      codes.push_back(code->get<std::string>());
+    }
+  }
   void fail(const std::string& path, std::string_view problem) {
     if (!reason_.empty()) return;
     reason_ = "is not a whole report of format " + std::to_string(format_) + ": " + path + " " +
@@ -235,6 +271,36 @@ class ReportFields {
   int format_ = 0;
   std::string reason_;
 };
+
+// The conditions of how and where the run ran. Format 1 kept the display at the top and the
+// compiler and build type under "host"; it knew no more of them.
+void read_conditions(ReportFields& fields, int format, RunConditions& conditions) {
+  if (format == 1) {
+    fields.fact_text("display", conditions.display);
+    fields.fact_text("program.version", conditions.version);
+    fields.fact_text("host.compiler", conditions.compiler);
+    fields.fact_text("host.build_type", conditions.build_type);
+  } else {
+    fields.fact_text("run.display", conditions.display);
+    fields.fact_text("run.terminal_graphics", conditions.terminal_graphics);
+    fields.fact_count("run.scale", 8, conditions.scale);
+    fields.fact_flag("run.output_is_terminal", conditions.output_is_terminal);
+    fields.fact_count("run.warmup_passes", 100, conditions.warmup_passes);
+    fields.fact_flag("run.complete", conditions.complete);
+    fields.fact_text("run.label", conditions.label);
+    fields.fact_text("build.version", conditions.version);
+    fields.fact_text("build.revision", conditions.revision);
+    fields.fact_text("build.compiler", conditions.compiler);
+    fields.fact_text("build.build_type", conditions.build_type);
+    fields.fact_text("build.compiler_flags", conditions.compiler_flags);
+    fields.fact_text("host.frequency_governor", conditions.frequency_governor);
+    fields.fact_text("host.user_agent", conditions.user_agent);
+    fields.fact_text("started_at", conditions.started_at);
+    fields.warning_codes(conditions.warning_codes);
+  }
+  fields.fact_text("host.processor_model", conditions.processor_model);
+  fields.fact_text("host.kernel", conditions.kernel);
+}
 
 }  // namespace
 
@@ -289,6 +355,7 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
   }
   fields.digest("drawing.digest", report.drawing_digest);
   fields.optional_text("host.processor_model", report.processor_model);
+  read_conditions(fields, report.format, report.conditions);
   if (!fields.reason().empty()) {
     reason = fields.reason();
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "benchmark/run_report.h"
+#include "platform/files/run_conditions.h"
 
 namespace quorlane {
 
@@ -39,6 +40,7 @@ struct ReadReport {
   RunTotals totals;
   std::string drawing_digest;   // "sha256:" and 64 lower-case hexadecimal digits
   std::string processor_model;  // empty where the report names none
+  RunConditions conditions;     // how and where it ran, as far as the report tells
 };
 
 // Reads the text of a report. None, with `reason` saying why in words that follow the file's
@@ -47,8 +49,10 @@ struct ReadReport {
 // key twice in an object, nests deeper than deepest_report_nesting, is not a quorlane report,
 // is of a format this build does not read, or lacks a value a comparison needs or holds one
 // out of its bounds. A report of format 2 must also count its passes in run.passes. The
-// statistics that a format 2 report holds are not read: they follow from the passes. Throws
-// only std::bad_alloc, where memory runs out.
+// conditions of the run are read where they stand (none where a report lacks one, or holds null or
+// "unknown"), and one of the wrong kind is refused like a missing measurement. The statistics
+// that a format 2 report holds are not read: they follow from the passes. Throws only
+// std::bad_alloc, where memory runs out.
 std::optional<ReadReport> read_report(std::string_view text, std::string& reason);
 
 }  // namespace quorlane
