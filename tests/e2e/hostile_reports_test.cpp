@@ -230,7 +230,9 @@ TEST_F(HostileReportsTest, AReportFromAPipeIsRead) {
   const std::string output = testing::shell_output(
       testing::shell_quote(QUORLANE_BINARY) + " compare " + testing::shell_quote(fixture("fast")) +
       " <(cat " + testing::shell_quote(fixture("slow")) + "); echo \"status $?\"");
-  EXPECT_NE(output.find("  1.25 ± 0.03 times slower  Slow Machine 100\n"), std::string::npos)
+  EXPECT_NE(
+      output.find("  1.250 times slower (too few passes for an interval)  Slow Machine 100\n"),
+      std::string::npos)
       << output;
   EXPECT_TRUE(output.ends_with("status 0\n")) << output;
 }
