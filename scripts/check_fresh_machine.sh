@@ -7,9 +7,10 @@
 #   scripts/check_fresh_machine.sh [--only=run|test] [--keep]
 #     --only  runs only one of the two commands
 #     --keep  leaves the roots and their logs (in /var/tmp/quorlane-fresh.*) for a look after
-# The roots take apt's packages from the sources this machine uses and keep the downloaded
-# .deb files in this machine's apt cache, so that the second root and later set-ups do not
-# download them again; what is installed is decided in each root alone.
+# The roots take apt's packages from the sources this machine uses, and share one cache of the
+# downloaded .deb files of their own, so that the second root does not download the first
+# one's again; what is installed is decided in each root alone. Nothing of this machine's apt
+# is used, so the check may run beside it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 only="" keep=false
@@ -53,6 +54,7 @@ if ! mmdebstrap --quiet --mode=root --variant=apt \
   exit 1
 fi
 echo "fresh root: made by mmdebstrap in $(seconds "$started")"
+mkdir -p "$work/apt-cache/partial"
 
 # Runs `command` (a line of bash) at the top of the clone in a new root called `name`; its
 # standard output goes to $work/name.out, both streams to $work/name.log.
@@ -73,12 +75,12 @@ run_in_new_root() {
       mount --bind /dev/pts "$root/dev/pts"
       mount -t proc proc "$root/proc"
       mount --rbind /sys "$root/sys"
-      mount --bind /var/cache/apt/archives "$root/var/cache/apt/archives"
+      mount --bind "$3" "$root/var/cache/apt/archives"
       exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         QUORLANE_BUILD_JOBS="${QUORLANE_BUILD_JOBS:-}" QUORLANE_MAX_JOBS="${QUORLANE_MAX_JOBS:-}" \
         bash -c "cd /root/quorlane && $2"
-    ' check "$root" "$command" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    ' check "$root" "$command" "$work/apt-cache" >"$work/$name.out" 2>"$work/$name.err" || status=$?
   cat "$work/$name.err" "$work/$name.out" >"$work/$name.log"
   local after
   after=$(chroot "$root" dpkg-query -W -f='${Package}\n' | wc -l)
