@@ -50,6 +50,14 @@ inline void store_video_byte(std::size_t offset, std::uint8_t value) noexcept {
   store_shared_byte(video_memory[offset], value);
 }
 
+// Stores `value` at `offset` when `inside`, otherwise into the sink byte, without a branch: the
+// offset is chosen by a mask, since GCC compiles a conditional expression here into a jump
+// around the offset, which points that fall inside and outside in no pattern mispredict.
+inline void store_video_byte_or_sink(bool inside, std::size_t offset, std::uint8_t value) noexcept {
+  const std::size_t keep = std::size_t{0} - std::size_t{inside};
+  store_video_byte(video_sink_offset ^ ((offset ^ video_sink_offset) & keep), value);
+}
+
 inline std::uint8_t load_video_byte(std::size_t offset) noexcept {
   return load_shared_byte(video_memory[offset]);
 }
