@@ -52,7 +52,7 @@ class TightLoopTest : public testing::ScreenFixture {};
 
 TEST_F(TightLoopTest, DrawsTheProgramsPictureWithTheSameTotals) {
   run_workload_loops();
-  std::vector<std::uint8_t> tight(bench::tight_frame_size);
+  std::vector<std::uint8_t> tight(bench::tight_frame_bytes);
   std::vector<int> shown;
   static std::vector<int>* progress = nullptr;
   progress = &shown;
