@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "benchmark/workload.h"
@@ -48,7 +49,15 @@ TEST(ExactFormsTest, ADrawTimesAHundredAsASingleIsAScaledConversionOverEveryStat
   }
 }
 
-class TightLoopTest : public testing::ScreenFixture {};
+class TightLoopTest : public testing::ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    fake_platform::capture_output(&transcript_);  // the progress lines of the program's run
+  }
+
+  std::string transcript_;
+};
 
 TEST_F(TightLoopTest, DrawsTheProgramsPictureWithTheSameTotals) {
   run_workload_loops();

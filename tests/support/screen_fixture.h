@@ -8,6 +8,7 @@
 #include "machine/lifecycle/program.h"
 #include "machine/screen/screen.h"
 #include "machine/screen/video_memory.h"
+#include "machine/text/standard_output.h"
 #include "support/death_tests.h"
 #include "support/fake_platform.h"
 
@@ -24,7 +25,12 @@ class ScreenFixture : public ::testing::Test {
     set_screen_mode(13);
     clear_screen();
   }
-  void TearDown() override { fake_platform::reset(); }
+  // What the test wrote and the buffer still holds goes out to its own transcript (or to
+  // standard output), not into the next test's.
+  void TearDown() override {
+    flush_output();
+    fake_platform::reset();
+  }
 
   static std::uint8_t pixel(int x, int y) {
     return load_video_byte(static_cast<std::size_t>(y) * video_width + static_cast<std::size_t>(x));
