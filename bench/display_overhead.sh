@@ -9,9 +9,9 @@
 # A run is timed from its start until its screenshot appears, which is written when the final
 # wait begins: start-up, the workload and all the drawing while it runs, without the time a
 # key takes to arrive. Then a key ends the run. Beside it stands the span that the benchmark
-# itself measures, from its --report. The goal: every display at most 1.05 x none. In xterm
-# and kitty the run is timed from the moment the terminal's shell starts it, so that the
-# terminal's own start-up is not counted.
+# itself measures, from its --report. The goal: the window at most 1.02 x none, the terminal's
+# forms 1.01 x. In xterm and kitty the run is timed from the moment the terminal's shell starts
+# it, so that the terminal's own start-up is not counted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
@@ -152,12 +152,15 @@ done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a / b }'; }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median absolute deviation of the values, about their median `middle`.
+deviation() { tr ' ' '\n' | grep . | awk -v m="$1" '{ d = $1 - m; print d < 0 ? -d : d }' | median; }
 base="$(median <<<"${times[none]}")"
 span_base="$(median <<<"${spans[none]}")"
-echo "medians of $runs runs   whole run s   x none   measured span s   x none"
+echo "medians of $runs runs   whole run s    MAD   x none   measured span s    MAD   x none"
 for display in "${displays[@]}"; do
   value="$(median <<<"${times[$display]}")"
   span="$(median <<<"${spans[$display]}")"
-  printf '%-22s %12.3f %8.3f %17.3f %8.3f\n' "$display" "$value" "$(ratio "$value" "$base")" \
-    "$span" "$(ratio "$span" "$span_base")"
+  printf '%-22s %12.3f %6.3f %8.3f %17.3f %6.3f %8.3f\n' "$display" "$value" \
+    "$(deviation "$value" <<<"${times[$display]}")" "$(ratio "$value" "$base")" \
+    "$span" "$(deviation "$span" <<<"${spans[$display]}")" "$(ratio "$span" "$span_base")"
 done

@@ -43,7 +43,7 @@ void write_progress(int shown) {
 }  // namespace
 
 int main() {
-  std::vector<std::uint8_t> frame(quorlane::bench::tight_frame_size);
+  std::vector<std::uint8_t> frame(quorlane::bench::tight_frame_bytes);
   const auto start = std::chrono::steady_clock::now();
   const quorlane::bench::TightTotals totals =
       quorlane::bench::run_tight_workload(frame.data(), write_progress);

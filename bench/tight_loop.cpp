@@ -3,7 +3,8 @@
 //   draw x 100 rounded to the nearest single is float(s x 100) x 2^-24, exactly (s x 100 is
 //   below 2^31, so the conversion is the one rounding, and the scaling by 2^-24 is exact).
 // A point's offsets round to 0 ... 100, never below the viewport's corner, so the clip is two
-// comparisons against the viewport's width and height.
+// comparisons against the viewport's width and height; a point outside is stored into the
+// spare byte instead, so that the clip takes no branch.
 #include "tight_loop.h"
 
 namespace quorlane::bench {
@@ -13,6 +14,14 @@ namespace {
 // whole numbers in the single's significand, rounded as the processor rounds (to nearest).
 inline std::uint32_t round_offset(float x) {
   return static_cast<std::uint32_t>((x + 0x1.8p23f) - 0x1.8p23f);
+}
+
+// `offset` for a point inside, the spare byte's for one outside, chosen by a mask: GCC compiles
+// a conditional expression here into a jump around the offset's sum, which the points, about
+// 37 % of them inside in no pattern, would mispredict.
+inline std::uint32_t offset_or_sink(bool in_viewport, std::uint32_t offset) {
+  const std::uint32_t keep = 0u - std::uint32_t{in_viewport};
+  return tight_sink_offset ^ ((offset ^ tight_sink_offset) & keep);
 }
 
 }  // namespace
@@ -27,6 +36,9 @@ TightTotals run_tight_workload(std::uint8_t* frame, void (*before_viewport)(int 
     for (int middle = 15; middle >= 0; --middle) {
       for (int viewport = 1; viewport <= 1500; ++viewport) {
         if (before_viewport != nullptr) before_viewport(2500 - viewport);
+        // The ten tests of an attempt are taken in their order, together and without short
+        // cuts, into one branch, which nearly every attempt takes (1 in 190 is accepted), and
+        // so is predicted.
         std::uint32_t x1, x2, y1, y2;
         do {
           ++attempts;
@@ -38,11 +50,11 @@ TightTotals run_tight_workload(std::uint8_t* frame, void (*before_viewport)(int 
           y1 = static_cast<std::uint32_t>((std::uint64_t{s} * 500) >> 24);
           draw();
           y2 = static_cast<std::uint32_t>((std::uint64_t{s} * 500) >> 24);
-        } while (!(x1 <= 319 && x2 <= 319 && y1 <= 199 && y2 <= 199 && y1 >= 40 && y2 >= 40 &&
-                   y1 <= y2 && x1 <= x2 && y1 != y2 && x1 != x2));
+        } while (!((x1 <= 319) & (x2 <= 319) & (y1 <= 199) & (y2 <= 199) & (y1 >= 40) & (y2 >= 40) &
+                   (y1 <= y2) & (x1 <= x2) & (y1 != y2) & (x1 != x2)));
         const std::uint32_t width = x2 - x1;
         const std::uint32_t height = y2 - y1;
-        std::uint8_t* const corner = frame + y1 * tight_frame_width + x1;
+        const std::uint32_t corner = y1 * tight_frame_width + x1;
         for (int point = 1; point <= 1000; ++point) {
           std::uint32_t colour;
           do {
@@ -56,10 +68,10 @@ TightTotals run_tight_workload(std::uint8_t* frame, void (*before_viewport)(int 
           const float y = static_cast<float>(static_cast<std::int32_t>(s * 100)) * 0x1p-24f;
           const std::uint32_t dx = round_offset(x);
           const std::uint32_t dy = round_offset(y);
-          if (dx <= width && dy <= height) {
-            corner[dy * tight_frame_width + dx] = static_cast<std::uint8_t>(colour);
-            ++inside;
-          }
+          const bool in_viewport = (dx <= width) & (dy <= height);
+          const std::uint32_t offset = corner + dy * tight_frame_width + dx;
+          frame[offset_or_sink(in_viewport, offset)] = static_cast<std::uint8_t>(colour);
+          inside += in_viewport;
         }
         draws += 2 * 1000;
       }

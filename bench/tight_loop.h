@@ -9,6 +9,9 @@ namespace quorlane::bench {
 
 inline constexpr int tight_frame_width = 320;
 inline constexpr int tight_frame_size = 320 * 200;
+// One byte past the frame takes the points that the clip leaves out, as the program's does.
+inline constexpr std::uint32_t tight_sink_offset = tight_frame_size;
+inline constexpr int tight_frame_bytes = tight_frame_size + 1;
 
 struct TightTotals {
   std::uint64_t viewport_attempts = 0;
@@ -16,7 +19,8 @@ struct TightTotals {
   std::uint64_t points_inside = 0;
 };
 
-// Runs the 72,000 viewports into `frame` (320 x 200 bytes, row by row). Before each viewport
+// Runs the 72,000 viewports into `frame` (320 x 200 bytes, row by row, and the spare byte:
+// tight_frame_bytes in all). Before each viewport
 // `before_viewport`, where given, is called with the number the progress line shows.
 TightTotals run_tight_workload(std::uint8_t* frame, void (*before_viewport)(int shown) = nullptr);
 

@@ -58,10 +58,21 @@ const median = (values) => {
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
+const deviation = (values) => {
+  const middle = median(values);
+  return median(values.map((value) => Math.abs(value - middle)));
+};
+// Each median with its median absolute deviation, the ratio of the medians (web / native), and
+// the median and range of the rounds' own ratios.
 const native = median(spans.native);
 console.log(`rounds:          ${rounds}`);
 for (const name of Object.keys(spans)) {
   const value = median(spans[name]);
-  const ratio = name === 'native' ? '' : `   ratio ${(value / native).toFixed(3)}`;
-  console.log(`${(name + ' median:').padEnd(17)}${value.toFixed(3)} s${ratio}`);
+  let line = `${(name + ' median:').padEnd(17)}${value.toFixed(3)} s +- ${deviation(spans[name]).toFixed(3)}`;
+  if (name !== 'native') {
+    const ratios = spans[name].map((span, round) => span / spans.native[round]);
+    line += `   ratio ${(value / native).toFixed(3)}, rounds ${median(ratios).toFixed(3)}` +
+            ` (${Math.min(...ratios).toFixed(3)} ... ${Math.max(...ratios).toFixed(3)})`;
+  }
+  console.log(line);
 }

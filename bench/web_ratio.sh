@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The module's run under Node and in headless Chromium beside the native program's headless
 # run, in alternated rounds: prints each one's median span (the monotonic seconds of its
-# report, the measured span alone) and the ratios of the medians (web / native).
+# report, the measured span alone) with its spread, and the ratios web / native.
 #   bench/web_ratio.sh [BUILD_DIR] [ROUNDS]
 # Builds the site first (scripts/web.sh); needs what `scripts/setup.sh --web` installs.
 set -euo pipefail

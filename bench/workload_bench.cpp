@@ -142,7 +142,7 @@ BENCHMARK(BM_whole_workload_without_progress)->Unit(benchmark::kMillisecond)->Mi
 
 // The tightest honest form of the same work (bench/tight_loop.cpp), for comparison.
 void BM_tight_loop(benchmark::State& state) {
-  std::vector<std::uint8_t> frame(bench::tight_frame_size);
+  std::vector<std::uint8_t> frame(bench::tight_frame_bytes);
   for (auto _ : state) {
     benchmark::DoNotOptimize(bench::run_tight_workload(frame.data()));
     benchmark::ClobberMemory();

@@ -3,14 +3,26 @@
 # Included by the top-level CMakeLists.txt when cross-compiling with cmake/wasm32-wasi.cmake.
 
 # The page reads video memory and the colour registers while the module runs, so the module's
-# memory is shared: its own accesses to them are atomic instructions (-matomics), and the
-# memory is declared shared with a fixed maximum. Debian's wasm32 libc++ and wasi-libc are
-# built single-threaded, without those features; the module runs on one thread, and only the
-# bytes that the machine accesses atomically are read from outside, so the linker's feature
-# check is left out.
-add_compile_options(-matomics -mbulk-memory)
+# memory is shared (-matomics), declared with a fixed maximum. Those bytes are plain ones in the
+# module (machine/screen/video_memory.h says why). Debian's wasm32 libc++ and wasi-libc are
+# built single-threaded, without those features; the module runs on one thread, and only bytes
+# that tolerate a reader outside it are read from there, so the linker's feature check is left
+# out. Float to integer conversions are the saturating instructions (-mnontrapping-fptoint):
+# the machine converts only values that it has tested to be in range, for which they give the
+# same integers, without the range test and branch that the trapping ones need around them.
+set(quorlane_web_compile_options -matomics -mbulk-memory -mnontrapping-fptoint)
+add_compile_options(${quorlane_web_compile_options})
 add_link_options(-Wl,--shared-memory -Wl,--initial-memory=4194304 -Wl,--max-memory=16777216
                  -Wl,--no-check-features)
+
+# V8 (Chromium, Node) runs a function in its baseline code until it has been busy for a while,
+# then compiles it optimised for its later calls; it never replaces the call that is running.
+# Were the viewport's steps inlined into the pass's loops, which are entered once, the whole pass
+# would run in the baseline code, at about 1.5 times the time. So in the workload only what is
+# declared inline is inlined: pick_viewport and scatter_points stay functions of their own,
+# called for each of the 72,000 viewports, and optimised after the first few.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/benchmark/workload.cpp
+                            PROPERTIES COMPILE_OPTIONS -finline-hint-functions)
 
 function(quorlane_web_library name)
   set(sources)
@@ -29,7 +41,7 @@ quorlane_web_library(quorlane_web_host platform/web)
 target_link_libraries(quorlane_web_host PUBLIC quorlane_benchmark)
 # The build's facts for the report, as the native build tells them (build_info.h).
 include(${CMAKE_SOURCE_DIR}/cmake/build_facts.cmake)
-quorlane_build_info_header(quorlane_web_host -matomics -mbulk-memory)
+quorlane_build_info_header(quorlane_web_host ${quorlane_web_compile_options})
 
 # Its refusal of arguments escapes them for the message as the native program does; like
 # Debian's wasm32 libc++, that text is built without exceptions.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "benchmark/workload.h"
@@ -48,11 +49,19 @@ TEST(ExactFormsTest, ADrawTimesAHundredAsASingleIsAScaledConversionOverEveryStat
   }
 }
 
-class TightLoopTest : public testing::ScreenFixture {};
+class TightLoopTest : public testing::ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    fake_platform::capture_output(&transcript_);  // the progress lines of the program's run
+  }
+
+  std::string transcript_;
+};
 
 TEST_F(TightLoopTest, DrawsTheProgramsPictureWithTheSameTotals) {
   run_workload_loops();
-  std::vector<std::uint8_t> tight(bench::tight_frame_size);
+  std::vector<std::uint8_t> tight(bench::tight_frame_bytes);
   std::vector<int> shown;
   static std::vector<int>* progress = nullptr;
   progress = &shown;

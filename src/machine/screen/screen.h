@@ -109,7 +109,7 @@ inline bool plot_vga_point(const VgaPointTarget& target, float x, float y,
   // takes no branch.
   const bool inside = (dx <= target.width) & (dy <= target.height);
   const std::size_t offset = target.corner + std::size_t{dy} * video_width + dx;
-  store_video_byte(inside ? offset : video_sink_offset, colour);
+  store_video_byte_or_sink(inside, offset, colour);
   return inside;
 }
 

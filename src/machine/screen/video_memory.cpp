@@ -29,13 +29,13 @@ void snapshot_video_memory(std::array<std::uint8_t, video_size>& out) noexcept {
 
 void load_dac_registers(const std::array<std::uint8_t, dac_table_size>& table) noexcept {
   for (std::size_t i = 0; i < dac_table_size; ++i) {
-    dac_registers[i].store(table[i], std::memory_order_relaxed);
+    store_shared_byte(dac_registers[i], table[i]);
   }
 }
 
 void snapshot_dac_registers(std::array<std::uint8_t, dac_table_size>& out) noexcept {
   for (std::size_t i = 0; i < dac_table_size; ++i) {
-    out[i] = dac_registers[i].load(std::memory_order_relaxed);
+    out[i] = load_shared_byte(dac_registers[i]);
   }
 }
 

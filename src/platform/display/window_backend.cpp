@@ -130,6 +130,12 @@ bool WindowBackend::connect() {
   sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl_->SetHint(SDL_HINT_RENDER_VSYNC, "0");
   sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // SDL's own renderer draws into the window's framebuffer on the display thread alone (open()
+  // asks for it). An OpenGL renderer would cost the start of a run a driver and a context,
+  // about 0.1 s where it is Mesa's llvmpipe, under Xvfb or without a GPU, and spread each frame
+  // over a rasteriser thread per processor, the benchmark's among them: 6.7 ms of processor
+  // time a frame at 960 x 720 there, against 0.9 ms for scaling the frame in SDL.
+  sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::string why;
   if (driver_named) {
     video_initialised_ = sdl_->Init(SDL_INIT_VIDEO) == 0;
@@ -198,12 +204,13 @@ bool WindowBackend::open() {
   const int x = usable_known ? usable.x + (usable.w - size.width) / 2 : SDL_WINDOWPOS_CENTERED;
   const int y = usable_known ? usable.y + (usable.h - size.height) / 2 : SDL_WINDOWPOS_CENTERED;
   title_generation_ = run_status_generation();
-  // Hidden until its renderer is made: an OpenGL renderer makes SDL create the window again,
-  // and a window shown at once would appear, vanish and appear again under another id.
+  // Hidden until its renderer is made: a renderer may make SDL create the window again (an
+  // OpenGL one does), and a window shown at once would appear, vanish and appear again under
+  // another id.
   window_ = sdl_->CreateWindow(status_text(run_status()).c_str(), x, y, size.width, size.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   // No SDL_RENDERER_PRESENTVSYNC: presenting never waits for the monitor.
-  if (window_ != nullptr) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
+  if (window_ != nullptr) renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ != nullptr) {
     texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    video_width, video_height);

@@ -18,7 +18,7 @@ QUORLANE_PAGE_IMPORT(console_state) std::uint32_t console_state();
 // The screen is up: the page may read the 64,000 bytes of video memory and the 768 colour
 // registers at these addresses of the module's memory from now on, at any time.
 QUORLANE_PAGE_IMPORT(display_up)
-void display_up(const void* video_memory, const void* dac_registers);
+void display_up(const volatile void* video_memory, const volatile void* dac_registers);
 
 // An error report follows on standard output.
 QUORLANE_PAGE_IMPORT(error_report_begins) void error_report_begins();
