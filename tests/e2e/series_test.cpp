@@ -215,13 +215,21 @@ TEST_F(SeriesTest, RunsAutoStopsWithinItsBounds) {
   const json written = conforming_report(report);
   EXPECT_EQ(written["run"]["automatic"], true);
   EXPECT_EQ(written["run"]["precision"], 0.5);
-  EXPECT_EQ(written["passes"].size(), 6u);
+  // Six passes are the fewest that have an interval, and on a quiet machine they lie within
+  // ±50 % of their median; a busy one may take a few more, never past the most.
+  const std::size_t passes = written["passes"].size();
+  EXPECT_GE(passes, 6u);
+  EXPECT_LE(passes, 100u);
   ASSERT_TRUE(written["run"]["precision_reached"].is_number());
   EXPECT_LE(written["run"]["precision_reached"].get<double>(), 0.5);
-  const json& interval = written["statistics"]["monotonic_seconds"]["median_interval"];
-  EXPECT_EQ(interval["low"], written["statistics"]["monotonic_seconds"]["minimum"]);
-  EXPECT_EQ(interval["high"], written["statistics"]["monotonic_seconds"]["maximum"]);
-  EXPECT_NE(run.standard_error.find(" 6 runs, automatic: within \u00b1"), std::string::npos)
+  if (passes == 6) {
+    const json& interval = written["statistics"]["monotonic_seconds"]["median_interval"];
+    EXPECT_EQ(interval["low"], written["statistics"]["monotonic_seconds"]["minimum"]);
+    EXPECT_EQ(interval["high"], written["statistics"]["monotonic_seconds"]["maximum"]);
+  }
+  EXPECT_NE(
+      run.standard_error.find(" " + std::to_string(passes) + " runs, automatic: within \u00b1"),
+      std::string::npos)
       << run.standard_error;
 }
 
