@@ -43,7 +43,11 @@ _quorlane() {
       _filedir json
       return
       ;;
-    --runs | --warmup)
+    --runs)
+      COMPREPLY=($(compgen -W 'auto' -- "$cur"))
+      return
+      ;;
+    --warmup | --precision | --label)
       return
       ;;
   esac
@@ -57,7 +61,8 @@ _quorlane() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--display= --scale= --terminal-graphics= --screenshot= --report=
-                             --runs= --warmup= -h --help -V --version' -- "$cur"))
+                             --runs= --warmup= --precision= --label= -h --help -V --version' \
+      -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
   elif ((cword == 1)); then
     COMPREPLY=($(compgen -W 'compare' -- "$cur"))

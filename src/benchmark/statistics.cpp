@@ -1,8 +1,10 @@
-// Mean, standard deviation, median, median absolute deviation and range of a series.
+// Mean, standard deviation, median, median absolute deviation and range of a series; the
+// interval of its median; its outliers.
 #include "benchmark/statistics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -15,6 +17,22 @@ double median_of(std::vector<double>& values) {
   const std::size_t middle = values.size() / 2;
   if (values.size() % 2 == 1) return values[middle];
   return (values[middle - 1] + values[middle]) / 2;
+}
+
+// P(B = i) for B ~ Binomial(n, 1/2), through logarithms, so that no term overflows or
+// vanishes for any n that a series can have.
+double half_binomial_probability(int n, int i) {
+  const double log_choose = std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0);
+  return std::exp(log_choose - n * std::log(2.0));
+}
+
+// The median and the MAD of `values` (any order, not empty).
+std::pair<double, double> median_and_deviation(std::span<const double> values) {
+  std::vector<double> sorted(values.begin(), values.end());
+  const double median = median_of(sorted);
+  for (double& value : sorted)
+    value = std::fabs(value - median);
+  return {median, median_of(sorted)};
 }
 
 }  // namespace
@@ -31,16 +49,78 @@ std::optional<SpanStatistics> span_statistics(std::span<const double> values) {
       squares += (value - statistics.mean) * (value - statistics.mean);
     statistics.standard_deviation = std::sqrt(squares / (count - 1));
   }
-  std::vector<double> sorted(values.begin(), values.end());
-  statistics.median = median_of(sorted);
-  statistics.minimum = sorted.front();
-  statistics.maximum = sorted.back();
-  std::vector<double> deviations;
-  deviations.reserve(values.size());
-  for (const double value : values)
-    deviations.push_back(std::fabs(value - statistics.median));
-  statistics.median_absolute_deviation = median_of(deviations);
+  const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
+  statistics.minimum = *smallest;
+  statistics.maximum = *largest;
+  const auto [median, deviation] = median_and_deviation(values);
+  statistics.median = median;
+  statistics.median_absolute_deviation = deviation;
   return statistics;
+}
+
+std::optional<std::pair<int, int>> median_interval_ranks(int count) {
+  // Grows k while the chance of k or fewer values on one side leaves enough coverage.
+  int k = 0;
+  double one_side = 0;  // P(B <= k - 1) for the k reached
+  for (int next = 1; next <= count / 2; ++next) {
+    const double with_next = one_side + half_binomial_probability(count, next - 1);
+    if (1 - 2 * with_next < median_interval_confidence) break;
+    k = next;
+    one_side = with_next;
+  }
+  if (k == 0) return std::nullopt;
+  return std::pair{k, count - k + 1};
+}
+
+std::optional<MedianInterval> median_interval(std::span<const double> values) {
+  const int count = static_cast<int>(values.size());
+  const std::optional<std::pair<int, int>> ranks = median_interval_ranks(count);
+  if (!ranks) return std::nullopt;
+  std::vector<double> sorted(values.begin(), values.end());
+  std::sort(sorted.begin(), sorted.end());
+  double one_side = 0;
+  for (int i = 0; i < ranks->first; ++i)
+    one_side += half_binomial_probability(count, i);
+  return MedianInterval{.low = sorted[static_cast<std::size_t>(ranks->first - 1)],
+                        .high = sorted[static_cast<std::size_t>(ranks->second - 1)],
+                        .coverage = 1 - 2 * one_side};
+}
+
+std::optional<double> relative_half_width(std::span<const double> values) {
+  const std::optional<MedianInterval> interval = median_interval(values);
+  if (!interval) return std::nullopt;
+  std::vector<double> sorted(values.begin(), values.end());
+  const double median = median_of(sorted);
+  if (!(median > 0)) return std::nullopt;
+  return std::max(median - interval->low, interval->high - median) / median;
+}
+
+std::vector<double> modified_z_scores(std::span<const double> values) {
+  std::vector<double> scores;
+  if (values.empty()) return scores;
+  const auto [median, deviation] = median_and_deviation(values);
+  // 0.6745 is the 0.75 quantile of the standard normal distribution: it makes the MAD of
+  // normal values an estimate of their standard deviation.
+  constexpr double normal_quartile = 0.6745;
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  scores.reserve(values.size());
+  for (const double value : values) {
+    if (deviation > 0) {
+      scores.push_back(normal_quartile * (value - median) / deviation);
+    } else {
+      scores.push_back(value > median ? infinity : value < median ? -infinity : 0.0);
+    }
+  }
+  return scores;
+}
+
+std::vector<std::size_t> outlier_positions(std::span<const double> values) {
+  std::vector<std::size_t> positions;
+  const std::vector<double> scores = modified_z_scores(values);
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    if (std::fabs(scores[i]) > outlier_score_limit) positions.push_back(i);
+  }
+  return positions;
 }
 
 }  // namespace quorlane

@@ -16,7 +16,9 @@ void take_over_machine();
 
 struct ConsoleState {
   bool input_is_terminal = false;  // keys can be read from standard input
-  bool output_is_console = false;  // standard output is a terminal and the screen is shown
+  // Standard output is a terminal, whatever the display: the text goes into the frame, shown
+  // or not, and never to standard output as lines.
+  bool output_is_console = false;
 };
 ConsoleState console_state();
 

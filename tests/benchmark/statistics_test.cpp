@@ -1,8 +1,10 @@
-// The statistics of a series against values worked out by hand.
+// The statistics of a series, the interval of its median and its outliers, against values
+// worked out by hand.
 #include "benchmark/statistics.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace quorlane {
@@ -52,6 +54,86 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StatisticsTest, AnEmptySeriesHasNone) {
   EXPECT_FALSE(span_statistics({}).has_value());
+}
+
+// The ranks of the interval's ends, worked from the binomial sums: for 10 values,
+// P(B <= 1) = 11 / 1024 leaves 1 - 22 / 1024 = 0.9785, and P(B <= 2) = 56 / 1024 would leave
+// 0.8906, so k = 2. They agree with the published tables of the sign test (20: 6 and 15;
+// 100: 40 and 61).
+struct RanksCase {
+  int count;
+  std::optional<std::pair<int, int>> ranks;
+};
+
+TEST(MedianIntervalTest, RanksMatchTheBinomialTables) {
+  const RanksCase cases[] = {{0, std::nullopt}, {1, std::nullopt},   {5, std::nullopt},
+                             {6, {{1, 6}}},     {8, {{1, 8}}},       {9, {{2, 8}}},
+                             {10, {{2, 9}}},    {20, {{6, 15}}},     {50, {{18, 33}}},
+                             {100, {{40, 61}}}, {1000, {{469, 532}}}};
+  for (const RanksCase& worked : cases) {
+    EXPECT_EQ(median_interval_ranks(worked.count), worked.ranks) << worked.count << " values";
+  }
+}
+
+TEST(MedianIntervalTest, TakesTheOrderStatisticsOfUnsortedValues) {
+  // Sorted: 1.7 1.8 1.9 1.95 2.0 2.05 2.1 2.2 2.3 5.1; the 2nd and the 9th.
+  const std::vector<double> spans{1.9, 2.3, 1.7, 2.0, 5.1, 1.8, 2.1, 1.95, 2.05, 2.2};
+  const std::optional<MedianInterval> interval = median_interval(spans);
+  ASSERT_TRUE(interval.has_value());
+  EXPECT_EQ(interval->low, 1.8);
+  EXPECT_EQ(interval->high, 2.3);
+  EXPECT_NEAR(interval->coverage, 1002.0 / 1024, 1e-12);
+
+  // Six values: the whole range, with coverage 1 - 2 / 64.
+  const std::optional<MedianInterval> six = median_interval(std::vector<double>{3, 1, 2, 6, 5, 4});
+  ASSERT_TRUE(six.has_value());
+  EXPECT_EQ(six->low, 1);
+  EXPECT_EQ(six->high, 6);
+  EXPECT_NEAR(six->coverage, 62.0 / 64, 1e-12);
+
+  EXPECT_FALSE(median_interval(std::vector<double>{1, 2, 3, 4, 5}).has_value());
+}
+
+// Worked by hand. {-0.2, 0, 0.2, 4}: median 0.1, deviations {0.3, 0.1, 0.1, 3.9}, MAD 0.2,
+// so 4 scores 0.6745 * 3.9 / 0.2 = 13.153. {0.5, 0.30, 0.29, 0.31, 0.30}: median 0.30, MAD 0.01,
+// 0.5 scores 13.49. Passes of 1.86 ... 1.92 with a pre-empted 4.10 and a slow 2.29: median 1.90,
+// MAD 0.03; 4.10 scores 49.5 and 2.29 scores 8.77, 1.86 only -0.90. {-1, -0.6745, 0, 0.6745,
+// 3.4} and 3.6 for the last: median 0 and MAD 0.6745, so the last scores itself, just inside or
+// just beyond 3.5. {1, 1, 1, 2}: MAD 0, so the value off the median is an outlier.
+struct OutlierCase {
+  const char* name;
+  std::vector<double> values;
+  std::vector<std::size_t> outliers;
+};
+
+class OutlierTest : public testing::TestWithParam<OutlierCase> {};
+
+TEST_P(OutlierTest, FindsTheWorkedOutliers) {
+  EXPECT_EQ(outlier_positions(GetParam().values), GetParam().outliers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedSeries, OutlierTest,
+    testing::Values(OutlierCase{"Empty", {}, {}}, OutlierCase{"OneValue", {50}, {}},
+                    OutlierCase{"TwoFarApart", {1000, 0}, {}},
+                    OutlierCase{"LowSpread", {-0.2, 0, 0.2}, {}},
+                    OutlierCase{"OneFar", {-0.2, 0, 0.2, 4}, {3}},
+                    OutlierCase{"FirstFar", {0.5, 0.30, 0.29, 0.31, 0.30}, {0}},
+                    OutlierCase{
+                        "PreemptedPasses", {1.86, 1.90, 1.88, 4.10, 1.92, 1.87, 2.29}, {3, 6}},
+                    OutlierCase{"JustInside", {-1, -0.6745, 0, 0.6745, 3.4}, {}},
+                    OutlierCase{"JustBeyond", {-1, -0.6745, 0, 0.6745, 3.6}, {4}},
+                    OutlierCase{"NoDeviation", {1, 1, 1, 2}, {3}}),
+    [](const testing::TestParamInfo<OutlierCase>& info) { return info.param.name; });
+
+TEST(OutlierTest, ScoresAreTheModifiedZScores) {
+  const std::vector<double> scores = modified_z_scores(std::vector<double>{-0.2, 0, 0.2, 4});
+  const std::vector<double> worked{-1.01175, -0.33725, 0.33725, 13.15275};
+  ASSERT_EQ(scores.size(), worked.size());
+  for (std::size_t i = 0; i < worked.size(); ++i)
+    EXPECT_NEAR(scores[i], worked[i], 1e-9) << i;
+  const std::vector<double> flat = modified_z_scores(std::vector<double>{1, 1, 1, 2, 0});
+  EXPECT_EQ(flat, (std::vector<double>{0, 0, 0, INFINITY, -INFINITY}));
 }
 
 }  // namespace

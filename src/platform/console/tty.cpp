@@ -33,6 +33,23 @@ std::atomic<bool> key_input_mode_entered{false};
 // The settings of key input mode, made once from those found: set again after a stop.
 termios key_input_settings{};
 
+// Whether Ctrl-C raises SIGINT in key input mode (set_interrupt_key).
+std::atomic<bool> interrupt_key_signals{false};
+
+// Key input mode's settings as they stand: those made at entering, with Ctrl-C alone as a
+// signal key while a series may be stopped. Not one of the signal keys flushes the queues,
+// which would cut a frame on its way to the terminal.
+termios current_key_input_settings() noexcept {
+  termios settings = key_input_settings;
+  if (interrupt_key_signals.load()) {
+    settings.c_lflag |= static_cast<tcflag_t>(ISIG | NOFLSH);
+    settings.c_cc[VQUIT] = _POSIX_VDISABLE;
+    settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+    settings.c_cc[VINTR] = startup_input.settings.c_cc[VINTR];
+  }
+  return settings;
+}
+
 // Where the display's output could not have a file description of its own, standard output's
 // own is made non-blocking, and its flags before are given back at the end.
 std::atomic<int> shared_output_flags{-1};
@@ -201,6 +218,13 @@ void enter_key_input_mode() noexcept {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
 }
 
+void set_interrupt_key(bool signals) noexcept {
+  if (!key_input_mode_entered.load()) return;
+  interrupt_key_signals.store(signals);
+  const termios settings = current_key_input_settings();
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+}
+
 void restore_startup_terminal() noexcept {
   // The settings first: tcsetattr needs nothing of the terminal, while the screen's sequence
   // needs it to read.
@@ -229,7 +253,10 @@ void restore_terminal_after_crash() noexcept {
 void take_over_terminal_again() noexcept {
   // A run continued in the background (bg) leaves the terminal to the shell.
   if (!standard_input_in_foreground()) return;
-  if (key_input_mode_entered.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &key_input_settings);
+  if (key_input_mode_entered.load()) {
+    const termios settings = current_key_input_settings();
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+  }
   if (display_screen_entered.load() && begin_display_output()) {
     write_within(STDOUT_FILENO, enter_screen_sequence.bytes.data(), enter_screen_sequence.size,
                  give_back_write_bound_ms);

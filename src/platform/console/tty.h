@@ -30,6 +30,11 @@ void record_startup_terminal() noexcept;
 // Idempotent.
 void enter_key_input_mode() noexcept;
 
+// In key input mode, Ctrl-C (the interrupt key as the terminal was found) raises SIGINT again
+// while `signals` is true, for a series of passes that it may stop; the other keys stay bytes.
+// Nothing changes outside key input mode, where the terminal's own settings hold.
+void set_interrupt_key(bool signals) noexcept;
+
 // Puts back what record_startup_terminal found: the termios settings first (without flushing
 // the input, so that typed keys stay queued for the shell) if enter_key_input_mode changed
 // them, then the normal screen buffer and the cursor, if the terminal display had changed

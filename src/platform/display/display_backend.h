@@ -51,8 +51,6 @@ class DisplayBackend {
   // "window", "terminal" or "none", as the report names the display.
   virtual const char* name() const noexcept = 0;
 
-  // Whether the screen is shown to a person; standard output is then the console.
-  virtual bool shows_screen() const noexcept = 0;
   // Whether the display stands where standard output appears (the terminal's own screen), so
   // that an error report must wait until the display has stepped aside.
   virtual bool covers_standard_output() const noexcept = 0;

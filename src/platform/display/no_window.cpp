@@ -10,7 +10,6 @@ class NoWindowBackend final : public TerminalKeysBackend {
  public:
   const char* name() const noexcept override { return "window"; }
   // A window is what was asked for: the text would have gone there.
-  bool shows_screen() const noexcept override { return true; }
   bool covers_standard_output() const noexcept override { return false; }
   std::chrono::milliseconds refresh_interval() const noexcept override { return {}; }
   bool connect() override { return refuse("this build of quorlane has no window (no SDL)"); }

@@ -10,7 +10,6 @@ namespace quorlane {
 class NoneBackend final : public TerminalKeysBackend {
  public:
   const char* name() const noexcept override { return "none"; }
-  bool shows_screen() const noexcept override { return false; }
   bool covers_standard_output() const noexcept override { return false; }
   std::chrono::milliseconds refresh_interval() const noexcept override { return {}; }
 

@@ -14,10 +14,11 @@ struct RunStatus {
     waiting,   // the final wait: a key ends it
   };
   Phase phase = Phase::starting;
-  int pass = 0;             // the pass under way, from 1; warm-up passes come first; 0 before any
-  int pass_count = 1;       // warm-up and counted passes together
-  int warmup_count = 0;     // the first warmup_count passes are not counted
-  std::string result_text;  // the result as printed, once a pass has printed it
+  int pass = 0;          // the pass under way, from 1; warm-up passes come first; 0 before any
+  int pass_count = 1;    // warm-up and counted passes together
+  int warmup_count = 0;  // the first warmup_count passes are not counted
+  bool count_is_most = false;  // pass_count is the most there may be (--runs=auto)
+  std::string result_text;     // the result as printed, once a pass has printed it
 };
 
 // Any thread may set or read the status; each call copies it whole under a lock.

@@ -6,8 +6,9 @@ namespace {
 
 std::string pass_text(const RunStatus& status) {
   if (status.pass_count <= 1 || status.pass < 1) return "";
-  std::string text =
-      " pass " + std::to_string(status.pass) + " of " + std::to_string(status.pass_count);
+  std::string text = " pass " + std::to_string(status.pass) +
+                     (status.count_is_most ? " of at most " : " of ") +
+                     std::to_string(status.pass_count);
   if (status.pass <= status.warmup_count) text += " (warm-up)";
   return text;
 }

@@ -24,7 +24,6 @@ bool terminal_display_possible(std::string& why);
 class TerminalBackend final : public TerminalKeysBackend {
  public:
   const char* name() const noexcept override { return "terminal"; }
-  bool shows_screen() const noexcept override { return true; }
   bool covers_standard_output() const noexcept override { return true; }
   // 25 frames a second: the scattered points change nearly every cell of every frame, and
   // each frame costs the terminal (and the processor it shares with the benchmark) a

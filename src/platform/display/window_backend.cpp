@@ -22,6 +22,7 @@
 #include "platform/display/sdl_library.h"
 #include "platform/display/status_text.h"
 #include "platform/display/window.h"
+#include "platform/process/signals.h"
 #include "platform/process/termination.h"
 
 namespace quorlane {
@@ -233,6 +234,10 @@ DisplayEvents WindowBackend::poll_events() {
         break;
       case SDL_KEYDOWN:
         key_presses_.fetch_add(1);
+        // Ctrl-C by the key's meaning in the person's layout, as a terminal would take it.
+        if (event.key.keysym.sym == SDLK_c && (event.key.keysym.mod & KMOD_CTRL) != 0) {
+          request_interrupt();
+        }
         report_key(event.key, true);
         break;
       case SDL_KEYUP:

@@ -27,7 +27,6 @@ class WindowBackend final : public DisplayBackend {
       : scale_factor_(scale_factor), on_lost_(on_lost) {}
 
   const char* name() const noexcept override { return "window"; }
-  bool shows_screen() const noexcept override { return true; }
   bool covers_standard_output() const noexcept override { return false; }
   std::chrono::milliseconds refresh_interval() const noexcept override;
 

@@ -24,14 +24,40 @@ Json or_null(const std::optional<T>& value) {
   return *value;
 }
 
-Json statistics_object(const std::optional<SpanStatistics>& statistics) {
+Json interval_object(const std::optional<MedianInterval>& interval) {
+  if (!interval) return nullptr;
+  return Json{{"low", interval->low},
+              {"high", interval->high},
+              {"confidence", median_interval_confidence}};
+}
+
+Json statistics_object(const std::vector<double>& values) {
+  const std::optional<SpanStatistics> statistics = span_statistics(values);
   if (!statistics) return nullptr;
   return Json{{"mean", statistics->mean},
               {"standard_deviation", or_null(statistics->standard_deviation)},
               {"median", statistics->median},
               {"median_absolute_deviation", statistics->median_absolute_deviation},
               {"minimum", statistics->minimum},
-              {"maximum", statistics->maximum}};
+              {"maximum", statistics->maximum},
+              {"median_interval", interval_object(median_interval(values))}};
+}
+
+Json pass_object(const ReportedPass& pass) {
+  const RunResult& result = pass.result;
+  return Json{{"monotonic_seconds", result.monotonic_seconds},
+              {"result", {{"text", result.text}, {"seconds", result.seconds}}},
+              {"cpu_seconds",
+               {{"user", pass.usage.user_seconds}, {"system", pass.usage.system_seconds}}},
+              {"involuntary_context_switches", pass.usage.involuntary_context_switches},
+              {"steal_seconds", or_null(pass.usage.steal_seconds)}};
+}
+
+Json warnings_array(const std::vector<ReportedWarning>& warnings) {
+  Json list = Json::array();
+  for (const ReportedWarning& warning : warnings)
+    list.push_back({{"code", warning.code}, {"message", warning.message}});
+  return list;
 }
 
 // The median monotonic span per plotted point.
@@ -48,11 +74,10 @@ Json report_object(const RunReport& report) {
   const HostInfo& host = report.host;
   Json passes = Json::array();
   std::vector<double> monotonic_seconds, result_seconds;
-  for (const RunResult& pass : report.passes) {
-    passes.push_back({{"monotonic_seconds", pass.monotonic_seconds},
-                      {"result", {{"text", pass.text}, {"seconds", pass.seconds}}}});
-    monotonic_seconds.push_back(pass.monotonic_seconds);
-    result_seconds.push_back(pass.seconds);
+  for (const ReportedPass& pass : report.passes) {
+    passes.push_back(pass_object(pass));
+    monotonic_seconds.push_back(pass.result.monotonic_seconds);
+    result_seconds.push_back(pass.result.seconds);
   }
   const std::optional<SpanStatistics> monotonic = span_statistics(monotonic_seconds);
   return Json{
@@ -65,11 +90,17 @@ Json report_object(const RunReport& report) {
         {"display", run.display},
         {"terminal_graphics", or_null(run.terminal_graphics)},
         {"scale", or_null(run.scale)},
-        {"output_is_terminal", run.output_is_terminal}}},
+        {"output_is_terminal", run.output_is_terminal},
+        {"label", run.label},
+        {"complete", run.complete},
+        {"automatic", run.automatic},
+        {"precision", or_null(run.precision)},
+        {"precision_reached", or_null(run.precision_reached)},
+        {"load_average", or_null(run.load_average)}}},
       {"passes", std::move(passes)},
       {"statistics",
-       {{"monotonic_seconds", statistics_object(monotonic)},
-        {"result_seconds", statistics_object(span_statistics(result_seconds))}}},
+       {{"monotonic_seconds", statistics_object(monotonic_seconds)},
+        {"result_seconds", statistics_object(result_seconds)}}},
       {"ns_per_point", nanoseconds_per_point(monotonic, totals.points_plotted)},
       {"totals",
        {{"viewports", totals.viewports},
@@ -94,6 +125,7 @@ Json report_object(const RunReport& report) {
         {"processor_max_mhz", or_null(host.processor_max_mhz)},
         {"frequency_governor", or_null(host.frequency_governor)},
         {"memory_bytes", or_null(host.memory_bytes)}}},
+      {"warnings", warnings_array(report.warnings)},
   };
 }
 

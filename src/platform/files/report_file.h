@@ -16,16 +16,28 @@
 //                                          //   ("browser" from the web page, web/site/report.js)
 //       "terminal_graphics": null,         // "kitty", "sixel" or "cells" on the terminal
 //       "scale": null,                     // the window's scale on the window
-//       "output_is_terminal": false        // standard output was a terminal
+//       "output_is_terminal": false,       // standard output was a terminal
+//       "label": "alpha",                  // --label, or the host's name
+//       "complete": true,                  // false: Ctrl-C stopped the series early
+//       "automatic": false,                // --runs=auto
+//       "precision": null,                 // with --runs=auto, the half-width asked for (0.01)
+//       "precision_reached": 0.0042,       // the median interval's relative half-width at the
+//                                          //   end; null with fewer than 6 passes
+//       "load_average": 0.52               // the 1-minute load average at the start, or null
 //     },
 //     "passes": [                          // the counted passes, in order
-//       {"monotonic_seconds": 1.2031, "result": {"text": " 1.203125", "seconds": 1.203125}}
+//       {"monotonic_seconds": 1.2031, "result": {"text": " 1.203125", "seconds": 1.203125},
+//        "cpu_seconds": {"user": 1.19, "system": 0.01},   // of the thread that ran it
+//        "involuntary_context_switches": 3,
+//        "steal_seconds": 0.0 or null}    // stolen by a hypervisor, per processor
 //     ],
 //     "statistics": {                      // of the counted passes (benchmark/statistics.h)
 //       "monotonic_seconds": {"mean": ..., "standard_deviation": ... (null for one pass),
 //                             "median": ..., "median_absolute_deviation": ...,
-//                             "minimum": ..., "maximum": ...},
-//       "result_seconds": { the same six keys, of the printed results' values }
+//                             "minimum": ..., "maximum": ...,
+//                             "median_interval": {"low": ..., "high": ..., "confidence": 0.95}
+//                                                (null with fewer than 6 passes)},
+//       "result_seconds": { the same seven keys, of the printed results' values }
 //     },
 //     "ns_per_point": 16.7,                // the median monotonic span per plotted point;
 //                                          //   null when no point was plotted
@@ -40,8 +52,9 @@
 //              "operating_system": "Debian GNU/Linux 12 (bookworm)",
 //              "kernel": "6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 x86_64",
 //              "processor_max_mhz": 3400.0 or null, "frequency_governor": "performance" or null,
-//              "memory_bytes": 25000000000 or null}
+//              "memory_bytes": 25000000000 or null},
 //                                          // the web module's also "user_agent"
+//     "warnings": [{"code": "preempted", "message": "..."}]  // what the run noticed
 //   }
 //
 // Text that is not valid UTF-8 (a processor name, say) has each bad byte replaced by U+FFFD.
@@ -61,6 +74,7 @@
 #include "benchmark/run_report.h"
 #include "machine/screen/video_memory.h"
 #include "platform/files/output_file.h"
+#include "platform/process/thread_usage.h"
 
 namespace quorlane {
 
@@ -101,17 +115,36 @@ struct ReportedRun {
   std::optional<std::string> terminal_graphics;  // on the terminal: "kitty", "sixel" or "cells"
   std::optional<int> scale;                      // on the window
   bool output_is_terminal = false;
+  std::string label{};                        // the run's name: --label, or the host's
+  bool complete = true;                       // false: stopped before its planned passes
+  bool automatic = false;                     // --runs=auto
+  std::optional<double> precision{};          // what --runs=auto asked for, a fraction
+  std::optional<double> precision_reached{};  // the median interval's relative half-width
+  std::optional<double> load_average{};       // at the start
+};
+
+struct ReportedPass {
+  RunResult result;
+  PassUsage usage;
+};
+
+// Something the run noticed that makes its numbers less trustworthy: a short code and a
+// sentence (platform/host/run_warnings.h holds them all).
+struct ReportedWarning {
+  std::string code;
+  std::string message;
 };
 
 struct RunReport {
   std::string version;     // the program's version
   std::string started_at;  // utc_timestamp of the first pass's start
   ReportedRun run;
-  std::vector<RunResult> passes;  // the counted passes, in order
-  RunTotals totals;               // of one pass
-  std::string drawing_digest;     // of one pass: "sha256:" and 64 lower-case hexadecimal digits
+  std::vector<ReportedPass> passes;  // the counted passes, in order
+  RunTotals totals;                  // of one pass
+  std::string drawing_digest;        // of one pass: "sha256:" and 64 lower-case hexadecimal digits
   ReportedBuild build;
   HostInfo host;
+  std::vector<ReportedWarning> warnings;
 };
 
 // `time` as UTC in ISO 8601, to the whole second: "2026-12-24T06:40:00Z".

@@ -4,9 +4,11 @@
 
 namespace quorlane {
 
-// --warmup passes and then --runs counted ones (run_pass_series); the report; the summary of
-// the counted passes for the end, when there is more than one; the run status of the final
-// wait; the final wait. Returns to start-up, which ends the program.
+// --warmup passes and then --runs counted ones, or as many as --runs=auto needs
+// (run_pass_series), with their progress; the warnings; the report; the summary of the
+// counted passes and the warnings for the end; the run status of the final wait; the final
+// wait. A series that Ctrl-C stopped has no final wait and ends with status 130. Returns to
+// start-up, which ends the program.
 void run_benchmark_passes();
 
 }  // namespace quorlane

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 
 #include "platform/console/shown_text.h"
@@ -152,6 +153,75 @@ Option whole_number_option(std::string name, std::string value_text, std::string
       return refusal;
     }
     field = number;
+    return std::nullopt;
+  };
+  return option;
+}
+
+namespace {
+
+// "0.5" for 0.005: a fraction as the per cent that --help shows.
+std::string per_cent_text(double fraction) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", fraction * 100);
+  return text;
+}
+
+// Digits, then at most one point with digits after it; no leading zero before a digit.
+bool spells_decimal(std::string_view value) {
+  const std::size_t point = value.find('.');
+  const std::string_view whole = value.substr(0, point);
+  const std::string_view part = point == std::string_view::npos ? "" : value.substr(point + 1);
+  const auto digits = [](std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(whole) || (whole.size() > 1 && whole[0] == '0')) return false;
+  return point == std::string_view::npos || digits(part);
+}
+
+}  // namespace
+
+Option per_cent_option(std::string name, std::string value_text, std::string help, std::string what,
+                       double& fraction, double minimum, double maximum) {
+  Option option;
+  option.name = std::move(name);
+  option.value_text = std::move(value_text);
+  option.help = std::move(help) + " (" + per_cent_text(minimum / 100) + " ... " +
+                per_cent_text(maximum / 100) + " per cent, default " + per_cent_text(fraction) +
+                ")";
+  option.accepted = "use a number of per cent from " + per_cent_text(minimum / 100) + " to " +
+                    per_cent_text(maximum / 100) + ", such as 0.5";
+  option.read = [&fraction, minimum, maximum, refusal = "is not " + what](
+                    const std::string& value) -> std::optional<std::string> {
+    if (!spells_decimal(value)) return refusal;
+    double number = 0;
+    const char* const end = value.data() + value.size();
+    const auto [last, error] = std::from_chars(value.data(), end, number);
+    if (error != std::errc() || last != end || number < minimum || number > maximum) {
+      return refusal;
+    }
+    fraction = number / 100;
+    return std::nullopt;
+  };
+  return option;
+}
+
+Option text_option(std::string name, std::string value_text, std::string help, std::string what,
+                   std::string& field) {
+  Option option;
+  option.name = std::move(name);
+  option.value_text = std::move(value_text);
+  option.help = std::move(help);
+  option.accepted = "use text that shows as it is: no control character, only UTF-8";
+  option.read = [&field, refusal = "is not " +
+                                   what](const std::string& value) -> std::optional<std::string> {
+    // Shown as it is: the message form escapes nothing but its own backslashes.
+    std::string as_shown;
+    for (const char c : value)
+      as_shown += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    if (shown_escaped(value) != as_shown) return refusal;
+    field = value;
     return std::nullopt;
   };
   return option;

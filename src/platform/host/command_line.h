@@ -38,6 +38,18 @@ Option flag_option(std::string name, std::string short_name, std::string help, b
 Option whole_number_option(std::string name, std::string value_text, std::string help,
                            std::string what, int& field, int minimum, int maximum);
 
+// A number of per cent from `minimum` to `maximum`, written as --help writes one: decimal
+// digits, at most one point with digits after it, no sign, no exponent, no leading zero
+// before another digit ("1", "0.5", "12.25"). `fraction` takes it divided by 100. `what` names
+// it in a refusal. The help ends with the range and `fraction`'s value as it stands, the
+// default, in per cent.
+Option per_cent_option(std::string name, std::string value_text, std::string help, std::string what,
+                       double& fraction, double minimum, double maximum);
+
+// Any text that is not empty and holds no control character (it is shown on one line).
+Option text_option(std::string name, std::string value_text, std::string help, std::string what,
+                   std::string& field);
+
 // One of `words`, each standing for a value of `field`. The value text, the refusal and the
 // help's default (the word of `field`'s value as it stands) come from the words.
 template <typename Value>

@@ -100,14 +100,6 @@ std::string unquote_shell_value(std::string_view value) {
   return std::string(value);
 }
 
-unsigned online_processor_count() {
-  const unsigned counted = std::thread::hardware_concurrency();
-  if (counted > 0) return counted;
-  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-  // Where neither can tell, there is at least the processor running this.
-  return online > 0 ? static_cast<unsigned>(online) : 1;
-}
-
 std::string kernel_description() {
   struct utsname names;
   if (::uname(&names) != 0) return std::string(unknown);
@@ -166,6 +158,20 @@ std::optional<std::uint64_t> memory_bytes_from_meminfo(std::string_view meminfo)
     return true;
   });
   return bytes;
+}
+
+unsigned online_processor_count() {
+  const unsigned counted = std::thread::hardware_concurrency();
+  if (counted > 0) return counted;
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  // Where neither can tell, there is at least the processor running this.
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::string(unknown);
+  return name;
 }
 
 HostInfo gather_host_info() {

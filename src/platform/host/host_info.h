@@ -15,6 +15,12 @@ namespace quorlane {
 // as none for the optional facts.
 HostInfo gather_host_info();
 
+// The processors online (at least 1).
+unsigned online_processor_count();
+
+// The host's name (gethostname), "unknown" where it has none.
+std::string host_name();
+
 // A frequency in kHz as cpufreq writes it ("3400000\n") in MHz; none for anything but one
 // whole positive number.
 std::optional<double> mhz_from_cpufreq_khz(std::string_view text);

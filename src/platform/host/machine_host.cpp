@@ -10,8 +10,7 @@
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
 #include "platform/files/output_file.h"
-#include "platform/files/screenshot.h"
-#include "platform/host/options.h"
+#include "platform/host/kept_screenshot.h"
 #include "platform/host/result_after_end.h"
 #include "platform/process/arithmetic.h"
 #include "platform/process/host_clock.h"
@@ -20,17 +19,6 @@
 
 namespace quorlane {
 namespace {
-
-// The frame is kept once: at the final wait, or at an error report. What standard output
-// holds goes first, where the screen does not stand over it: a screenshot written into
-// standard output comes after the transcript.
-void keep_screenshot_once() noexcept {
-  static bool taken = false;
-  if (taken || !host_options.screenshot.wanted()) return;
-  taken = true;
-  if (!chosen_display().covers_standard_output()) flush_output();
-  take_screenshot(host_options.screenshot);
-}
 
 // An end that stopped the benchmark's thread writes out what that thread's standard output
 // held, up to its last whole line, within this bound.
@@ -69,7 +57,7 @@ void take_over_machine() {
 
 ConsoleState console_state() {
   return {.input_is_terminal = standard_input_is_terminal() && standard_input_in_foreground(),
-          .output_is_console = standard_output_is_terminal() && chosen_display().shows_screen()};
+          .output_is_console = standard_output_is_terminal()};
 }
 
 void run_trapping_faults(void (*body)(), void (*on_fault)(std::uint16_t error)) {

@@ -16,6 +16,7 @@ namespace {
 struct Requests {
   bool help = false;
   bool version = false;
+  bool precision = false;  // --precision was given
 };
 
 const Command program_command{
@@ -25,6 +26,40 @@ const Command program_command{
     .footer =
         "quorlane compare REPORT.json REPORT.json... compares the reports of runs\n"
         "(see 'quorlane compare --help')."};
+
+// --runs: a whole number of passes, or "auto".
+Option runs_option(HostOptions& options) {
+  Option option = whole_number_option("--runs", "N|auto", "", "a number of passes", options.runs,
+                                      min_runs, max_runs);
+  option.help = "Passes of the benchmark that are counted (" + std::to_string(min_runs) + " ... " +
+                std::to_string(max_runs) + ", default " + std::to_string(options.runs) +
+                "), or auto: " + std::to_string(min_automatic_runs) + " ... " +
+                std::to_string(max_automatic_runs) +
+                ", until the median's 95 % interval lies within --precision";
+  option.accepted += ", or auto";
+  option.read = [count = std::move(option.read),
+                 &automatic = options.automatic_runs](const std::string& value) {
+    if (value != "auto") return count(value);
+    automatic = true;
+    return std::optional<std::string>();
+  };
+  return option;
+}
+
+// --precision: noted as given, for the check that --runs=auto goes with it.
+Option precision_option(HostOptions& options, Requests& requests) {
+  Option option = per_cent_option("--precision", "P",
+                                  "With --runs=auto: the half-width of the median's interval, "
+                                  "in per cent of the median",
+                                  "a precision", options.precision, min_precision_per_cent,
+                                  max_precision_per_cent);
+  option.read = [read = std::move(option.read),
+                 &given = requests.precision](const std::string& value) {
+    given = true;
+    return read(value);
+  };
+  return option;
+}
 
 // The options, one row each, in the order that --help and the refusals list them.
 std::vector<Option> option_table(HostOptions& options, Requests& requests) {
@@ -50,11 +85,13 @@ std::vector<Option> option_table(HostOptions& options, Requests& requests) {
                          options.screenshot),
       output_file_option("--report", "FILE.json", "Write the result as a JSON report",
                          options.report),
-      whole_number_option("--runs", "N", "Passes of the benchmark that are counted",
-                          "a number of passes", options.runs, min_runs, max_runs),
+      runs_option(options),
       whole_number_option("--warmup", "K", "Passes before the counted ones, not counted",
                           "a number of passes", options.warmup_runs, min_warmup_runs,
                           max_warmup_runs),
+      precision_option(options, requests),
+      text_option("--label", "NAME", "The run's name in its report (default: the host's name)",
+                  "a label", options.label),
       flag_option("--help", "-h", "Show this help and end", requests.help),
       flag_option("--version", "-V", "Show the version and end", requests.version),
   };
@@ -90,6 +127,10 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
   if (requests.help || requests.version) {
     const std::string text = requests.help ? help_text(program_command, table) : version_text();
     return {.run = false, .exit_status = print_text(text) ? 0 : write_error_exit_status};
+  }
+
+  if (requests.precision && !options.automatic_runs) {
+    return refuse("--precision sets when --runs=auto stops; give it with --runs=auto");
   }
 
   std::string problem;

@@ -1,16 +1,20 @@
-// The passes of a run, their reset, their check against the first, and their status.
+// The passes of a run, their reset, their check against the first, their status and when they
+// end.
 #include "platform/host/pass_series.h"
 
 #include <array>
 #include <ctime>
 #include <utility>
 
+#include "benchmark/statistics.h"
 #include "benchmark/workload.h"
 #include "machine/screen/video_memory.h"
 #include "machine/text/standard_output.h"
 #include "platform/console/closing_lines.h"
 #include "platform/display/run_status.h"
 #include "platform/files/report_file.h"
+#include "platform/host/host_info.h"
+#include "platform/process/signals.h"
 #include "platform/process/termination.h"
 
 namespace quorlane {
@@ -26,10 +30,20 @@ std::string differs(std::string_view what, const std::string& first, const std::
   return std::string(what) + " differs (" + other + " against " + first + ")";
 }
 
+// Whether an automatic plan has counted enough passes.
+bool precise_enough(const PassPlan& plan, const PassSeries& series) {
+  if (static_cast<int>(series.counted.size()) < plan.min_counted_passes) return false;
+  const std::optional<double> reached = relative_half_width(counted_spans(series));
+  return reached && *reached <= plan.precision;
+}
+
 }  // namespace
 
 MeasuredPass measure_pass() {
-  MeasuredPass measured{.result = run_benchmark(), .drawing_digest = {}};
+  static const unsigned processor_count = online_processor_count();
+  const UsageReading before = read_thread_usage();
+  MeasuredPass measured{.result = run_benchmark(), .drawing_digest = {}, .usage = {}};
+  measured.usage = usage_between(before, read_thread_usage(), processor_count);
   static std::array<std::uint8_t, video_size> frame;
   snapshot_video_memory(frame);
   measured.drawing_digest = drawing_digest(frame.data() + drawing_offset, drawing_size);
@@ -61,18 +75,30 @@ std::string pass_difference(int pass, const MeasuredPass& first, const MeasuredP
          "; this is a fault of quorlane, and the run is void\n";
 }
 
-PassSeries run_pass_series(const PassPlan& plan, MeasuredPass (*measure)()) {
+std::vector<double> counted_spans(const PassSeries& series) {
+  std::vector<double> spans;
+  spans.reserve(series.counted.size());
+  for (const MeasuredPass& pass : series.counted)
+    spans.push_back(pass.result.monotonic_seconds);
+  return spans;
+}
+
+PassSeries run_pass_series(const PassPlan& plan, MeasuredPass (*measure)(),
+                           SeriesObserver observer) {
   PassSeries series;
   series.counted.reserve(static_cast<std::size_t>(plan.counted_passes));
-  const int pass_count = plan.warmup_passes + plan.counted_passes;
+  const int most_passes = plan.most_passes();
   MeasuredPass first;
-  for (int pass = 1; pass <= pass_count; ++pass) {
+  for (int pass = 1; pass <= most_passes; ++pass) {
     set_run_status({.phase = RunStatus::Phase::running,
                     .pass = pass,
-                    .pass_count = pass_count,
+                    .pass_count = most_passes,
                     .warmup_count = plan.warmup_passes,
+                    .count_is_most = plan.automatic,
                     .result_text = {}});
+    if (observer.before_pass) observer.before_pass(plan, pass, series);
     if (pass == 1) {
+      series.load_average = one_minute_load_average();
       series.started_at = utc_timestamp(std::time(nullptr));
     } else {
       reset_machine();
@@ -85,7 +111,14 @@ PassSeries run_pass_series(const PassPlan& plan, MeasuredPass (*measure)()) {
       end_with_difference(difference);
     }
     if (pass > plan.warmup_passes) series.counted.push_back(std::move(measured));
+    if (pass == most_passes) break;
+    if (interrupt_requested()) {
+      series.complete = false;
+      break;
+    }
+    if (plan.automatic && pass > plan.warmup_passes && precise_enough(plan, series)) break;
   }
+  if (observer.after_series) observer.after_series();
   return series;
 }
 

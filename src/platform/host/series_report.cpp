@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "benchmark/statistics.h"
+
 #include "machine/text/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
@@ -15,7 +17,7 @@
 
 namespace quorlane {
 
-RunReport series_report(const PassSeries& series) {
+RunReport series_report(const PassSeries& series, const std::vector<Warning>& warnings) {
   const BuildInfo& build = build_info();
   RunReport report;
   report.version = std::string(build.version);
@@ -30,9 +32,16 @@ RunReport series_report(const PassSeries& series) {
           terminal_graphics ? std::optional<std::string>(terminal_graphics) : std::nullopt,
       .scale = display == "window" ? std::optional<int>(host_options.scale_factor) : std::nullopt,
       .output_is_terminal = standard_output_is_terminal(),
+      .label = host_options.label.empty() ? host_name() : host_options.label,
+      .complete = series.complete,
+      .automatic = host_options.automatic_runs,
+      .precision =
+          host_options.automatic_runs ? std::optional(host_options.precision) : std::nullopt,
+      .precision_reached = relative_half_width(counted_spans(series)),
+      .load_average = series.load_average,
   };
   for (const MeasuredPass& pass : series.counted)
-    report.passes.push_back(pass.result);
+    report.passes.push_back({.result = pass.result, .usage = pass.usage});
   if (!series.counted.empty()) {
     report.totals = series.counted.front().result.totals;
     report.drawing_digest = series.counted.front().drawing_digest;
@@ -46,18 +55,21 @@ RunReport series_report(const PassSeries& series) {
       .compiler_flags = std::string(build.compiler_flags),
   };
   report.host = gather_host_info();
+  for (const Warning& warning : warnings)
+    report.warnings.push_back(
+        {.code = warning_code_name(warning.code), .message = warning.message});
   return report;
 }
 
-void keep_series_report(const PassSeries& series) {
-  if (!host_options.report.wanted()) return;
+void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings) {
+  if (!host_options.report.wanted() || series.counted.empty()) return;
   // A report written into standard output comes after the transcript.
   flush_output();
   ArithmeticTrapsMasked masked;
   std::string reason;
   bool written = false;
   try {
-    written = write_report_file(host_options.report, series_report(series), reason);
+    written = write_report_file(host_options.report, series_report(series, warnings), reason);
   } catch (...) {
     reason = "out of memory";
   }

@@ -2,16 +2,20 @@
 // build can tell about themselves.
 #pragma once
 
+#include <vector>
+
 #include "platform/files/report_file.h"
 #include "platform/host/pass_series.h"
+#include "platform/host/run_warnings.h"
 
 namespace quorlane {
 
-// The report of `series`, run as host_options asked, on the chosen display.
-RunReport series_report(const PassSeries& series);
+// The report of `series`, run as host_options asked, on the chosen display, with the warnings
+// that it gave.
+RunReport series_report(const PassSeries& series, const std::vector<Warning>& warnings);
 
-// Writes series_report to the --report file, when one was asked for; a failure is told at the
-// end (note_output_failure). Outside every measured span.
-void keep_series_report(const PassSeries& series);
+// Writes series_report to the --report file, when one was asked for and a pass was counted; a
+// failure is told at the end (note_output_failure). Outside every measured span.
+void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings);
 
 }  // namespace quorlane

@@ -2,18 +2,63 @@
 #include "platform/host/series_summary.h"
 
 #include <cstdio>
+#include <optional>
+
+#include "benchmark/statistics.h"
 
 namespace quorlane {
+namespace {
 
-std::string series_summary_line(const SpanStatistics& s) {
-  char line[256];
-  const int length = std::snprintf(
-      line, sizeof line,
-      "%.4f s \u00b1 %.4f s (median \u00b1 MAD), min %.4f s, max %.4f s, %d %s\n", s.median,
-      s.median_absolute_deviation, s.minimum, s.maximum, s.count, s.count == 1 ? "run" : "runs");
+constexpr std::size_t line_size = 320;
+
+std::string formatted(const char* format, auto... values) {
+  char text[line_size];
+  const int length = std::snprintf(text, sizeof text, format, values...);
   if (length < 0) return {};
-  return std::string(line,
-                     std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
+  return std::string(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
+}
+
+// The fewest passes that have an interval.
+int fewest_for_an_interval() {
+  int count = 1;
+  while (!median_interval_ranks(count))
+    ++count;
+  return count;
+}
+
+}  // namespace
+
+std::string series_summary_line(std::span<const double> spans, const SeriesEnd& end) {
+  const std::optional<SpanStatistics> s = span_statistics(spans);
+  if (!s) return {};
+  std::string line = formatted("%.4f s (median; ", s->median);
+  if (const std::optional<MedianInterval> interval = median_interval(spans)) {
+    line += formatted("95 %% interval %.4f s to %.4f s)", interval->low, interval->high);
+  } else {
+    line +=
+        formatted("too few runs for a 95 %% interval, which takes %d)", fewest_for_an_interval());
+  }
+  line += formatted(", min %.4f s, max %.4f s, ", s->minimum, s->maximum);
+  if (end.complete) {
+    line += formatted("%d %s", s->count, s->count == 1 ? "run" : "runs");
+  } else {
+    line += formatted("%d of %s%d runs (stopped by Ctrl-C)", s->count,
+                      end.automatic ? "at most " : "", end.planned_passes);
+  }
+  if (end.automatic) {
+    const std::optional<double> reached = relative_half_width(spans);
+    if (reached && *reached <= end.precision) {
+      line += formatted(", automatic: within \u00b1%.2f %% (\u00b1%g %% asked)", 100 * *reached,
+                        100 * end.precision);
+    } else if (reached) {
+      line += formatted(", automatic: within \u00b1%.2f %%, not the \u00b1%g %% asked",
+                        100 * *reached, 100 * end.precision);
+    } else {
+      line +=
+          formatted(", automatic: no interval yet for the \u00b1%g %% asked", 100 * end.precision);
+    }
+  }
+  return line + "\n";
 }
 
 }  // namespace quorlane

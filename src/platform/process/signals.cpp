@@ -37,6 +37,14 @@ int forwarding_signal() {
   return SIGRTMIN;
 }
 
+// Set by Ctrl-C, however it came, once interrupts are caught; read between passes.
+std::atomic<bool> interrupt_noted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void on_interrupt(int) {
+  interrupt_noted.store(true);
+}
+
 // What SIGCONT runs, in the order the pieces registered it.
 StepList resume_steps;
 
@@ -104,6 +112,24 @@ void give_back_signals() noexcept {
 
 void ignore_broken_pipes() noexcept {
   ::signal(SIGPIPE, SIG_IGN);
+}
+
+void catch_interrupts() noexcept {
+  struct sigaction note;
+  std::memset(&note, 0, sizeof note);
+  note.sa_handler = on_interrupt;
+  note.sa_flags = SA_RESTART;
+  sigemptyset(&note.sa_mask);
+  // The action found at start stays recorded in previous_ignored, and is given back at the end.
+  ::sigaction(SIGINT, &note, nullptr);
+}
+
+void request_interrupt() noexcept {
+  interrupt_noted.store(true);
+}
+
+bool interrupt_requested() noexcept {
+  return interrupt_noted.load();
 }
 
 void register_resume_step(void (*step)() noexcept) noexcept {

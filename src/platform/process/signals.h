@@ -20,6 +20,18 @@ namespace quorlane {
 // end. Call from the benchmark's thread before any other thread is started.
 void take_over_signals() noexcept;
 
+// Ctrl-C as a request to stop a series of passes once the pass under way has ended: from here
+// on SIGINT notes the request (interrupt_requested) instead of being ignored. It never cuts a
+// pass. Call from the benchmark's thread, after take_over_signals.
+void catch_interrupts() noexcept;
+
+// Notes the request as SIGINT does: for the Ctrl-C key of a display that reads its own keys.
+// From any thread; async-signal-safe.
+void request_interrupt() noexcept;
+
+// Whether an interrupt has been requested since start-up.
+bool interrupt_requested() noexcept;
+
 // SIGPIPE ignored: a write to a pipe whose reader went away fails instead of ending the
 // process. Call first thing, before anything is written.
 void ignore_broken_pipes() noexcept;

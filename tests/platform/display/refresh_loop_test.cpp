@@ -22,7 +22,6 @@ class RecordingBackend final : public DisplayBackend {
       : connects_(connects), opens_(opens) {}
 
   const char* name() const noexcept override { return "recording"; }
-  bool shows_screen() const noexcept override { return true; }
   bool covers_standard_output() const noexcept override { return false; }
   std::chrono::milliseconds refresh_interval() const noexcept override { return 2ms; }
 

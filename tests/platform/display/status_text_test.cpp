@@ -20,6 +20,12 @@ TEST(StatusTextTest, SaysWhetherTheRunIsGoingTheResultAndThatAKeyEndsIt) {
        "Quorlane: running pass 1 of 12 (warm-up)"},
       {{.phase = Phase::running, .pass = 3, .pass_count = 12, .warmup_count = 2, .result_text = ""},
        "Quorlane: running pass 3 of 12"},
+      {{.phase = Phase::running,
+        .pass = 7,
+        .pass_count = 100,
+        .count_is_most = true,
+        .result_text = ""},
+       "Quorlane: running pass 7 of at most 100"},
       // The result as printed, without its leading blank.
       {{.phase = Phase::waiting, .pass = 1, .result_text = " 12.33984375"},
        "Quorlane: done, Result: 12.33984375; press a key to end"},

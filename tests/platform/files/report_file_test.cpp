@@ -32,24 +32,45 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-RunResult sample_pass(double monotonic_seconds, std::string text, double seconds) {
-  RunResult pass;
-  pass.monotonic_seconds = monotonic_seconds;
-  pass.text = std::move(text);
-  pass.seconds = seconds;
+ReportedPass sample_pass(double monotonic_seconds, std::string text, double seconds) {
+  ReportedPass pass;
+  pass.result.monotonic_seconds = monotonic_seconds;
+  pass.result.text = std::move(text);
+  pass.result.seconds = seconds;
+  pass.usage = {.user_seconds = monotonic_seconds * 0.75,
+                .system_seconds = 0.125,
+                .involuntary_context_switches = 17,
+                .steal_seconds = 0.5};
   return pass;
+}
+
+// A run as the options and the host leave it, but for what each test sets.
+ReportedRun sample_run(int passes, std::string display, std::optional<std::string> form,
+                       std::optional<int> scale, bool output_is_terminal) {
+  return {.passes = passes,
+          .warmup_passes = 1,
+          .display = std::move(display),
+          .terminal_graphics = std::move(form),
+          .scale = scale,
+          .output_is_terminal = output_is_terminal,
+          .label = "alpha",
+          .complete = true,
+          .automatic = false,
+          .precision = std::nullopt,
+          .precision_reached = std::nullopt,
+          .load_average = std::nullopt};
 }
 
 RunReport sample_report() {
   RunReport report;
   report.version = "0.1.0";
   report.started_at = "2026-12-24T06:40:00Z";
-  report.run = {.passes = 3,
-                .warmup_passes = 1,
-                .display = "terminal",
-                .terminal_graphics = "sixel",
-                .scale = std::nullopt,
-                .output_is_terminal = true};
+  report.run = sample_run(3, "terminal", "sixel", std::nullopt, true);
+  report.run.complete = false;
+  report.run.automatic = true;
+  report.run.precision = 0.01;
+  report.run.precision_reached = 0.0125;
+  report.run.load_average = 0.5;
   report.passes = {sample_pass(12.339871234567891, " 12.33984375", 12.33984375),
                    sample_pass(12.5, " 12.5", 12.5), sample_pass(12.25, " 12.25", 12.25)};
   // Each total differs, and one needs more than 32 bits.
@@ -67,6 +88,7 @@ RunReport sample_report() {
                  3400.0,
                  "performance",
                  25'000'000'000};
+  report.warnings = {{"preempted", "pass 2 was pre-empted"}, {"high_load", "a \"busy\" host"}};
   return report;
 }
 
@@ -93,16 +115,18 @@ void expect_double(const json& value, double expected) {
 }
 
 const std::vector<std::string> statistics_keys = {
-    "mean", "standard_deviation", "median", "median_absolute_deviation", "minimum", "maximum"};
+    "mean",    "standard_deviation", "median", "median_absolute_deviation", "minimum",
+    "maximum", "median_interval"};
 
 TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
   const RunReport report = sample_report();
   const json parsed = json::parse(report_json(report));
 
   // The layout documented in the header, in that order, not sorted.
-  EXPECT_EQ(keys_of(parsed), (std::vector<std::string>{"format", "program", "started_at", "run",
-                                                       "passes", "statistics", "ns_per_point",
-                                                       "totals", "drawing", "build", "host"}));
+  EXPECT_EQ(
+      keys_of(parsed),
+      (std::vector<std::string>{"format", "program", "started_at", "run", "passes", "statistics",
+                                "ns_per_point", "totals", "drawing", "build", "host", "warnings"}));
   expect_unsigned(parsed["format"], 2);
 
   EXPECT_EQ(keys_of(parsed["program"]), (std::vector<std::string>{"name", "version"}));
@@ -111,24 +135,39 @@ TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
   expect_string(parsed["started_at"], "2026-12-24T06:40:00Z");
 
   const json& run = parsed["run"];
-  EXPECT_EQ(keys_of(run),
-            (std::vector<std::string>{"passes", "warmup_passes", "display", "terminal_graphics",
-                                      "scale", "output_is_terminal"}));
+  EXPECT_EQ(keys_of(run), (std::vector<std::string>{
+                              "passes", "warmup_passes", "display", "terminal_graphics", "scale",
+                              "output_is_terminal", "label", "complete", "automatic", "precision",
+                              "precision_reached", "load_average"}));
   expect_unsigned(run["passes"], 3);
   expect_unsigned(run["warmup_passes"], 1);
   expect_string(run["display"], "terminal");
   expect_string(run["terminal_graphics"], "sixel");
   EXPECT_TRUE(run["scale"].is_null());
   EXPECT_EQ(run["output_is_terminal"], true);
+  expect_string(run["label"], "alpha");
+  EXPECT_EQ(run["complete"], false);
+  EXPECT_EQ(run["automatic"], true);
+  expect_double(run["precision"], 0.01);
+  expect_double(run["precision_reached"], 0.0125);
+  expect_double(run["load_average"], 0.5);
 
   const json& passes = parsed["passes"];
   ASSERT_EQ(passes.size(), 3u);
   for (std::size_t i = 0; i < passes.size(); ++i) {
-    EXPECT_EQ(keys_of(passes[i]), (std::vector<std::string>{"monotonic_seconds", "result"}));
+    EXPECT_EQ(keys_of(passes[i]),
+              (std::vector<std::string>{"monotonic_seconds", "result", "cpu_seconds",
+                                        "involuntary_context_switches", "steal_seconds"}));
     EXPECT_EQ(keys_of(passes[i]["result"]), (std::vector<std::string>{"text", "seconds"}));
-    expect_double(passes[i]["monotonic_seconds"], report.passes[i].monotonic_seconds);
-    expect_string(passes[i]["result"]["text"], report.passes[i].text);
-    expect_double(passes[i]["result"]["seconds"], report.passes[i].seconds);
+    EXPECT_EQ(keys_of(passes[i]["cpu_seconds"]), (std::vector<std::string>{"user", "system"}));
+    const ReportedPass& pass = report.passes[i];
+    expect_double(passes[i]["monotonic_seconds"], pass.result.monotonic_seconds);
+    expect_string(passes[i]["result"]["text"], pass.result.text);
+    expect_double(passes[i]["result"]["seconds"], pass.result.seconds);
+    expect_double(passes[i]["cpu_seconds"]["user"], pass.usage.user_seconds);
+    expect_double(passes[i]["cpu_seconds"]["system"], 0.125);
+    expect_unsigned(passes[i]["involuntary_context_switches"], 17);
+    expect_double(passes[i]["steal_seconds"], 0.5);
   }
 
   EXPECT_EQ(keys_of(parsed["statistics"]),
@@ -183,19 +222,20 @@ TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
   expect_double(host["processor_max_mhz"], 3400.0);
   expect_string(host["frequency_governor"], "performance");
   expect_unsigned(host["memory_bytes"], 25'000'000'000);
+
+  EXPECT_EQ(parsed["warnings"],
+            json::parse(R"([{"code": "preempted", "message": "pass 2 was pre-empted"},
+                            {"code": "high_load", "message": "a \"busy\" host"}])"));
 }
 
 // What cannot be known is null, not made up: a single pass has no standard deviation, a build
 // from outside a checkout no revision, a virtual machine no frequency.
 TEST(ReportJsonTest, WritesNullForWhatIsUnknown) {
   RunReport report = sample_report();
-  report.run = {.passes = 1,
-                .warmup_passes = 0,
-                .display = "window",
-                .terminal_graphics = {},
-                .scale = 3,
-                .output_is_terminal = false};
+  report.run = sample_run(1, "window", std::nullopt, 3, false);
   report.passes = {sample_pass(1.5, " 1.5", 1.5)};
+  report.passes[0].usage.steal_seconds.reset();
+  report.warnings.clear();
   report.build.revision.reset();
   report.host.processor_max_mhz.reset();
   report.host.frequency_governor.reset();
@@ -209,10 +249,28 @@ TEST(ReportJsonTest, WritesNullForWhatIsUnknown) {
     for (const char* key : {"mean", "median", "minimum", "maximum"})
       expect_double(statistics[key], 1.5);
     expect_double(statistics["median_absolute_deviation"], 0.0);
+    EXPECT_TRUE(statistics["median_interval"].is_null()) << series;
   }
+  for (const char* key : {"precision", "precision_reached", "load_average"})
+    EXPECT_TRUE(parsed["run"][key].is_null()) << key;
+  EXPECT_TRUE(parsed["passes"][0]["steal_seconds"].is_null());
+  EXPECT_EQ(parsed["warnings"], json::array());
   EXPECT_TRUE(parsed["build"]["revision"].is_null());
   for (const char* key : {"processor_max_mhz", "frequency_governor", "memory_bytes"})
     EXPECT_TRUE(parsed["host"][key].is_null()) << key;
+}
+
+// Six passes are the fewest with an interval: the smallest and the largest, at 0.95 or more.
+TEST(ReportJsonTest, WritesTheMedianIntervalOfEachSeries) {
+  RunReport report = sample_report();
+  report.passes.clear();
+  for (const double seconds : {2.5, 2.0, 2.25, 3.0, 2.125, 2.375})
+    report.passes.push_back(sample_pass(seconds, " 1", seconds / 2));
+  const json statistics = json::parse(report_json(report))["statistics"];
+  EXPECT_EQ(statistics["monotonic_seconds"]["median_interval"],
+            json::parse(R"({"low": 2.0, "high": 3.0, "confidence": 0.95})"));
+  EXPECT_EQ(statistics["result_seconds"]["median_interval"],
+            json::parse(R"({"low": 1.0, "high": 1.5, "confidence": 0.95})"));
 }
 
 TEST(ReportJsonTest, DerivesNanosecondsPerPointFromTheMedianSpan) {
@@ -262,13 +320,10 @@ TEST(ReportSchemaTest, WrittenReportsConformAndStraysAreRefused) {
   EXPECT_EQ(schema_problems(written), std::vector<std::string>{});
 
   RunReport unknowns = sample_report();
-  unknowns.run = {.passes = 1,
-                  .warmup_passes = 0,
-                  .display = "window",
-                  .terminal_graphics = {},
-                  .scale = 8,
-                  .output_is_terminal = false};
+  unknowns.run = sample_run(1, "window", std::nullopt, 8, false);
   unknowns.passes = {sample_pass(0.75, " .75", 0.75)};
+  unknowns.passes[0].usage.steal_seconds.reset();
+  unknowns.warnings.clear();
   unknowns.build.revision.reset();
   unknowns.host.processor_max_mhz.reset();
   unknowns.host.frequency_governor.reset();
@@ -292,6 +347,14 @@ TEST(ReportSchemaTest, WrittenReportsConformAndStraysAreRefused) {
       {"local_time", [](json& r) { r["started_at"] = "2026-12-24T07:40:00+01:00"; }},
       {"count_as_real", [](json& r) { r["totals"]["random_draws"] = 478638398.5; }},
       {"unknown_form", [](json& r) { r["run"]["terminal_graphics"] = "iterm"; }},
+      {"unknown_warning", [](json& r) { r["warnings"][0]["code"] = "sunspots"; }},
+      {"cpu_as_text", [](json& r) { r["passes"][0]["cpu_seconds"]["user"] = "1"; }},
+      {"switches_as_real", [](json& r) { r["passes"][0]["involuntary_context_switches"] = 1.5; }},
+      {"interval_of_other_confidence",
+       [](json& r) {
+         r["statistics"]["monotonic_seconds"]["median_interval"] = {
+             {"low", 1.0}, {"high", 2.0}, {"confidence", 0.9}};
+       }},
   };
   for (const auto& s : strays) {
     json report = written;

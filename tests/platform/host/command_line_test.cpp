@@ -81,5 +81,48 @@ TEST(OptionTableTest, RefusesInTheRowsWords) {
   }
 }
 
+// The rows for a number of per cent and for a line of text, each on its accepted spellings and
+// its refused ones.
+TEST(OptionTableTest, ReadsPerCentsAndText) {
+  double fraction = 0.01;
+  std::string name;
+  const std::vector<Option> table = {
+      per_cent_option("--share", "P", "How much", "a share", fraction, 0.1, 50),
+      text_option("--name", "NAME", "Called", "a name", name)};
+  const Command command{.name = "sample", .summary = "", .operands = "", .footer = ""};
+  EXPECT_NE(help_text(command, table).find("How much (0.1 ... 50 per cent, default 1)"),
+            std::string::npos);
+  const auto read_one = [&](std::string argument) {
+    std::vector<char*> pointers{argument.data()};
+    std::vector<std::string> operands;
+    return read_command_line(command, table, pointers, operands);
+  };
+  const struct {
+    std::string value;
+    double fraction;
+  } accepted[] = {{"1", 0.01}, {"0.5", 0.005}, {"12.25", 0.1225}, {"50", 0.5}, {"0.1", 0.001}};
+  for (const auto& c : accepted) {
+    EXPECT_EQ(read_one("--share=" + c.value), std::nullopt) << c.value;
+    EXPECT_DOUBLE_EQ(fraction, c.fraction) << c.value;
+  }
+  const std::string refused_share =
+      "' is not a share; use a number of per cent from 0.1 to 50, such as 0.5";
+  for (const char* value : {"0.05", "51", "01", ".5", "5.", "1e1", "-1", "1%", "0x1", " 1"}) {
+    EXPECT_EQ(read_one(std::string("--share=") + value),
+              "--share: '" + std::string(value) + refused_share)
+        << value;
+  }
+
+  for (const char* value : {"alpha", "caf\u00e9 au lait", "back\\slash"}) {
+    EXPECT_EQ(read_one(std::string("--name=") + value), std::nullopt) << value;
+    EXPECT_EQ(name, value);
+  }
+  const std::string refused_name =
+      " is not a name; use text that shows as it is: no control character, only UTF-8";
+  EXPECT_EQ(read_one("--name=two\nlines"), "--name: 'two\\nlines'" + refused_name);
+  EXPECT_EQ(read_one("--name=bad\xff"), "--name: 'bad\\xff'" + refused_name);
+  EXPECT_EQ(read_one("--name=\u202egnirts"), "--name: '\\xe2\\x80\\xaegnirts'" + refused_name);
+}
+
 }  // namespace
 }  // namespace quorlane

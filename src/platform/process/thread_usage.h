@@ -1,0 +1,49 @@
+// What the kernel counts of the thread that runs a pass: its CPU time and how often it was
+// made to give way, and the time that a hypervisor took from the machine's processors.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quorlane {
+
+// The counts at one moment, for the calling thread.
+struct UsageReading {
+  double user_seconds = 0;    // CPU time in user mode
+  double system_seconds = 0;  // and in the kernel, on the thread's behalf
+  std::int64_t involuntary_context_switches = 0;
+  // Time stolen by a hypervisor (/proc/stat's steal column), summed over every processor;
+  // none where the kernel does not show it.
+  std::optional<double> steal_seconds;
+};
+
+// What a pass used between two readings.
+struct PassUsage {
+  double user_seconds = 0;
+  double system_seconds = 0;
+  std::int64_t involuntary_context_switches = 0;
+  // Stolen from the processors meanwhile, per processor on average (the thread may move
+  // between them); none where the kernel does not show it.
+  std::optional<double> steal_seconds;
+
+  double cpu_seconds() const noexcept { return user_seconds + system_seconds; }
+};
+
+// getrusage(RUSAGE_THREAD) and /proc/stat: a few system calls, made outside every measured
+// span.
+UsageReading read_thread_usage() noexcept;
+
+// The usage between `before` and `after`, with the stolen time shared out over
+// `processor_count` processors.
+PassUsage usage_between(const UsageReading& before, const UsageReading& after,
+                        unsigned processor_count) noexcept;
+
+// The steal column of /proc/stat's first line ("cpu  user nice system idle iowait irq softirq
+// steal ..."), in the kernel's clock ticks; none where the line has no such column.
+std::optional<std::uint64_t> steal_ticks_from_proc_stat(std::string_view proc_stat) noexcept;
+
+// The 1-minute load average, as /proc/loadavg holds it; none where it cannot be read.
+std::optional<double> one_minute_load_average() noexcept;
+
+}  // namespace quorlane
