@@ -8,7 +8,7 @@ _quorlane() {
   if ((cword > 1)) && [[ ${words[1]} == compare ]]; then
     case $prev in
       --format)
-        COMPREPLY=($(compgen -W 'text markdown json' -- "$cur"))
+        COMPREPLY=($(compgen -W 'text markdown json svg' -- "$cur"))
         return
         ;;
     esac

@@ -30,7 +30,7 @@ cases=(
   'quorlane compare '                    'alpha.json beta.json runs'
   'quorlane compare alpha.json b'        'beta.json'
   'quorlane compare alpha.json --f'      '--format='
-  'quorlane compare alpha.json --format=' 'text markdown json'
+  'quorlane compare alpha.json --format=' 'text markdown json svg'
 )
 failures=0
 for ((i = 0; i < ${#cases[@]}; i += 2)); do

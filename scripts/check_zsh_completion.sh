@@ -52,7 +52,7 @@ cases=(
   'quorlane c'                            'quorlane compare'     ''                          ''
   'quorlane --screenshot='                ''  'shot.png runs/'                               'alpha.json notes.txt'
   'quorlane compare '                     ''  'alpha.json beta.json runs/'                   'notes.txt shot.png'
-  'quorlane compare alpha.json --format=' ''  'json markdown text'                           ''
+  'quorlane compare alpha.json --format=' ''  'json markdown svg text'                       ''
 )
 failures=0
 for ((i = 0; i < ${#cases[@]}; i += 4)); do

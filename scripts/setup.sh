@@ -6,7 +6,7 @@
 #                            openbox, xdotool, tmux, GNU screen, ImageMagick, procps, xterm and
 #                            kitty with the software OpenGL and a font that kitty needs, the
 #                            terminfo entries of ncurses-term, hyperfine, man, bash-completion
-#                            and zsh)
+#                            and zsh, and xmllint and Chromium that read and show compare's SVG)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
@@ -42,7 +42,8 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev n
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvalijson-dev libvterm-dev
              xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format openbox screen
-             xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine)
+             xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine
+             libxml2-utils chromium)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then

@@ -1,8 +1,11 @@
-// quorlane compare on the built program: the table in each form from small fixture reports,
-// the reports it refuses, and a real run's report beside a fixture of the same work.
+// quorlane compare on the built program: the table in each form from fixture reports, what it
+// tells of unlike runs, the picture as a parser reads it and Chromium shows it, the reports it
+// refuses, and a real run's report beside a fixture of the same work.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,8 +20,12 @@ namespace {
 using testing::ProgramResult;
 using testing::run_quorlane;
 
-// The fixtures' passes: fast 1.19 ... 1.22 (median 1.20, MAD 0.01), slow 1.47 ... 1.53 (1.50,
-// 0.03), one_pass 2.40, format_1 a format 1 report of 0.96. Each did the same work.
+// The fixtures' passes: fast 1.19 ... 1.22 (median 1.20), slow 1.47 ... 1.53 (1.50), one_pass
+// 2.40, format_1 a format 1 report of 0.96. Ten passes each: alpha 1.198 ... 1.215 (median
+// 1.2035, 1.199 ... 1.211 holds it: the 2nd smallest and largest of 10, with a chance of
+// 1 - 2 * 11 / 1024 = 97.9 %), alpha_again 1.198 ... 1.212 (1.2035, 1.199 ... 1.209), beta
+// 1.489 ... 1.520 (1.502, 1.493 ... 1.512) on another host. window, none_terminal, other_build,
+// node and browser are runs unlike alpha in one way each. Each did the same work.
 std::string fixture(const std::string& name) {
   return std::string(QUORLANE_SOURCE_DIR) + "/tests/fixtures/reports/" + name + ".json";
 }
@@ -32,67 +39,275 @@ ProgramResult compare(const std::vector<std::string>& names,
   return run_quorlane(arguments);
 }
 
-// 1.50 / 1.20 = 1.25 ± 1.25 * sqrt((0.03 / 1.5)^2 + (0.01 / 1.2)^2) = 0.0271.
-TEST(CompareTest, ShowsTheReportsFastestFirstAsText) {
-  const ProgramResult result = compare({"slow", "fast"});
+// 1.502 / 1.2035 = 1.248 and 2.4 / 1.2035 = 1.994; alpha and alpha_again have equal medians
+// and tie in the order given. The ratios' intervals are the bootstrap's (ratio_interval_test.cpp
+// works the rule out by hand).
+TEST(CompareTest, ShowsMediansAndRatiosWithTheirIntervalsAsText) {
+  const ProgramResult result = compare({"beta", "alpha_again", "alpha", "one_pass"});
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
   EXPECT_EQ(result.standard_error, "");
-  EXPECT_EQ(result.standard_output,
-            "report  passes  median ± MAD         minimum   relative speed            processor\n"
-            "fast         5  1.2000 s ± 0.0100 s  1.1900 s  1.00 (fastest)            Fast Machine "
-            "9000\n"
-            "slow         3  1.5000 s ± 0.0300 s  1.4700 s  1.25 ± 0.03 times slower  Slow Machine "
-            "100\n");
+  EXPECT_EQ(
+      result.standard_output,
+      "report       passes  median    95 % interval      relative speed                         "
+      "              processor\n"
+      "alpha_again      10  1.2035 s  1.1990 … 1.2090 s  1.000 (fastest)                        "
+      "              AMD EPYC 7B13\n"
+      "alpha            10  1.2035 s  1.1990 … 1.2110 s  1.000 (0.996 … 1.005): no measurable "
+      "difference      AMD EPYC 7B13\n"
+      "beta             10  1.5020 s  1.4930 … 1.5120 s  1.248 times slower (1.241 … 1.256)     "
+      "              Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz\n"
+      "one_pass          1  2.4000 s  too few passes     1.994 times slower (too few passes for an "
+      "interval)  Old Machine 1\n"
+      "\n"
+      "What is doubtful in a row, and what in it differs from the first (alpha_again):\n"
+      "beta: label: beta, not alpha; processor: Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz, not AMD "
+      "EPYC 7B13; kernel: 6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 x86_64, not "
+      "6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 x86_64; frequency governor: "
+      "powersave, not performance\n"
+      "one_pass: one pass only: nothing shows its spread; warm-up: 0 passes, not 1 pass; "
+      "processor: Old Machine 1, not AMD EPYC 7B13\n");
 }
 
-// A format 1 report and a report of one pass compare too, with a MAD of 0: 1.20 / 0.96 =
-// 1.25 ± 1.25 * 0.01 / 1.2 = 0.0104; 2.40 / 0.96 = 2.5 ± 0.
-TEST(CompareTest, ReadsBothFormatsAndOnePassAsMarkdown) {
+// Fewer than six passes have no interval, and a format 1 report holds one pass.
+TEST(CompareTest, ReadsBothFormatsAndFewPassesAsMarkdown) {
   const ProgramResult result =
       compare({"fast", "one_pass", "format_1", "slow"}, {"--format=markdown"});
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
   EXPECT_EQ(result.standard_output,
-            "| Report | Passes | Median ± MAD | Minimum | Relative speed | Processor |\n"
+            "| Report | Passes | Median | 95 % interval | Relative speed | Processor |\n"
             "|:---|---:|---:|---:|:---|:---|\n"
-            "| format\\_1 | 1 | 0.9600 s ± 0.0000 s | 0.9600 s | 1.00 (fastest) | AMD EPYC |\n"
-            "| fast | 5 | 1.2000 s ± 0.0100 s | 1.1900 s | 1.25 ± 0.01 times slower | Fast "
-            "Machine 9000 |\n"
-            "| slow | 3 | 1.5000 s ± 0.0300 s | 1.4700 s | 1.56 ± 0.03 times slower | Slow "
-            "Machine 100 |\n"
-            "| one\\_pass | 1 | 2.4000 s ± 0.0000 s | 2.4000 s | 2.50 ± 0.00 times slower | Old "
-            "Machine 1 |\n");
+            "| format\\_1 | 1 | 0.9600 s | too few passes | 1.000 (fastest) | AMD EPYC |\n"
+            "| fast | 5 | 1.2000 s | too few passes | 1.250 times slower (too few passes for an "
+            "interval) | Fast Machine 9000 |\n"
+            "| slow | 3 | 1.5000 s | too few passes | 1.562 times slower (too few passes for an "
+            "interval) | Slow Machine 100 |\n"
+            "| one\\_pass | 1 | 2.4000 s | too few passes | 2.500 times slower (too few passes for "
+            "an interval) | Old Machine 1 |\n"
+            "\n"
+            "What is doubtful in a row, and what in it differs from the first (format\\_1):\n"
+            "\n"
+            "- **format\\_1**: one pass only: nothing shows its spread\n"
+            "- **fast**: processor: Fast Machine 9000, not AMD EPYC\n"
+            "- **slow**: processor: Slow Machine 100, not AMD EPYC\n"
+            "- **one\\_pass**: one pass only: nothing shows its spread; processor: Old Machine 1, "
+            "not AMD EPYC\n");
 }
 
-TEST(CompareTest, WritesJsonWithTheSharedWork) {
-  const ProgramResult result = compare({"slow", "fast", "one_pass"}, {"--format", "json"});
+TEST(CompareTest, WritesJsonWithRatiosIntervalsDifferencesAndNotes) {
+  const ProgramResult result =
+      compare({"beta", "alpha", "one_pass", "alpha_again"}, {"--format", "json"});
   ASSERT_EQ(result.exit_status, 0) << result.standard_error;
   const nlohmann::json comparison = nlohmann::json::parse(result.standard_output);
   EXPECT_EQ(comparison.at("work").at("totals").at("random_draws"), 478'638'398);
   EXPECT_EQ(comparison.at("work").at("drawing_digest"),
             "sha256:4f89887e91b286af0b2a655ada0b10f368e39fad8713fbc288357c6e97eccc23");
+  EXPECT_EQ(comparison.at("ratio_interval").at("resamples"), 10'000);
   const nlohmann::json& reports = comparison.at("reports");
-  ASSERT_EQ(reports.size(), 3u);
+  ASSERT_EQ(reports.size(), 4u);
+  const nlohmann::json null;
   const struct {
     const char* name;
     int passes;
-    double median, deviation, minimum, ratio, uncertainty;
-  } expected[] = {{"fast", 5, 1.20, 0.01, 1.19, 1, 0},
-                  {"slow", 3, 1.50, 0.03, 1.47, 1.25, 0.027083333},
-                  {"one_pass", 1, 2.40, 0, 2.40, 2, 0.016666667}};
+    double median, median_low, median_high, ratio;
+    bool has_interval;
+    nlohmann::json measurable;
+    std::size_t differences;
+  } expected[] = {{"alpha", 10, 1.2035, 1.199, 1.211, 1, false, null, 0},
+                  {"alpha_again", 10, 1.2035, 1.199, 1.209, 1, true, false, 0},
+                  {"beta", 10, 1.502, 1.493, 1.512, 1.502 / 1.2035, true, true, 4},
+                  {"one_pass", 1, 2.4, 0, 0, 2.4 / 1.2035, false, null, 2}};
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const nlohmann::json& report = reports[i];
-    EXPECT_EQ(report.at("name"), expected[i].name);
-    EXPECT_EQ(report.at("path"), fixture(expected[i].name));
+    const auto& want = expected[i];
+    EXPECT_EQ(report.at("name"), want.name);
+    EXPECT_EQ(report.at("path"), fixture(want.name));
     EXPECT_EQ(report.at("fastest"), i == 0);
-    EXPECT_EQ(report.at("passes"), expected[i].passes);
-    EXPECT_NEAR(report.at("median_seconds").get<double>(), expected[i].median, 1e-9);
-    EXPECT_NEAR(report.at("median_absolute_deviation_seconds").get<double>(), expected[i].deviation,
-                1e-9);
-    EXPECT_NEAR(report.at("minimum_seconds").get<double>(), expected[i].minimum, 1e-9);
-    EXPECT_NEAR(report.at("relative_speed").get<double>(), expected[i].ratio, 1e-9);
-    EXPECT_NEAR(report.at("relative_speed_uncertainty").get<double>(), expected[i].uncertainty,
-                1e-9);
+    EXPECT_EQ(report.at("ran"), "native");
+    EXPECT_EQ(report.at("passes"), want.passes);
+    EXPECT_NEAR(report.at("median_seconds").get<double>(), want.median, 1e-9);
+    if (want.passes >= 6) {
+      EXPECT_NEAR(report.at("median_low_seconds").get<double>(), want.median_low, 1e-12);
+      EXPECT_NEAR(report.at("median_high_seconds").get<double>(), want.median_high, 1e-12);
+    } else {
+      EXPECT_TRUE(report.at("median_low_seconds").is_null());
+      EXPECT_TRUE(report.at("median_high_seconds").is_null());
+    }
+    EXPECT_NEAR(report.at("ratio").get<double>(), want.ratio, 1e-9);
+    if (want.has_interval) {
+      EXPECT_LT(report.at("ratio_low").get<double>(), report.at("ratio").get<double>());
+      EXPECT_GT(report.at("ratio_high").get<double>(), report.at("ratio").get<double>());
+    } else {
+      EXPECT_TRUE(report.at("ratio_low").is_null()) << want.name;
+      EXPECT_TRUE(report.at("ratio_high").is_null()) << want.name;
+    }
+    EXPECT_EQ(report.at("measurable_difference"), want.measurable) << want.name;
+    EXPECT_EQ(report.at("differences").size(), want.differences) << want.name;
   }
+  // As the text table gives them, to the thousandth.
+  EXPECT_NEAR(reports[2].at("ratio_low").get<double>(), 1.241, 0.0005);
+  EXPECT_NEAR(reports[2].at("ratio_high").get<double>(), 1.255, 0.0005);
+  EXPECT_EQ(reports[2].at("differences")[0],
+            nlohmann::json({{"field", "label"}, {"value", "beta"}, {"first", "alpha"}}));
+  EXPECT_EQ(reports[3].at("notes"),
+            nlohmann::json::parse(
+                R"([{"code": "one_pass", "message": "one pass only: nothing shows its spread"}])"));
+}
+
+// The same reports give the same table to the last digit, however often they are compared.
+TEST(CompareTest, GivesTheSameComparisonEveryTime) {
+  const ProgramResult first = compare({"alpha", "beta", "window"}, {"--format=json"});
+  const ProgramResult again = compare({"alpha", "beta", "window"}, {"--format=json"});
+  EXPECT_EQ(first.exit_status, 0);
+  EXPECT_EQ(first.standard_output, again.standard_output);
+}
+
+// Each run unlike the first in one way is shown, not refused, with what differs; the same file
+// given twice, a copy of a report, and a report of one pass are flagged.
+TEST(CompareTest, TellsWhatSetsEachUnlikeRunApart) {
+  const std::string folder = testing::temporary_path("unlike");
+  std::filesystem::create_directories(folder);
+  const std::string copy = folder + "/copy.json";
+  std::filesystem::copy_file(fixture("alpha"), copy);
+  const ProgramResult result =
+      compare({"alpha", "window", "none_terminal", "other_build", "node", "browser", "alpha"});
+  const ProgramResult copied = run_quorlane({"compare", fixture("alpha"), copy});
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  const std::string& text = result.standard_output;
+  const std::string alpha = fixture("alpha");
+  for (const std::string& line : std::vector<std::string>{
+           "\nWhat is doubtful in a row, and what in it differs from the first (other_build):\n",
+           "\n" + alpha +
+               ": version: 0.1.0, not 0.2.0; revision: d56973b962d3, not 7c0ffee5a1b2; "
+               "compiler flags: -O2 -DNDEBUG, not -O3 -march=native -DNDEBUG\n",
+           "\n" + alpha + ": the same file as " + alpha + "; version: 0.1.0, not 0.2.0; ",
+           "\nwindow: display: window at scale 3, not none; warm-up: 0 passes, not 1 pass; ",
+           "\nnone_terminal: its run warned: terminal_output; standard output: a terminal, not "
+           "redirected; ",
+           "\nnode: one pass only: nothing shows its spread; where it ran: under Node.js/18.19.0, "
+           "not natively; warm-up: 0 passes, not 1 pass; ",
+           "; compiler: Clang 16.0.6, not GCC 12.2.0; ",
+           "\nbrowser: one pass only: nothing shows its spread; where it ran: in a browser, not "
+           "natively; display: browser, not none; ",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+  }
+  // The browser knows neither processor nor kernel: nothing is said of them.
+  EXPECT_EQ(text.find("processor: "), std::string::npos);
+  EXPECT_NE(text.find("  1.1530 s  1.1490 … 1.1600 s  1.000 (fastest)"), std::string::npos);
+
+  EXPECT_EQ(copied.exit_status, 0) << copied.standard_error;
+  EXPECT_NE(copied.standard_output.find(
+                "\ncopy: the same start and passes as alpha: a copy of one report\n"),
+            std::string::npos)
+      << copied.standard_output;
+  EXPECT_NE(copied.standard_output.find("1.000 (0.996 … 1.004): no measurable difference"),
+            std::string::npos);
+}
+
+// The picture of the passes, read by an XML parser: one dot per pass, a median per report, the
+// rows fastest first.
+TEST(CompareTest, DrawsWellFormedSvg) {
+  const std::string picture = testing::temporary_path("comparison.svg");
+  const ProgramResult result = compare({"window", "alpha", "one_pass"}, {"--format=svg"});
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  std::ofstream(picture) << result.standard_output;
+  const auto xpath = [&](const std::string& expression) {
+    std::string value =
+        testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) + " " +
+                              testing::shell_quote(picture) + " 2>&1");
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  };
+  EXPECT_EQ(testing::shell_output("xmllint --noout " + testing::shell_quote(picture) +
+                                  " 2>&1 && echo well-formed"),
+            "well-formed\n");
+  EXPECT_EQ(xpath("name(/*)"), "svg");
+  EXPECT_EQ(xpath("namespace-uri(/*)"), "http://www.w3.org/2000/svg");
+  EXPECT_EQ(xpath("count(//*[@class='pass'])"), "21");
+  EXPECT_EQ(xpath("count(//*[@class='median'])"), "3");
+  EXPECT_EQ(xpath("count(//*[@class='interval'])"), "2");  // none for one pass
+  EXPECT_EQ(xpath("string(//*[@class='name'][1])"), "alpha");
+  EXPECT_EQ(xpath("string(//*[@class='name'][3])"), "one_pass");
+  EXPECT_EQ(xpath("string(//*[@class='detail'][2])"), "10 passes; differs in display, warm-up");
+  EXPECT_EQ(xpath("string(//*[@class='verdict'][3])"),
+            "times slower (no interval: too few passes)");
+  std::filesystem::remove(picture);
+}
+
+// The RGB pixels of a PNG of any kind; none where it cannot be read.
+struct RgbImage {
+  png_uint_32 width = 0, height = 0;
+  std::vector<png_byte> pixels;
+  const png_byte* at(double x, double y) const {
+    return &pixels[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 3];
+  }
+};
+
+RgbImage read_rgb(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  RgbImage rgb;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return rgb;
+  image.format = PNG_FORMAT_RGB;
+  rgb.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr) == 0) return {};
+  rgb.width = image.width;
+  rgb.height = image.height;
+  return rgb;
+}
+
+// Chromium, headless, shows the picture: where the SVG puts a pass, its screenshot has the
+// dots' blue, where it puts a median the bar's near black, and beside the plot white.
+TEST(CompareTest, ChromiumShowsThePicture) {
+  if (testing::shell_output("command -v chromium").empty()) {
+    GTEST_SKIP() << "chromium is missing (scripts/setup.sh --test)";
+  }
+  const std::string folder = testing::temporary_path("chromium");
+  std::filesystem::create_directories(folder);
+  const std::string picture = folder + "/comparison.svg";
+  const std::string shot = folder + "/comparison.png";
+  const ProgramResult result = compare({"beta", "alpha", "none_terminal"}, {"--format=svg"});
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  std::ofstream(picture) << result.standard_output;
+  const auto xpath = [&](const std::string& expression) {
+    return std::stod(testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) +
+                                           " " + testing::shell_quote(picture)));
+  };
+  const int width = static_cast<int>(xpath("string(/*/@width)"));
+  const int height = static_cast<int>(xpath("string(/*/@height)"));
+  testing::shell_output(
+      "timeout 120 chromium --headless --no-sandbox --disable-gpu "
+      "--hide-scrollbars --force-device-scale-factor=1 --user-data-dir=" +
+      testing::shell_quote(folder + "/profile") + " --window-size=" + std::to_string(width) + "," +
+      std::to_string(height) + " --screenshot=" + testing::shell_quote(shot) + " " +
+      testing::shell_quote("file://" + picture) + " >/dev/null 2>&1");
+  const RgbImage image = read_rgb(shot);
+  ASSERT_EQ(image.width, static_cast<png_uint_32>(width)) << "no screenshot at " << shot;
+  ASSERT_EQ(image.height, static_cast<png_uint_32>(height));
+  // Ten passes a row; a dot that the median's bar crosses is not looked at.
+  int dots_seen = 0;
+  for (int pass = 1; pass <= 30; ++pass) {
+    const std::string dot = "//*[@class='pass'][" + std::to_string(pass) + "]";
+    const double x = xpath("string(" + dot + "/@cx)");
+    const double median_x =
+        xpath("string(//*[@class='median'][" + std::to_string((pass - 1) / 10 + 1) + "]/@x1)");
+    if (std::fabs(x - median_x) < 4) continue;
+    const png_byte* pixel = image.at(x, xpath("string(" + dot + "/@cy)"));
+    EXPECT_GT(pixel[2], pixel[0] + 40) << "pass " << pass;  // the dots' blue, not white
+    EXPECT_LT(pixel[0], 200) << "pass " << pass;
+    ++dots_seen;
+  }
+  EXPECT_GE(dots_seen, 10);
+  for (int row = 1; row <= 3; ++row) {
+    const std::string median = "//*[@class='median'][" + std::to_string(row) + "]";
+    const png_byte* pixel =
+        image.at(xpath("string(" + median + "/@x1)"), xpath("string(" + median + "/@y1)") + 2);
+    EXPECT_LT(pixel[0] + pixel[1] + pixel[2], 3 * 90) << "median " << row;
+  }
+  const png_byte* beside = image.at(width - 8, 8);
+  EXPECT_EQ(beside[0] + beside[1] + beside[2], 3 * 255);
+  std::filesystem::remove_all(folder);
 }
 
 // A report that did other work, or that cannot be read as one, is refused on one line with
@@ -136,8 +351,8 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       {{fast, folder}, "'" + folder + "' cannot be read: Is a directory"},
       {{fast}, "give two reports or more to compare, not 1 (see 'quorlane compare --help')"},
       {{"--format=csv", fast, fast},
-       "--format: 'csv' is not a format; use text, markdown or json (see 'quorlane compare "
-       "--help')"},
+       "--format: 'csv' is not a format; use text, markdown, json or svg (see 'quorlane "
+       "compare --help')"},
       {{fast, "--display=none", fast},
        "'--display=none' is not an option; the options are --format and --help (see 'quorlane "
        "compare --help')"},
@@ -156,11 +371,22 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
   std::filesystem::remove_all(folder);
 }
 
-// Two reports of one stem are named by their paths, and text from a report is shown with its
-// control characters escaped, as every message shows text from outside.
-TEST(CompareTest, NamesReportsOfOneStemByTheirPathsAndEscapesTheirText) {
+// Two reports of one stem are named by their runs' labels where these tell them apart, else by
+// their paths, and text from a report is shown with its control characters escaped, as every
+// message shows text from outside.
+TEST(CompareTest, NamesReportsOfOneStemByTheirLabelsOrPathsAndEscapesTheirText) {
   const std::string folder = testing::temporary_path("stems");
-  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(folder + "/a");
+  std::filesystem::create_directories(folder + "/b");
+  std::filesystem::copy_file(fixture("alpha"), folder + "/a/run.json");
+  std::filesystem::copy_file(fixture("beta"), folder + "/b/run.json");
+  const ProgramResult labelled =
+      run_quorlane({"compare", folder + "/b/run.json", folder + "/a/run.json"});
+  EXPECT_EQ(labelled.exit_status, 0) << labelled.standard_error;
+  EXPECT_NE(labelled.standard_output.find("\nalpha       10  1.2035 s"), std::string::npos)
+      << labelled.standard_output;
+  EXPECT_NE(labelled.standard_output.find("\nbeta        10  1.5020 s"), std::string::npos);
+
   nlohmann::ordered_json copy = nlohmann::ordered_json::parse(testing::read_file(fixture("slow")));
   copy["host"]["processor_model"] = "Slow\x1b[31m Machine";
   const std::string copied = folder + "/fast.json";
@@ -193,9 +419,10 @@ TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
   EXPECT_TRUE(help.standard_output.find("Usage: quorlane compare [OPTIONS] REPORT.json "
                                         "REPORT.json...\n") != std::string::npos)
       << help.standard_output;
-  EXPECT_NE(help.standard_output.find("r * sqrt((MAD / m)^2 + (MAD_fastest / m_fastest)^2)"),
+  EXPECT_NE(help.standard_output.find("of 10000 resamples from a fixed seed (the 251st smallest to "
+                                      "the 251st largest ratio)"),
             std::string::npos);
-  EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json "), std::string::npos);
+  EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json|svg "), std::string::npos);
   EXPECT_EQ(run_quorlane({"compare", "-h"}).standard_output, help.standard_output);
 
   const testing::RunningProgram program =

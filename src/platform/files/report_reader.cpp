@@ -56,6 +56,41 @@ class ReportFields {
       series.push_back(value->get<double>());
     }
   }
+  // The facts: none where the key is missing or null; `field` is left alone then.
+  void optional_text(std::string path, std::optional<std::string>& field) {
+    const Json* value = find(root_, path);
+    if (value == nullptr || value->is_null()) return;
+    if (!value->is_string()) return fail(path, "is not a text or null");
+    const std::string& text = value->get_ref<const std::string&>();
+    if (!text.empty() && text != "unknown") field = text;
+  }
+  void optional_count(std::string path, std::uint64_t most, std::optional<int>& field) {
+    const Json* value = find(root_, path);
+    if (value == nullptr || value->is_null()) return;
+    if (!value->is_number_unsigned() || value->get<std::uint64_t>() > most) {
+      return fail(path, "is not a whole number from 0 to " + std::to_string(most) + " or null");
+    }
+    field = static_cast<int>(value->get<std::uint64_t>());
+  }
+  void optional_flag(std::string path, std::optional<bool>& field) {
+    const Json* value = find(root_, path);
+    if (value == nullptr || value->is_null()) return;
+    if (!value->is_boolean()) return fail(path, "is not true, false or null");
+    field = value->get<bool>();
+  }
+  // The codes of "warnings", a list of objects each with a "code".
+  void warning_codes(std::vector<std::string>& codes) {
+    const Json* warnings = find(root_, "warnings");
+    if (warnings == nullptr || warnings->is_null()) return;
+    if (!warnings->is_array()) return fail("warnings", "is not a list");
+    for (std::size_t i = 0; i < warnings->size(); ++i) {
+      const Json* code = find((*warnings)[i], "code");
+      if (code == nullptr || !code->is_string() || code->get_ref<const std::string&>().empty()) {
+        return fail("warnings[" + std::to_string(i) + "].code", "is not a text");
+      }
+      codes.push_back(code->get<std::string>());
+    }
+  }
   void fail(const std::string& path, std::string_view problem) {
     if (!reason_.empty()) return;
     reason_ = "is not a whole report of format " + std::to_string(format_) + ": " + path + " " +
@@ -68,6 +103,37 @@ class ReportFields {
   int format_ = 0;
   std::string reason_;
 };
+
+// The facts of how and where the run ran. Format 1 kept the display at the top and the
+// compiler and build type under "host"; it knew no more of them.
+void read_facts(ReportFields& fields, int format, RunFacts& facts) {
+  if (format == 1) {
+    fields.optional_text("display", facts.display);
+    fields.optional_text("program.version", facts.version);
+    fields.optional_text("host.compiler", facts.compiler);
+    fields.optional_text("host.build_type", facts.build_type);
+  } else {
+    fields.optional_text("run.display", facts.display);
+    fields.optional_text("run.terminal_graphics", facts.terminal_graphics);
+    fields.optional_count("run.scale", 8, facts.scale);
+    fields.optional_flag("run.output_is_terminal", facts.output_is_terminal);
+    fields.optional_count("run.warmup_passes", 100, facts.warmup_passes);
+    fields.optional_count("run.passes", 1000, facts.planned_passes);
+    fields.optional_flag("run.complete", facts.complete);
+    fields.optional_text("run.label", facts.label);
+    fields.optional_text("build.version", facts.version);
+    fields.optional_text("build.revision", facts.revision);
+    fields.optional_text("build.compiler", facts.compiler);
+    fields.optional_text("build.build_type", facts.build_type);
+    fields.optional_text("build.compiler_flags", facts.compiler_flags);
+    fields.optional_text("host.frequency_governor", facts.frequency_governor);
+    fields.optional_text("host.user_agent", facts.user_agent);
+    fields.optional_text("started_at", facts.started_at);
+    fields.warning_codes(facts.warning_codes);
+  }
+  fields.optional_text("host.processor_model", facts.processor_model);
+  fields.optional_text("host.kernel", facts.kernel);
+}
 
 }  // namespace
 
@@ -127,6 +193,7 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
       model != nullptr && model->is_string()) {
     report.processor_model = model->get<std::string>();
   }
+  read_facts(fields, report.format, report.facts);
   if (!fields.reason().empty()) {
     reason = fields.reason();
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "benchmark/run_report.h"
+#include "platform/files/run_facts.h"
 
 namespace quorlane {
 
@@ -23,12 +24,15 @@ struct ReadReport {
   RunTotals totals;
   std::string drawing_digest;   // "sha256:" and the hexadecimal digest, as the report holds it
   std::string processor_model;  // empty where the report names none
+  RunFacts facts;               // how and where it ran, as far as the report tells
 };
 
 // Reads the text of a report. None, with `reason` saying why in words that follow the file's
 // name ("is not JSON (at byte 12)", "is a report of format 3, ..."), where the text is not JSON,
 // not a quorlane report, of a format this build does not read, or lacks a value a comparison
-// needs. The statistics that a format 2 report holds are not read: they follow from the passes.
+// needs. The facts of the run are read where they stand (none where a report lacks one, or holds
+// null or "unknown"), and one of the wrong kind is refused like a missing measurement. The
+// statistics that a format 2 report holds are not read: they follow from the passes.
 std::optional<ReadReport> read_report(std::string_view text, std::string& reason);
 
 }  // namespace quorlane

@@ -3,13 +3,12 @@
 #include "platform/host/compare_command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,14 +31,19 @@ const Command compare_command{
     .summary =
         "Compares the reports that 'quorlane --report' writes (formats 1 and 2). Each must have\n"
         "done the same work as the first: the same totals and drawing digest. They are shown\n"
-        "fastest first, with the passes, the median and median absolute deviation (MAD) and the\n"
-        "minimum of the passes' monotonic seconds, and the speed relative to the fastest.",
+        "fastest first, with the passes, the median of the passes' monotonic seconds and its\n"
+        "95 % interval, the fastest pass, and the speed relative to the fastest with its 95 %\n"
+        "interval; then what differs from the fastest's run (display, output, warm-up, build,\n"
+        "host, where it ran) and what is doubtful (one pass, a file given twice).",
     .operands = "REPORT.json REPORT.json...",
     .footer =
-        "Relative speed: r = m / m_fastest, the ratio of the medians, with the uncertainty\n"
-        "r * sqrt((MAD / m)^2 + (MAD_fastest / m_fastest)^2): the relative deviations, added in\n"
-        "quadrature. Exit status: 0, 1 when the table cannot be written, 2 for a refused command\n"
-        "line or report."};
+        "Median interval: from the k-th smallest to the k-th largest pass, the largest k that\n"
+        "holds the median with a chance of 95 % or more; none for fewer than 6 passes.\n"
+        "Relative speed: m / m_fastest, the ratio of the medians; its interval is a bootstrap\n"
+        "of 10000 resamples from a fixed seed (the 251st smallest to the 251st largest ratio),\n"
+        "for 6 passes or more in both; where it holds 1, there is no measurable difference.\n"
+        "Exit status: 0, 1 when the comparison cannot be written, 2 for a refused command line\n"
+        "or report."};
 
 int refuse(const std::string& problem, bool with_hint) {
   std::fprintf(stderr, "quorlane compare: %s%s\n", problem.c_str(),
@@ -47,12 +51,18 @@ int refuse(const std::string& problem, bool with_hint) {
   return usage_exit_status;
 }
 
-// The whole of the file at `path`, or none with `reason`.
-std::optional<std::string> file_text(const std::string& path, std::string& reason) {
+// The whole of the file at `path`, or none with `reason`; `file` tells which file it was.
+std::optional<std::string> file_text(const std::string& path, std::string& reason,
+                                     std::optional<FileIdentity>& file) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     reason = std::strerror(errno);
     return std::nullopt;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) == 0) {
+    file = FileIdentity{.device = static_cast<std::uint64_t>(status.st_dev),
+                        .inode = static_cast<std::uint64_t>(status.st_ino)};
   }
   std::string text;
   char buffer[65536];
@@ -95,18 +105,6 @@ std::optional<std::string> other_work(const ReadReport& report, const ReadReport
   return std::nullopt;
 }
 
-// The file's stem, or the path as given where two reports have the same stem.
-void name_reports(std::vector<NamedReport>& reports) {
-  std::map<std::string, int> stems;
-  for (NamedReport& named : reports) {
-    named.name = std::filesystem::path(named.path).stem().string();
-    ++stems[named.name];
-  }
-  for (NamedReport& named : reports) {
-    if (stems[named.name] > 1 || named.name.empty()) named.name = named.path;
-  }
-}
-
 }  // namespace
 
 bool names_compare_command(int argc, char** argv) noexcept {
@@ -117,11 +115,12 @@ int run_compare_command(int argc, char** argv) {
   ComparisonForm form = ComparisonForm::text;
   bool help = false;
   const std::vector<Option> options = {
-      choice_option("--format", "How the table is written", "a format", form,
+      choice_option("--format", "How the comparison is written", "a format", form,
                     std::vector<std::pair<std::string_view, ComparisonForm>>{
                         {"text", ComparisonForm::text},
                         {"markdown", ComparisonForm::markdown},
-                        {"json", ComparisonForm::json}}),
+                        {"json", ComparisonForm::json},
+                        {"svg", ComparisonForm::svg}}),
       flag_option("--help", "-h", "Show this help and end", help)};
   std::vector<std::string> paths;
   if (const std::optional<std::string> problem = read_command_line(
@@ -136,7 +135,8 @@ int run_compare_command(int argc, char** argv) {
   std::vector<NamedReport> reports;
   for (const std::string& path : paths) {
     std::string reason;
-    const std::optional<std::string> text = file_text(path, reason);
+    std::optional<FileIdentity> file;
+    const std::optional<std::string> text = file_text(path, reason, file);
     if (!text) return refuse(quoted_for_message(path) + " cannot be read: " + reason, false);
     std::optional<ReadReport> report = read_report(*text, reason);
     if (!report) return refuse(quoted_for_message(path) + " " + reason, false);
@@ -147,7 +147,7 @@ int run_compare_command(int argc, char** argv) {
                       false);
       }
     }
-    reports.push_back({.name = "", .path = path, .report = std::move(*report)});
+    reports.push_back({.name = "", .path = path, .file = file, .report = std::move(*report)});
   }
   name_reports(reports);
   const std::string table = comparison_text(compared_runs(reports), reports[0].report, form);

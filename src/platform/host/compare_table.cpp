@@ -1,4 +1,5 @@
-// The rows of a comparison from the reports' passes, and their three written forms.
+// The rows of a comparison written out: as a table of text or Markdown with the remarks under
+// it, as JSON, or as the picture.
 #include "platform/host/compare_table.h"
 
 #include <algorithm>
@@ -6,28 +7,70 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/console/shown_text.h"
+#include "platform/host/compare_picture.h"
 
 namespace quorlane {
 namespace {
 
+// `value` with `decimals` after the point, however many digits come before it.
 std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
   return text;
 }
 
+// Seconds to the tenth of a millisecond; ratios to the thousandth, which a careful series of
+// passes can tell apart.
 std::string seconds_text(double seconds) {
   return fixed(seconds, 4) + " s";
 }
+std::string ratio_text(double ratio) {
+  return fixed(ratio, 3);
+}
 
-std::string median_text(const SpanStatistics& statistics) {
-  return seconds_text(statistics.median) + " ± " +
-         seconds_text(statistics.median_absolute_deviation);
+std::string median_interval_text(const ComparedRun& run) {
+  if (!run.median_interval) return "too few passes";
+  return fixed(run.median_interval->low, 4) + " … " + seconds_text(run.median_interval->high);
+}
+
+// The ratio's interval in brackets, or why there is none.
+std::string ratio_interval_text(const ComparedRun& run) {
+  if (!run.ratio_interval) return "(too few passes for an interval)";
+  return "(" + ratio_text(run.ratio_interval->low) + " … " + ratio_text(run.ratio_interval->high) +
+         ")";
+}
+
+// What the ratio says: the fastest, slower, or no measurable difference.
+std::string verdict_text(const ComparedRun& run) {
+  if (run.first) return "fastest";
+  if (run.ratio_interval && run.ratio_interval->holds_one()) return "no measurable difference";
+  return "times slower";
 }
 
 std::string speed_text(const ComparedRun& run) {
-  if (run.fastest) return "1.00 (fastest)";
-  return fixed(run.speed.ratio, 2) + " ± " + fixed(run.speed.uncertainty, 2) + " times slower";
+  if (run.first) return ratio_text(1) + " (fastest)";
+  if (run.ratio_interval && run.ratio_interval->holds_one()) {
+    return ratio_text(run.ratio) + " " + ratio_interval_text(run) + ": no measurable difference";
+  }
+  return ratio_text(run.ratio) + " times slower " + ratio_interval_text(run);
+}
+
+// The row's notes, then what differs from the first row, each as a sentence of its own.
+std::vector<std::string> remarks_of(const ComparedRun& run) {
+  std::vector<std::string> remarks;
+  for (const RowNote& note : run.notes)
+    remarks.push_back(note.text);
+  for (const RunDifference& difference : run.differences)
+    remarks.push_back(difference_text(difference));
+  return remarks;
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& between) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    text += (i > 0 ? between : "") + parts[i];
+  return text;
 }
 
 // The width of `text` on a terminal: one column per UTF-8 character.
@@ -37,27 +80,48 @@ std::size_t columns_of(const std::string& text) {
   }));
 }
 
+std::string markdown_escaped(const std::string& text) {
+  std::string cell;
+  for (const char c : shown_escaped(text)) {
+    if (c == '|' || c == '\\' || c == '`' || c == '*' || c == '_') cell += '\\';
+    cell += c;
+  }
+  return cell;
+}
+
 using Row = std::vector<std::string>;
 
-const Row headings = {"report", "passes", "median ± MAD", "minimum", "relative speed", "processor"};
+const Row headings = {"report", "passes", "median", "95 % interval", "relative speed", "processor"};
 
 Row row_of(const ComparedRun& run, bool markdown) {
   const auto shown = [markdown](const std::string& text) {
-    std::string escaped = shown_escaped(text);
-    if (!markdown) return escaped;
-    std::string cell;
-    for (const char c : escaped) {
-      if (c == '|' || c == '\\' || c == '`' || c == '*' || c == '_') cell += '\\';
-      cell += c;
-    }
-    return cell;
+    return markdown ? markdown_escaped(text) : shown_escaped(text);
   };
   return {shown(run.name),
           std::to_string(run.statistics.count),
-          median_text(run.statistics),
-          seconds_text(run.statistics.minimum),
+          seconds_text(run.statistics.median),
+          median_interval_text(run),
           speed_text(run),
           shown(run.processor_model)};
+}
+
+// Under the table, a line for each row that has something to tell, after one that says what
+// the differences are taken from.
+std::string remarks_text(const std::vector<ComparedRun>& runs, bool markdown) {
+  std::string lines;
+  for (const ComparedRun& run : runs) {
+    std::vector<std::string> remarks = remarks_of(run);
+    if (remarks.empty()) continue;
+    for (std::string& remark : remarks)
+      remark = markdown ? markdown_escaped(remark) : shown_escaped(remark);
+    lines += markdown ? "- **" + markdown_escaped(run.name) + "**: " + joined(remarks, "; ") + "\n"
+                      : shown_escaped(run.name) + ": " + joined(remarks, "; ") + "\n";
+  }
+  if (lines.empty()) return lines;
+  const std::string first = runs.front().name;
+  return "\nWhat is doubtful in a row, and what in it differs from the first (" +
+         (markdown ? markdown_escaped(first) : shown_escaped(first)) + "):\n" +
+         (markdown ? "\n" : "") + lines;
 }
 
 // Columns two blanks apart, the passes to the right and the rest to the left; the last column
@@ -83,12 +147,12 @@ std::string text_table(const std::vector<ComparedRun>& runs) {
       line.pop_back();
     text += line + "\n";
   }
-  return text;
+  return text + remarks_text(runs, false);
 }
 
 std::string markdown_table(const std::vector<ComparedRun>& runs) {
   std::string text =
-      "| Report | Passes | Median ± MAD | Minimum | Relative speed | Processor |\n"
+      "| Report | Passes | Median | 95 % interval | Relative speed | Processor |\n"
       "|:---|---:|---:|---:|:---|:---|\n";
   for (const ComparedRun& run : runs) {
     std::string line = "|";
@@ -96,65 +160,106 @@ std::string markdown_table(const std::vector<ComparedRun>& runs) {
       line += " " + cell + " |";
     text += line + "\n";
   }
-  return text;
+  return text + remarks_text(runs, true);
+}
+
+using Json = nlohmann::ordered_json;
+
+Json optional_json(const std::optional<double>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+Json report_json(const ComparedRun& run) {
+  Json differences = Json::array();
+  for (const RunDifference& difference : run.differences) {
+    differences.push_back(
+        {{"field", difference.field}, {"value", difference.value}, {"first", difference.first}});
+  }
+  Json notes = Json::array();
+  for (const RowNote& note : run.notes)
+    notes.push_back({{"code", note.code}, {"message", note.text}});
+  const auto interval_end = [&](double RatioInterval::*end) {
+    return run.ratio_interval ? std::optional<double>((*run.ratio_interval).*end) : std::nullopt;
+  };
+  const auto median_end = [&](double MedianInterval::*end) {
+    return run.median_interval ? std::optional<double>((*run.median_interval).*end) : std::nullopt;
+  };
+  return {{"name", run.name},
+          {"path", run.path},
+          {"label", run.label ? Json(*run.label) : Json(nullptr)},
+          {"format", run.format},
+          {"ran", run_place_key(run.place)},
+          {"processor_model", run.processor_model},
+          {"passes", run.statistics.count},
+          {"median_seconds", run.statistics.median},
+          {"median_low_seconds", optional_json(median_end(&MedianInterval::low))},
+          {"median_high_seconds", optional_json(median_end(&MedianInterval::high))},
+          {"median_absolute_deviation_seconds", run.statistics.median_absolute_deviation},
+          {"minimum_seconds", run.statistics.minimum},
+          {"ratio", run.ratio},
+          {"ratio_low", optional_json(interval_end(&RatioInterval::low))},
+          {"ratio_high", optional_json(interval_end(&RatioInterval::high))},
+          {"measurable_difference",
+           run.ratio_interval ? Json(!run.ratio_interval->holds_one()) : Json(nullptr)},
+          {"fastest", run.first},
+          {"differences", differences},
+          {"notes", notes}};
 }
 
 std::string json_comparison(const std::vector<ComparedRun>& runs, const ReadReport& work) {
-  using Json = nlohmann::ordered_json;
   Json reports = Json::array();
-  for (const ComparedRun& run : runs) {
-    reports.push_back(
-        {{"name", run.name},
-         {"path", run.path},
-         {"format", run.format},
-         {"processor_model", run.processor_model},
-         {"passes", run.statistics.count},
-         {"median_seconds", run.statistics.median},
-         {"median_absolute_deviation_seconds", run.statistics.median_absolute_deviation},
-         {"minimum_seconds", run.statistics.minimum},
-         {"relative_speed", run.speed.ratio},
-         {"relative_speed_uncertainty", run.speed.uncertainty},
-         {"fastest", run.fastest}});
-  }
+  for (const ComparedRun& run : runs)
+    reports.push_back(report_json(run));
   const RunTotals& totals = work.totals;
-  const Json comparison = {{"work",
-                            {{"totals",
-                              {{"viewports", totals.viewports},
-                               {"viewport_attempts", totals.viewport_attempts},
-                               {"random_draws", totals.random_draws},
-                               {"points_plotted", totals.points_plotted},
-                               {"points_inside", totals.points_inside}}},
-                             {"drawing_digest", work.drawing_digest}}},
-                           {"reports", reports}};
+  const Json comparison = {
+      {"work",
+       {{"totals",
+         {{"viewports", totals.viewports},
+          {"viewport_attempts", totals.viewport_attempts},
+          {"random_draws", totals.random_draws},
+          {"points_plotted", totals.points_plotted},
+          {"points_inside", totals.points_inside}}},
+        {"drawing_digest", work.drawing_digest}}},
+      {"ratio_interval",
+       {{"confidence", ratio_interval_confidence}, {"resamples", ratio_resamples}}},
+      {"reports", reports}};
   return comparison.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-}  // namespace
-
-std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports) {
-  std::vector<ComparedRun> runs;
-  for (const NamedReport& named : reports) {
-    ComparedRun run;
-    run.name = named.name;
-    run.path = named.path;
-    run.processor_model = named.report.processor_model;
-    run.format = named.report.format;
-    run.statistics = span_statistics(named.report.pass_seconds).value();
-    runs.push_back(std::move(run));
+std::string picture(const std::vector<ComparedRun>& runs) {
+  std::vector<PictureRow> rows;
+  for (const ComparedRun& run : runs) {
+    std::vector<std::string> detail = {std::to_string(run.statistics.count) +
+                                       (run.statistics.count == 1 ? " pass" : " passes")};
+    for (const RowNote& note : run.notes) {
+      if (note.code != "one_pass") detail.push_back(note.text);
+    }
+    if (!run.differences.empty()) {
+      std::vector<std::string> fields;
+      for (const RunDifference& difference : run.differences)
+        fields.emplace_back(difference.shown);
+      detail.push_back("differs in " + joined(fields, ", "));
+    }
+    PictureRow row;
+    row.name = run.name;
+    row.detail = joined(detail, "; ");
+    row.pass_seconds = run.pass_seconds;
+    row.median_seconds = run.statistics.median;
+    if (run.median_interval)
+      row.median_interval = {run.median_interval->low, run.median_interval->high};
+    if (run.first || !run.ratio_interval) {
+      row.speed = ratio_text(run.ratio);
+    } else {
+      row.speed = ratio_text(run.ratio) + " " + ratio_interval_text(run);
+    }
+    row.verdict = verdict_text(run);
+    if (!run.first && !run.ratio_interval) row.verdict += " (no interval: too few passes)";
+    rows.push_back(std::move(row));
   }
-  std::stable_sort(runs.begin(), runs.end(), [](const ComparedRun& a, const ComparedRun& b) {
-    return a.statistics.median < b.statistics.median;
-  });
-  if (runs.empty()) return runs;
-  runs.front().fastest = true;
-  const SpanStatistics& fastest = runs.front().statistics;
-  for (ComparedRun& run : runs) {
-    if (run.fastest) continue;
-    run.speed = relative_speed(run.statistics.median, run.statistics.median_absolute_deviation,
-                               fastest.median, fastest.median_absolute_deviation);
-  }
-  return runs;
+  return comparison_picture(rows);
 }
+
+}  // namespace
 
 std::string comparison_text(const std::vector<ComparedRun>& runs, const ReadReport& work,
                             ComparisonForm form) {
@@ -165,6 +270,8 @@ std::string comparison_text(const std::vector<ComparedRun>& runs, const ReadRepo
       return markdown_table(runs);
     case ComparisonForm::json:
       return json_comparison(runs, work);
+    case ComparisonForm::svg:
+      return picture(runs);
   }
   return {};
 }

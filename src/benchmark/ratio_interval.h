@@ -1,0 +1,41 @@
+// How much slower one series of spans is than another: the ratio of their medians, with a 95 %
+// interval by the bootstrap. Pure: the same two series always give the same interval.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace quorlane {
+
+// The percentile bootstrap of the ratio of medians. Each series is sorted (so that only its
+// values matter, not their order) and resampled with replacement, as many values as it holds,
+// ratio_resamples times; each resample gives median(series) / median(reference). Of those
+// ratios, sorted, the interval runs from the (ratio_tail_count + 1)-th smallest to the
+// (ratio_tail_count + 1)-th largest: 2.5 % of them lie below it and 2.5 % above. The draws come
+// from SplitMix64 started at ratio_seed, afresh for every pair of series, the reference's
+// resample first in each round.
+inline constexpr int ratio_resamples = 10'000;
+inline constexpr double ratio_interval_confidence = 0.95;
+inline constexpr int ratio_tail_count = ratio_resamples / 40;  // (1 - 0.95) / 2 = 1 / 40
+inline constexpr std::uint64_t ratio_seed = 0x5155'4f52'4c41'4e45;
+
+struct RatioInterval {
+  double low = 0;
+  double high = 0;
+  // Whether 1 lies within it: then the two series show no measurable difference.
+  bool holds_one() const noexcept { return low <= 1 && 1 <= high; }
+};
+
+// Whether a series of `count` spans is long enough for an interval: as long as a
+// distribution-free interval of its own median needs (median_interval_ranks). Below that no
+// pair of its values holds the median with a 95 % chance, and resampling so few values cannot
+// know more than they tell.
+bool enough_for_interval(int count);
+
+// The interval of median(series) / median(reference); none where either is too short for one
+// (enough_for_interval). Every span must be greater than 0.
+std::optional<RatioInterval> ratio_interval(std::span<const double> series,
+                                            std::span<const double> reference);
+
+}  // namespace quorlane

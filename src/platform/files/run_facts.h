@@ -1,0 +1,37 @@
+// What a report tells of how and where its run ran, beside its measurements: each fact as the
+// report holds it, or none where it holds none (an older report, a host that does not know).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorlane {
+
+struct RunFacts {
+  // How the run was shown and measured.
+  std::optional<std::string> display;            // "window", "terminal", "none" or "browser"
+  std::optional<std::string> terminal_graphics;  // "kitty", "sixel" or "cells" on the terminal
+  std::optional<int> scale;                      // the window's
+  std::optional<bool> output_is_terminal;
+  std::optional<int> warmup_passes;
+  std::optional<int> planned_passes;  // --runs, which a stopped series did not reach
+  std::optional<bool> complete;       // false for a series stopped before its end
+  // The build.
+  std::optional<std::string> version;
+  std::optional<std::string> revision;
+  std::optional<std::string> compiler;
+  std::optional<std::string> build_type;
+  std::optional<std::string> compiler_flags;
+  // The host.
+  std::optional<std::string> label;  // --label, by default the host's name
+  std::optional<std::string> processor_model;
+  std::optional<std::string> kernel;
+  std::optional<std::string> frequency_governor;
+  std::optional<std::string> user_agent;  // the web module's only: a browser's, or "Node.js/..."
+  std::optional<std::string> started_at;
+  // The codes of what the run warned of ("preempted", "outliers", ...), in the report's order.
+  std::vector<std::string> warning_codes;
+};
+
+}  // namespace quorlane

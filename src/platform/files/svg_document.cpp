@@ -1,0 +1,107 @@
+// Writing SVG: elements as text, numbers rounded to what a screen shows, outside text escaped.
+#include "platform/files/svg_document.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/console/shown_text.h"
+
+namespace quorlane {
+namespace {
+
+const char* anchor_name(TextAnchor anchor) {
+  switch (anchor) {
+    case TextAnchor::start:
+      return "start";
+    case TextAnchor::middle:
+      return "middle";
+    case TextAnchor::end:
+      return "end";
+  }
+  return "start";
+}
+
+std::string attribute(std::string_view name, double value) {
+  return " " + std::string(name) + "=\"" + svg_number(value) + "\"";
+}
+
+std::string class_attribute(std::string_view css_class) {
+  return " class=\"" + svg_escaped(css_class) + "\"";
+}
+
+}  // namespace
+
+std::string svg_number(double value) {
+  // Hundredths of a pixel are below anything a screen shows; -0 is written as 0.
+  const double rounded = std::round(value * 100) / 100;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", rounded == 0 ? 0.0 : rounded);
+  std::string number = text;
+  while (number.back() == '0')
+    number.pop_back();
+  if (number.back() == '.') number.pop_back();
+  return number;
+}
+
+std::string svg_escaped(std::string_view text) {
+  std::string escaped;
+  for (const char c : shown_escaped(text)) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+SvgDocument::SvgDocument(double width, double height, std::string_view title,
+                         std::string_view style_sheet)
+    : width_(width), height_(height) {
+  head_ = "<title>" + svg_escaped(title) + "</title>\n<style>\n" + std::string(style_sheet) +
+          "</style>\n";
+}
+
+void SvgDocument::rectangle(double x, double y, double width, double height,
+                            std::string_view css_class) {
+  elements_ += "<rect" + attribute("x", x) + attribute("y", y) + attribute("width", width) +
+               attribute("height", height) + class_attribute(css_class) + "/>\n";
+}
+
+void SvgDocument::line(double x1, double y1, double x2, double y2, std::string_view css_class) {
+  elements_ += "<line" + attribute("x1", x1) + attribute("y1", y1) + attribute("x2", x2) +
+               attribute("y2", y2) + class_attribute(css_class) + "/>\n";
+}
+
+void SvgDocument::circle(double centre_x, double centre_y, double radius,
+                         std::string_view css_class) {
+  elements_ += "<circle" + attribute("cx", centre_x) + attribute("cy", centre_y) +
+               attribute("r", radius) + class_attribute(css_class) + "/>\n";
+}
+
+void SvgDocument::text(double x, double y, std::string_view content, TextAnchor anchor,
+                       std::string_view css_class) {
+  elements_ += "<text" + attribute("x", x) + attribute("y", y) + " text-anchor=\"" +
+               anchor_name(anchor) + "\"" + class_attribute(css_class) + ">" +
+               svg_escaped(content) + "</text>\n";
+}
+
+std::string SvgDocument::text_of_document() const {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\"" +
+         attribute("width", width_) + attribute("height", height_) + " viewBox=\"0 0 " +
+         svg_number(width_) + " " + svg_number(height_) + "\">\n" + head_ + elements_ + "</svg>\n";
+}
+
+}  // namespace quorlane
