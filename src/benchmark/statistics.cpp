@@ -11,12 +11,14 @@
 namespace quorlane {
 namespace {
 
-// The median of values sorted in place.
+// The median of values sorted in place. Of an even count, the midpoint of the middle two:
+// (a + b) / 2 wherever their sum cannot overflow, so the same double as ever, and halved
+// before the sum near the largest doubles, where (a + b) / 2 would be infinite.
 double median_of(std::vector<double>& values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   if (values.size() % 2 == 1) return values[middle];
-  return (values[middle - 1] + values[middle]) / 2;
+  return std::midpoint(values[middle - 1], values[middle]);
 }
 
 // P(B = i) for B ~ Binomial(n, 1/2), through logarithms, so that no term overflows or

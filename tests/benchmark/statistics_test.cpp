@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace quorlane {
@@ -51,6 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
         StatisticsCase{"Unsorted", {3, 1, 2}, 2, 1, 2, 1, 1, 3},
         StatisticsCase{"Outlier", {1, 2, 3, 100}, 26.5, 49.00680224893955, 2.5, 1, 1, 100}),
     [](const testing::TestParamInfo<StatisticsCase>& info) { return info.param.name; });
+
+// The middle two of an even count near the largest double: their sum would be infinite, their
+// midpoint is not. The mean is not asked of such values: it is infinite.
+TEST(StatisticsTest, TheMedianOfTheLargestValuesIsFinite) {
+  const double largest = std::numeric_limits<double>::max();
+  const std::vector<double> values = {largest, largest, largest / 2, largest};
+  const std::optional<SpanStatistics> statistics = span_statistics(values);
+  ASSERT_TRUE(statistics.has_value());
+  EXPECT_EQ(statistics->median, largest);
+  EXPECT_EQ(statistics->median_absolute_deviation, 0);
+
+  const std::vector<double> two = {largest, largest / 2};
+  EXPECT_EQ(span_statistics(two)->median, largest * 0.75);
+}
 
 TEST(StatisticsTest, AnEmptySeriesHasNone) {
   EXPECT_FALSE(span_statistics({}).has_value());

@@ -28,7 +28,7 @@ TEST(CommandLineTest, HeadlessRunWritesTheFrameAsAnIndexedPng) {
   const std::string path = temporary_path("frame.png");
   const ProgramResult result = run_quorlane({"--display=none", "--screenshot=" + path});
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(testing::without_warnings(result.standard_error), "");
   const IndexedImage image = read_png(path);
   ASSERT_EQ(image.width, 320u);
   ASSERT_EQ(image.height, 200u);
@@ -61,10 +61,11 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   const std::string folder = std::filesystem::temp_directory_path().string();
   const std::string not_an_option =
       " is not an option; the options are --display, --scale, --terminal-graphics, --screenshot, "
-      "--report, --runs, --warmup, --help and --version";
+      "--report, --runs, --warmup, --precision, --label, --help and --version";
   const std::string not_a_display = " is not a display; use auto, window, terminal or none";
   const std::string not_a_scale = " is not a scale; use a whole number from 1 to 8";
-  const std::string not_runs = " is not a number of passes; use a whole number from 1 to 1000";
+  const std::string not_runs =
+      " is not a number of passes; use a whole number from 1 to 1000, or auto";
   const std::string not_warmup = " is not a number of passes; use a whole number from 0 to 100";
   const std::string not_a_file = " is an option, not a file name; write ";
   const struct {
@@ -106,6 +107,15 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
       {{"--runs", "1001"}, "--runs: '1001'" + not_runs},
       {{"--runs=010"}, "--runs: '010'" + not_runs},
       {{"--runs=99999999999999999999"}, "--runs: '99999999999999999999'" + not_runs},
+      {{"--runs=AUTO"}, "--runs: 'AUTO'" + not_runs},
+      {{"--runs=auto", "--precision=0"},
+       "--precision: '0' is not a precision; use a number of per cent from 0.1 to 50, such as 0.5"},
+      {{"--precision=1"}, "--precision sets when --runs=auto stops; give it with --runs=auto"},
+      {{"--runs=10", "--precision=1"},
+       "--precision sets when --runs=auto stops; give it with --runs=auto"},
+      {{"--label=a\tb"},
+       "--label: 'a\\tb' is not a label; use text that shows as it is: no control character, "
+       "only UTF-8"},
       {{"--warmup=101"}, "--warmup: '101'" + not_warmup},
       {{"--warmup=-1"}, "--warmup: '-1'" + not_warmup},
       {{"--warmup", "-1"}, "--warmup: '-1'" + not_warmup},
@@ -164,10 +174,11 @@ TEST(CommandLineTest, HelpAndVersion) {
   const ProgramResult help = run_quorlane({"--help"});
   EXPECT_EQ(help.exit_status, 0);
   for (const char* entry :
-       {"\n  --display auto|window|terminal|none\n", "\n  --scale N ", "\n  --runs N ",
-        "\n  --warmup K ", "\n  --terminal-graphics auto|kitty|sixel|cells\n",
-        "\n  --screenshot FILE.png ", "\n  --report FILE.json ", "\n  -h,--help ",
-        "\n  -V,--version ", "\nquorlane compare REPORT.json REPORT.json... "}) {
+       {"\n  --display auto|window|terminal|none\n", "\n  --scale N ", "\n  --runs N|auto ",
+        "\n  --warmup K ", "\n  --precision P ", "\n  --label NAME ",
+        "\n  --terminal-graphics auto|kitty|sixel|cells\n", "\n  --screenshot FILE.png ",
+        "\n  --report FILE.json ", "\n  -h,--help ", "\n  -V,--version ",
+        "\nquorlane compare REPORT.json REPORT.json... "}) {
     EXPECT_NE(help.standard_output.find(entry), std::string::npos) << entry;
   }
   EXPECT_EQ(run_quorlane({"-h"}).standard_output, help.standard_output);

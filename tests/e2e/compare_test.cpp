@@ -198,7 +198,7 @@ TEST(CompareTest, TellsWhatSetsEachUnlikeRunApart) {
 
   EXPECT_EQ(copied.exit_status, 0) << copied.standard_error;
   EXPECT_NE(copied.standard_output.find(
-                "\ncopy: the same start and passes as alpha: a copy of one report\n"),
+                "\ncopy: a copy of one report: the same start and passes as alpha\n"),
             std::string::npos)
       << copied.standard_output;
   EXPECT_NE(copied.standard_output.find("1.000 (0.996 … 1.004): no measurable difference"),
@@ -346,7 +346,7 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       {{fast, no_passes},
        "'" + no_passes +
            "' is not a whole report of format 2: passes[0].monotonic_seconds is not a number of "
-           "seconds greater than 0"},
+           "seconds from 0.001 to 86400"},
       {{fast, missing}, "'" + missing + "' cannot be read: No such file or directory"},
       {{fast, folder}, "'" + folder + "' cannot be read: Is a directory"},
       {{fast}, "give two reports or more to compare, not 1 (see 'quorlane compare --help')"},

@@ -127,7 +127,7 @@ TEST_F(OutputFilesTest, WritesIntoAFifoAndThroughALinkToTheLongestName) {
       {"--display=none", "--screenshot=" + in_folder("fifo"), "--report=" + in_folder("link")});
   reader.join();
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  EXPECT_EQ(run.standard_error, "");
+  EXPECT_EQ(testing::without_warnings(run.standard_error), "");
   EXPECT_TRUE(received.starts_with("\x89PNG\r\n\x1a\n")) << received.size() << " bytes";
   EXPECT_EQ(nlohmann::json::parse(testing::read_file(in_folder(long_name))).at("run").at("display"),
             "none");

@@ -81,7 +81,7 @@ TEST_F(ReportTest, CompleteRunReportAgreesWithTheRun) {
   const testing::ProgramResult result = run({"--display=none"});
   ASSERT_EQ(result.exit_status, 0) << result.standard_error;
   // One pass shows no summary.
-  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(testing::without_warnings(result.standard_error), "");
   EXPECT_EQ(lines_of(result.standard_output).size(), lines_per_pass);
   const nlohmann::json report = this->report();
 

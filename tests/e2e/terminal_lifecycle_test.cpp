@@ -206,8 +206,8 @@ TEST_F(TerminalLifecycleTest, TerminalThatCannotShowTheDisplayIsRefused) {
   }
 }
 
-// Chosen automatically, such a terminal is passed over: no display, and the text goes to the
-// terminal as lines.
+// Chosen automatically, such a terminal is passed over: no display, and standard output is
+// still the console, whose text goes into the frame; the terminal gets the result line alone.
 TEST_F(TerminalLifecycleTest, AutomaticChoicePassesOverATerminalThatCannotShowTheDisplay) {
   const std::string screenshot = testing::temporary_path("dumb.png");
   run_in_pane("env TERM=dumb", "--screenshot=" + screenshot);
@@ -220,8 +220,8 @@ TEST_F(TerminalLifecycleTest, AutomaticChoicePassesOverATerminalThatCannotShowTh
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
   const std::string screen = session_.capture();
   EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Progress:  1000"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Result: "), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Progress:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("(monotonic clock: "), std::string::npos) << screen;
   expect_terminal_as_found();
   std::filesystem::remove(screenshot);
 }

@@ -413,7 +413,7 @@ TEST_F(TerminalDisplayTest, ManyPassesWaitOnceAndLeaveTheirSummaryOnTheTerminal)
   expect_clean_end(session);
   const std::vector<std::string> after = plain_lines(session.capture());
   const auto summary = std::find_if(after.begin(), after.end(), [](const std::string& line) {
-    return line.find(" s (median ") != std::string::npos && line.ends_with(" s, 2 runs");
+    return line.find(" s (median; ") != std::string::npos && line.ends_with(" s, 2 runs");
   });
   EXPECT_NE(summary, after.end()) << session.capture();
   // The last pass's result comes first.

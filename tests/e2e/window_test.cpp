@@ -377,7 +377,7 @@ TEST_F(WindowTest, WindowNeverOpensLargerThanTheWorkArea) {
   }
   ASSERT_FALSE(run.running());
   EXPECT_EQ(run.exit_status(), 0);
-  EXPECT_EQ(run.standard_error(),
+  EXPECT_EQ(testing::without_warnings(run.standard_error()),
             "quorlane: a window of 2560 x 1920 (--scale=8) is larger than the screen's usable "
             "1280 x 924: it opens at --scale=3, 960 x 720\n");
   std::filesystem::remove(screenshot);

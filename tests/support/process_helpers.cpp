@@ -150,4 +150,17 @@ std::string shell_output(const std::string& command) {
   return output;
 }
 
+std::string without_warnings(const std::string& standard_error) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < standard_error.size()) {
+    std::size_t end = standard_error.find('\n', start);
+    end = end == std::string::npos ? standard_error.size() : end + 1;
+    const std::string line = standard_error.substr(start, end - start);
+    if (!line.starts_with("quorlane: warning: ")) kept += line;
+    start = end;
+  }
+  return kept;
+}
+
 }  // namespace quorlane::testing

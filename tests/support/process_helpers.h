@@ -41,6 +41,10 @@ ProgramResult finish_quorlane(const RunningProgram& program);
 ProgramResult run_quorlane(const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment = {});
 
+// What a run wrote to standard error less its warnings ("quorlane: warning: ..." lines), which
+// depend on how busy the machine is while it runs.
+std::string without_warnings(const std::string& standard_error);
+
 // `text` quoted for a POSIX shell.
 std::string shell_quote(const std::string& text);
 

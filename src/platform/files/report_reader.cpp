@@ -1,13 +1,129 @@
-// Reading a report with nlohmann-json, checking each value a comparison needs on the way.
+// Reading a report with nlohmann-json, strictly (one value, each key once, a bounded depth),
+// checking each value a comparison needs on the way, and the conditions of its run.
 #include "platform/files/report_reader.h"
 
-#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 namespace quorlane {
 namespace {
 
 using Json = nlohmann::json;
+
+// Why a text is refused while it is parsed: thrown from the builder below, which stops the
+// parser where it stands.
+struct RefusedText {
+  std::string reason;
+};
+
+// Builds the value from the parser's events as the library's own builder does, but refuses a
+// key given twice in one object (the library would keep the last) and a value nested deeper
+// than a report can. Each event is met in constant time, so a large text is no slower to
+// refuse than to read.
+class StrictBuilder {
+ public:
+  explicit StrictBuilder(Json& root) : root_(root) {}
+
+  bool null() { return add(nullptr) != nullptr; }
+  bool boolean(bool value) { return add(value) != nullptr; }
+  bool number_integer(Json::number_integer_t value) { return add(value) != nullptr; }
+  bool number_unsigned(Json::number_unsigned_t value) { return add(value) != nullptr; }
+  bool number_float(Json::number_float_t value, const std::string&) {
+    return add(value) != nullptr;
+  }
+  bool string(std::string& value) { return add(std::move(value)) != nullptr; }
+  bool binary(Json::binary_t& value) { return add(std::move(value)) != nullptr; }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(std::string& key) {
+    if (open_.back()->contains(key)) {
+      throw RefusedText{"is not JSON that can be read (an object gives a key twice)"};
+    }
+    key_ = std::move(key);
+    return true;
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+ private:
+  // Puts `value` where the parser stands: the whole, the next element of the list being read,
+  // or the value of the key just read.
+  Json* add(Json&& value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& container = *open_.back();
+    if (container.is_array()) {
+      container.push_back(std::move(value));
+      return &container.back();
+    }
+    return &(container[key_] = std::move(value));
+  }
+  bool open(Json&& container) {
+    if (open_.size() >= static_cast<std::size_t>(deepest_report_nesting)) {
+      throw RefusedText{"is not JSON that can be read (nested more than " +
+                        std::to_string(deepest_report_nesting) + " deep)"};
+    }
+    open_.push_back(add(std::move(container)));
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  std::vector<Json*> open_;  // the objects and lists being read, the innermost last
+  std::string key_;          // the key just read, in the innermost object
+};
+
+// Takes `value` apart from its leaves up, each container emptied from its end, so that nothing
+// is allocated on the way: the library's own destructor first moves a container's elements
+// into a new list, which needs memory just when a text too large for the memory left is given
+// up. The builder bounds the depth, and with it the recursion.
+void take_apart(Json& value) noexcept {
+  if (value.is_array()) {
+    Json::array_t& elements = value.get_ref<Json::array_t&>();
+    while (!elements.empty()) {
+      take_apart(elements.back());
+      elements.pop_back();
+    }
+  } else if (value.is_object()) {
+    Json::object_t& members = value.get_ref<Json::object_t&>();
+    while (!members.empty()) {
+      take_apart(members.begin()->second);
+      members.erase(members.begin());
+    }
+  }
+}
+
+// The JSON value of a text, taken apart when it goes.
+struct ParsedText {
+  ParsedText() = default;
+  ParsedText(const ParsedText&) = delete;
+  ParsedText& operator=(const ParsedText&) = delete;
+  ~ParsedText() { take_apart(value); }
+
+  Json value;
+};
+
+// Parses `text` into `parsed`, refused where the text is not one value alone, or as
+// StrictBuilder refuses it.
+void parse_strictly(std::string_view text, ParsedText& parsed) {
+  // The library takes a NUL byte for the end of the text, and would leave what follows unread.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw RefusedText{"is not JSON (at byte " + std::to_string(nul + 1) + ")"};
+  }
+  StrictBuilder builder(parsed.value);
+  Json::sax_parse(text, &builder);
+}
 
 // The value at `path` ("totals.viewports") under `root`, or none where an object on the way or
 // the key itself is missing.
@@ -25,6 +141,25 @@ const Json* find(const Json& root, std::string_view path) {
   return value;
 }
 
+bool is_whole_number(const Json* value) {
+  return value != nullptr && value->is_number_integer() &&
+         (value->is_number_unsigned() || value->get<std::int64_t>() >= 0);
+}
+
+// "sha256:" and 64 lower-case hexadecimal digits, as drawing_digest writes it.
+bool is_digest(const std::string& text) {
+  constexpr std::string_view prefix = "sha256:";
+  if (text.size() != prefix.size() + 64 || !text.starts_with(prefix)) return false;
+  return text.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+}
+
+// "0.001" and "86400": the bounds as the reason shows them.
+std::string shown_bound(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
 // Reads the values one by one; the first that is missing or of the wrong kind is the reason.
 class ReportFields {
  public:
@@ -32,15 +167,26 @@ class ReportFields {
 
   void whole_number(const Json& object, std::string path, std::uint64_t& field) {
     const Json* value = find(object, path);
-    if (value == nullptr || !value->is_number_unsigned()) {
+    if (!is_whole_number(value)) {
       fail(path, "is not a whole number");
     } else {
       field = value->get<std::uint64_t>();
     }
   }
-  void text(std::string path, std::string& field) {
+  void digest(std::string path, std::string& field) {
     const Json* value = find(root_, path);
-    if (value == nullptr || !value->is_string() || value->get_ref<const std::string&>().empty()) {
+    if (value == nullptr || !value->is_string() ||
+        !is_digest(value->get_ref<const std::string&>())) {
+      fail(path, "is not a digest (sha256: and 64 hexadecimal digits)");
+    } else {
+      field = value->get<std::string>();
+    }
+  }
+  // A text that the report may leave out, but not give as anything else.
+  void optional_text(std::string path, std::string& field) {
+    const Json* value = find(root_, path);
+    if (value == nullptr) return;
+    if (!value->is_string() || value->get_ref<const std::string&>().empty()) {
       fail(path, "is not a text");
     } else {
       field = value->get<std::string>();
@@ -49,30 +195,50 @@ class ReportFields {
   void seconds(const Json& object, const std::string& shown_path, std::string_view path,
                std::vector<double>& series) {
     const Json* value = find(object, path);
-    if (value == nullptr || !value->is_number() || !std::isfinite(value->get<double>()) ||
-        value->get<double>() <= 0) {
-      fail(shown_path, "is not a number of seconds greater than 0");
+    // Written so that a NaN fails too.
+    if (value == nullptr || !value->is_number() ||
+        !(value->get<double>() >= shortest_pass_seconds &&
+          value->get<double>() <= longest_pass_seconds)) {
+      fail(shown_path, "is not a number of seconds from " + shown_bound(shortest_pass_seconds) +
+                           " to " + shown_bound(longest_pass_seconds));
     } else {
       series.push_back(value->get<double>());
     }
   }
-  // The facts: none where the key is missing or null; `field` is left alone then.
-  void optional_text(std::string path, std::optional<std::string>& field) {
+  void passes(std::vector<double>& series) {
+    const Json* passes = find(root_, "passes");
+    if (passes == nullptr || !passes->is_array() || passes->empty() ||
+        passes->size() > most_report_passes) {
+      fail("passes", "is not a list of 1 to " + std::to_string(most_report_passes) + " passes");
+      return;
+    }
+    for (std::size_t i = 0; i < passes->size(); ++i) {
+      seconds((*passes)[i], "passes[" + std::to_string(i) + "].monotonic_seconds",
+              "monotonic_seconds", series);
+    }
+    const Json* counted = find(root_, "run.passes");
+    if (!is_whole_number(counted) || counted->get<std::uint64_t>() != passes->size()) {
+      fail("run.passes", "is not " + std::to_string(passes->size()) + ", the number of passes");
+    }
+  }
+  // The conditions of the run: none where the key is missing, null or "unknown" (`field` is left
+  // alone then), refused where it is of another kind.
+  void fact_text(std::string path, std::optional<std::string>& field) {
     const Json* value = find(root_, path);
     if (value == nullptr || value->is_null()) return;
     if (!value->is_string()) return fail(path, "is not a text or null");
     const std::string& text = value->get_ref<const std::string&>();
     if (!text.empty() && text != "unknown") field = text;
   }
-  void optional_count(std::string path, std::uint64_t most, std::optional<int>& field) {
+  void fact_count(std::string path, std::uint64_t most, std::optional<int>& field) {
     const Json* value = find(root_, path);
     if (value == nullptr || value->is_null()) return;
-    if (!value->is_number_unsigned() || value->get<std::uint64_t>() > most) {
+    if (!is_whole_number(value) || value->get<std::uint64_t>() > most) {
       return fail(path, "is not a whole number from 0 to " + std::to_string(most) + " or null");
     }
     field = static_cast<int>(value->get<std::uint64_t>());
   }
-  void optional_flag(std::string path, std::optional<bool>& field) {
+  void fact_flag(std::string path, std::optional<bool>& field) {
     const Json* value = find(root_, path);
     if (value == nullptr || value->is_null()) return;
     if (!value->is_boolean()) return fail(path, "is not true, false or null");
@@ -104,43 +270,46 @@ class ReportFields {
   std::string reason_;
 };
 
-// The facts of how and where the run ran. Format 1 kept the display at the top and the
+// The conditions of how and where the run ran. Format 1 kept the display at the top and the
 // compiler and build type under "host"; it knew no more of them.
-void read_facts(ReportFields& fields, int format, RunFacts& facts) {
+void read_conditions(ReportFields& fields, int format, RunConditions& conditions) {
   if (format == 1) {
-    fields.optional_text("display", facts.display);
-    fields.optional_text("program.version", facts.version);
-    fields.optional_text("host.compiler", facts.compiler);
-    fields.optional_text("host.build_type", facts.build_type);
+    fields.fact_text("display", conditions.display);
+    fields.fact_text("program.version", conditions.version);
+    fields.fact_text("host.compiler", conditions.compiler);
+    fields.fact_text("host.build_type", conditions.build_type);
   } else {
-    fields.optional_text("run.display", facts.display);
-    fields.optional_text("run.terminal_graphics", facts.terminal_graphics);
-    fields.optional_count("run.scale", 8, facts.scale);
-    fields.optional_flag("run.output_is_terminal", facts.output_is_terminal);
-    fields.optional_count("run.warmup_passes", 100, facts.warmup_passes);
-    fields.optional_count("run.passes", 1000, facts.planned_passes);
-    fields.optional_flag("run.complete", facts.complete);
-    fields.optional_text("run.label", facts.label);
-    fields.optional_text("build.version", facts.version);
-    fields.optional_text("build.revision", facts.revision);
-    fields.optional_text("build.compiler", facts.compiler);
-    fields.optional_text("build.build_type", facts.build_type);
-    fields.optional_text("build.compiler_flags", facts.compiler_flags);
-    fields.optional_text("host.frequency_governor", facts.frequency_governor);
-    fields.optional_text("host.user_agent", facts.user_agent);
-    fields.optional_text("started_at", facts.started_at);
-    fields.warning_codes(facts.warning_codes);
+    fields.fact_text("run.display", conditions.display);
+    fields.fact_text("run.terminal_graphics", conditions.terminal_graphics);
+    fields.fact_count("run.scale", 8, conditions.scale);
+    fields.fact_flag("run.output_is_terminal", conditions.output_is_terminal);
+    fields.fact_count("run.warmup_passes", 100, conditions.warmup_passes);
+    fields.fact_flag("run.complete", conditions.complete);
+    fields.fact_text("run.label", conditions.label);
+    fields.fact_text("build.version", conditions.version);
+    fields.fact_text("build.revision", conditions.revision);
+    fields.fact_text("build.compiler", conditions.compiler);
+    fields.fact_text("build.build_type", conditions.build_type);
+    fields.fact_text("build.compiler_flags", conditions.compiler_flags);
+    fields.fact_text("host.frequency_governor", conditions.frequency_governor);
+    fields.fact_text("host.user_agent", conditions.user_agent);
+    fields.fact_text("started_at", conditions.started_at);
+    fields.warning_codes(conditions.warning_codes);
   }
-  fields.optional_text("host.processor_model", facts.processor_model);
-  fields.optional_text("host.kernel", facts.kernel);
+  fields.fact_text("host.processor_model", conditions.processor_model);
+  fields.fact_text("host.kernel", conditions.kernel);
 }
 
 }  // namespace
 
 std::optional<ReadReport> read_report(std::string_view text, std::string& reason) {
-  Json root;
+  ParsedText parsed;
+  const Json& root = parsed.value;
   try {
-    root = Json::parse(text);
+    parse_strictly(text, parsed);
+  } catch (const RefusedText& refused) {
+    reason = refused.reason;
+    return std::nullopt;
   } catch (const Json::parse_error& error) {
     reason = "is not JSON (at byte " + std::to_string(error.byte) + ")";
     return std::nullopt;
@@ -171,14 +340,8 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
   if (report.format == 1) {
     fields.seconds(root, "result.monotonic_seconds", "result.monotonic_seconds",
                    report.pass_seconds);
-  } else if (const Json* passes = find(root, "passes");
-             passes == nullptr || !passes->is_array() || passes->empty()) {
-    fields.fail("passes", "is not a list of one pass or more");
   } else {
-    for (std::size_t i = 0; i < passes->size(); ++i) {
-      fields.seconds((*passes)[i], "passes[" + std::to_string(i) + "].monotonic_seconds",
-                     "monotonic_seconds", report.pass_seconds);
-    }
+    fields.passes(report.pass_seconds);
   }
   RunTotals& totals = report.totals;
   for (const auto& [key, field] : {std::pair{"viewports", &totals.viewports},
@@ -188,12 +351,9 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
                                    std::pair{"points_inside", &totals.points_inside}}) {
     fields.whole_number(root, "totals." + std::string(key), *field);
   }
-  fields.text("drawing.digest", report.drawing_digest);
-  if (const Json* model = find(root, "host.processor_model");
-      model != nullptr && model->is_string()) {
-    report.processor_model = model->get<std::string>();
-  }
-  read_facts(fields, report.format, report.facts);
+  fields.digest("drawing.digest", report.drawing_digest);
+  fields.optional_text("host.processor_model", report.processor_model);
+  read_conditions(fields, report.format, report.conditions);
   if (!fields.reason().empty()) {
     reason = fields.reason();
     return std::nullopt;

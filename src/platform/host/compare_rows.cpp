@@ -1,4 +1,4 @@
-// Each report's row worked out from its passes and facts, against the fastest report's.
+// Each report's row worked out from its passes and conditions, against the fastest report's.
 #include "platform/host/compare_rows.h"
 
 #include <algorithm>
@@ -18,33 +18,34 @@ struct Row {
 std::vector<RowNote> notes_of(const Row& row, std::span<const Row> above) {
   std::vector<RowNote> notes;
   const ReadReport& report = row.named->report;
-  const RunFacts& facts = report.facts;
+  const RunConditions& conditions = report.conditions;
   if (report.pass_seconds.size() == 1) {
-    notes.push_back({"one_pass", "one pass only: nothing shows its spread"});
+    notes.push_back({"one_pass", "one pass only: nothing shows its spread", ""});
   }
   for (const Row& other : above) {
     if (row.named->file && row.named->file == other.named->file) {
-      notes.push_back({"same_file", "the same file as " + other.run.name});
+      notes.push_back({"same_file", "the same file as ", other.run.name});
       break;
     }
-    if (facts.started_at && facts.started_at == other.named->report.facts.started_at &&
+    if (conditions.started_at &&
+        conditions.started_at == other.named->report.conditions.started_at &&
         report.pass_seconds == other.named->report.pass_seconds) {
-      notes.push_back({"same_run", "the same start and passes as " + other.run.name +
-                                       ": a copy of one report"});
+      notes.push_back(
+          {"same_run", "a copy of one report: the same start and passes as ", other.run.name});
       break;
     }
   }
-  if (facts.complete == false) {
-    std::string text =
-        "its series was stopped after " + std::to_string(report.pass_seconds.size()) + " passes";
-    if (facts.planned_passes) text += " of " + std::to_string(*facts.planned_passes);
-    notes.push_back({"stopped", text});
+  if (conditions.complete == false) {
+    notes.push_back(
+        {"stopped",
+         "its series was stopped after " + std::to_string(report.pass_seconds.size()) + " passes",
+         ""});
   }
-  if (!facts.warning_codes.empty()) {
-    std::string text = "its run warned: ";
-    for (std::size_t i = 0; i < facts.warning_codes.size(); ++i)
-      text += (i > 0 ? ", " : "") + facts.warning_codes[i];
-    notes.push_back({"warned", text});
+  if (!conditions.warning_codes.empty()) {
+    std::string codes;
+    for (std::size_t i = 0; i < conditions.warning_codes.size(); ++i)
+      codes += (i > 0 ? ", " : "") + conditions.warning_codes[i];
+    notes.push_back({"warned", "its run warned: ", codes});
   }
   return notes;
 }
@@ -64,11 +65,11 @@ void name_reports(std::vector<NamedReport>& reports) {
   };
   std::map<std::string, int> labels;
   for (const NamedReport& named : reports) {
-    if (shared(named) && named.report.facts.label) ++labels[*named.report.facts.label];
+    if (shared(named) && named.report.conditions.label) ++labels[*named.report.conditions.label];
   }
   for (NamedReport& named : reports) {
     if (!shared(named)) continue;
-    const std::optional<std::string>& label = named.report.facts.label;
+    const std::optional<std::string>& label = named.report.conditions.label;
     const bool label_tells = label && !label->empty() && labels[*label] == 1 &&
                              !(stems.contains(*label) && stems[*label] == 1);
     named.name = label_tells ? *label : named.path;
@@ -83,9 +84,9 @@ std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports) 
     run.name = named.name;
     run.path = named.path;
     run.processor_model = named.report.processor_model;
-    run.label = named.report.facts.label;
+    run.label = named.report.conditions.label;
     run.format = named.report.format;
-    run.place = run_place(named.report.facts);
+    run.place = run_place(named.report.conditions);
     run.pass_seconds = named.report.pass_seconds;
     run.statistics = span_statistics(run.pass_seconds).value();
     run.median_interval = median_interval(run.pass_seconds);
@@ -105,7 +106,7 @@ std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports) 
     run.ratio = run.statistics.median / first.statistics.median;
     run.ratio_interval = ratio_interval(run.pass_seconds, first.pass_seconds);
     run.differences =
-        run_differences(rows[i].named->report.facts, rows.front().named->report.facts);
+        run_differences(rows[i].named->report.conditions, rows.front().named->report.conditions);
   }
   for (Row& row : rows)
     runs.push_back(std::move(row.run));

@@ -35,10 +35,14 @@ struct NamedReport {
 // that label is no other report's name, and else by its path as given.
 void name_reports(std::vector<NamedReport>& reports);
 
-// Something doubtful about a row, told whatever the other rows are.
+// Something doubtful about a row, told whatever the other rows are: `text`, then `about`, the
+// text from outside that it names (another row's name, the codes of warnings), if any.
 struct RowNote {
   std::string_view code;  // "one_pass", "same_file", "same_run", "stopped", "warned"
-  std::string text;       // "one pass only: nothing shows its spread"
+  std::string text;       // "one pass only: nothing shows its spread", "the same file as "
+  std::string about;      // "alpha"
+
+  std::string whole() const { return text + about; }
 };
 
 struct ComparedRun {

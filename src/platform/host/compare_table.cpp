@@ -2,7 +2,11 @@
 // it, as JSON, or as the picture.
 #include "platform/host/compare_table.h"
 
+#include <locale.h>
+#include <wchar.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -56,13 +60,17 @@ std::string speed_text(const ComparedRun& run) {
   return ratio_text(run.ratio) + " times slower " + ratio_interval_text(run);
 }
 
-// The row's notes, then what differs from the first row, each as a sentence of its own.
-std::vector<std::string> remarks_of(const ComparedRun& run) {
+// The row's notes, then what differs from the first row, each as a sentence of its own, with
+// the text from reports in it made fit to show by `outside`.
+std::vector<std::string> remarks_of(const ComparedRun& run,
+                                    std::string (*outside)(const std::string&)) {
   std::vector<std::string> remarks;
   for (const RowNote& note : run.notes)
-    remarks.push_back(note.text);
-  for (const RunDifference& difference : run.differences)
-    remarks.push_back(difference_text(difference));
+    remarks.push_back(note.text + outside(note.about));
+  for (const RunDifference& difference : run.differences) {
+    remarks.push_back(std::string(difference.shown) + ": " + outside(difference.value) + ", not " +
+                      outside(difference.first));
+  }
   return remarks;
 }
 
@@ -73,25 +81,68 @@ std::string joined(const std::vector<std::string>& parts, const std::string& bet
   return text;
 }
 
-// The width of `text` on a terminal: one column per UTF-8 character.
-std::size_t columns_of(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  }));
+// The columns that a character takes on a terminal, as the C library's UTF-8 locale gives
+// them: 0 for a combining mark, 2 for an East Asian wide character; 1 for one that it gives no
+// width (a terminal shows such a character as a box), and for each where the locale is missing.
+int character_columns(char32_t character) {
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (utf8 == locale_t{}) return 1;
+  const locale_t previous = ::uselocale(utf8);
+  const int columns = ::wcwidth(static_cast<wchar_t>(character));
+  ::uselocale(previous);
+  return columns < 0 ? 1 : columns;
 }
 
-std::string markdown_escaped(const std::string& text) {
-  std::string cell;
-  for (const char c : shown_escaped(text)) {
-    if (c == '|' || c == '\\' || c == '`' || c == '*' || c == '_') cell += '\\';
-    cell += c;
+// The columns that `text` takes on a terminal: it is valid UTF-8, as shown_escaped leaves it.
+std::size_t columns_of(const std::string& text) {
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    char32_t character = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
+      character = (character << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
+    columns += static_cast<std::size_t>(character_columns(character));
+    at += length;
   }
-  return cell;
+  return columns;
 }
 
 using Row = std::vector<std::string>;
 
 const Row headings = {"report", "passes", "median", "95 % interval", "relative speed", "processor"};
+
+// `text`, as shown_escaped leaves it, for a cell of a Markdown table, to be shown as itself:
+// every ASCII punctuation character behind a backslash, which CommonMark and GitHub's tables
+// show as the character itself, so that no link, autolink, emphasis, code, entity, HTML or cell
+// break comes of it; and an "@" after a character that an e-mail address may hold in a code
+// span of its own, since GitHub makes a link of an address whatever is escaped in it.
+std::string markdown_cell(const std::string& text) {
+  constexpr std::string_view punctuation = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+  const auto in_address = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '+' || c == '-' ||
+           c == '_';
+  };
+  std::string cell;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '@' && i > 0 && in_address(text[i - 1])) {
+      cell += "`@`";
+      continue;
+    }
+    if (punctuation.find(text[i]) != std::string_view::npos) cell += '\\';
+    cell += text[i];
+  }
+  return cell;
+}
+
+// Text from a report, shown escaped: on a terminal, and for Markdown, in a cell of its table
+// or a line under it.
+std::string shown_escaped_text(const std::string& text) {
+  return shown_escaped(text);
+}
+std::string markdown_escaped(const std::string& text) {
+  return markdown_cell(shown_escaped(text));
+}
 
 Row row_of(const ComparedRun& run, bool markdown) {
   const auto shown = [markdown](const std::string& text) {
@@ -108,20 +159,17 @@ Row row_of(const ComparedRun& run, bool markdown) {
 // Under the table, a line for each row that has something to tell, after one that says what
 // the differences are taken from.
 std::string remarks_text(const std::vector<ComparedRun>& runs, bool markdown) {
+  const auto outside = markdown ? markdown_escaped : shown_escaped_text;
   std::string lines;
   for (const ComparedRun& run : runs) {
-    std::vector<std::string> remarks = remarks_of(run);
+    const std::vector<std::string> remarks = remarks_of(run, outside);
     if (remarks.empty()) continue;
-    for (std::string& remark : remarks)
-      remark = markdown ? markdown_escaped(remark) : shown_escaped(remark);
-    lines += markdown ? "- **" + markdown_escaped(run.name) + "**: " + joined(remarks, "; ") + "\n"
-                      : shown_escaped(run.name) + ": " + joined(remarks, "; ") + "\n";
+    lines += (markdown ? "- **" + outside(run.name) + "**: " : outside(run.name) + ": ") +
+             joined(remarks, "; ") + "\n";
   }
   if (lines.empty()) return lines;
-  const std::string first = runs.front().name;
   return "\nWhat is doubtful in a row, and what in it differs from the first (" +
-         (markdown ? markdown_escaped(first) : shown_escaped(first)) + "):\n" +
-         (markdown ? "\n" : "") + lines;
+         outside(runs.front().name) + "):\n" + (markdown ? "\n" : "") + lines;
 }
 
 // Columns two blanks apart, the passes to the right and the rest to the left; the last column
@@ -177,7 +225,7 @@ Json report_json(const ComparedRun& run) {
   }
   Json notes = Json::array();
   for (const RowNote& note : run.notes)
-    notes.push_back({{"code", note.code}, {"message", note.text}});
+    notes.push_back({{"code", note.code}, {"message", note.whole()}});
   const auto interval_end = [&](double RatioInterval::*end) {
     return run.ratio_interval ? std::optional<double>((*run.ratio_interval).*end) : std::nullopt;
   };
@@ -232,7 +280,7 @@ std::string picture(const std::vector<ComparedRun>& runs) {
     std::vector<std::string> detail = {std::to_string(run.statistics.count) +
                                        (run.statistics.count == 1 ? " pass" : " passes")};
     for (const RowNote& note : run.notes) {
-      if (note.code != "one_pass") detail.push_back(note.text);
+      if (note.code != "one_pass") detail.push_back(note.whole());
     }
     if (!run.differences.empty()) {
       std::vector<std::string> fields;

@@ -1,4 +1,4 @@
-// The facts of two runs side by side, one row of a table per fact.
+// The conditions of two runs side by side, one row of a table per fact.
 #include "platform/host/run_differences.h"
 
 #include <optional>
@@ -6,12 +6,12 @@
 namespace quorlane {
 namespace {
 
-std::optional<std::string> place_text(const RunFacts& facts) {
-  switch (run_place(facts)) {
+std::optional<std::string> place_text(const RunConditions& conditions) {
+  switch (run_place(conditions)) {
     case RunPlace::native:
       return "natively";
     case RunPlace::node:
-      return "under " + *facts.user_agent;
+      return "under " + *conditions.user_agent;
     case RunPlace::browser:
       return "in a browser";
   }
@@ -19,33 +19,34 @@ std::optional<std::string> place_text(const RunFacts& facts) {
 }
 
 // The display with what tells its form: the terminal's picture, the window's scale.
-std::optional<std::string> display_text(const RunFacts& facts) {
-  if (!facts.display) return std::nullopt;
-  std::string text = *facts.display;
-  if (facts.terminal_graphics) text += " as " + *facts.terminal_graphics;
-  if (facts.scale) text += " at scale " + std::to_string(*facts.scale);
+std::optional<std::string> display_text(const RunConditions& conditions) {
+  if (!conditions.display) return std::nullopt;
+  std::string text = *conditions.display;
+  if (conditions.terminal_graphics) text += " as " + *conditions.terminal_graphics;
+  if (conditions.scale) text += " at scale " + std::to_string(*conditions.scale);
   return text;
 }
 
-std::optional<std::string> output_text(const RunFacts& facts) {
-  if (!facts.output_is_terminal) return std::nullopt;
-  return *facts.output_is_terminal ? "a terminal" : "redirected";
+std::optional<std::string> output_text(const RunConditions& conditions) {
+  if (!conditions.output_is_terminal) return std::nullopt;
+  return *conditions.output_is_terminal ? "a terminal" : "redirected";
 }
 
-std::optional<std::string> warmup_text(const RunFacts& facts) {
-  if (!facts.warmup_passes) return std::nullopt;
-  return std::to_string(*facts.warmup_passes) + (*facts.warmup_passes == 1 ? " pass" : " passes");
+std::optional<std::string> warmup_text(const RunConditions& conditions) {
+  if (!conditions.warmup_passes) return std::nullopt;
+  return std::to_string(*conditions.warmup_passes) +
+         (*conditions.warmup_passes == 1 ? " pass" : " passes");
 }
 
-template <std::optional<std::string> RunFacts::*member>
-std::optional<std::string> as_held(const RunFacts& facts) {
-  return facts.*member;
+template <std::optional<std::string> RunConditions::*member>
+std::optional<std::string> as_held(const RunConditions& conditions) {
+  return conditions.*member;
 }
 
 struct Fact {
   std::string_view field;
   std::string_view shown;
-  std::optional<std::string> (*text)(const RunFacts&);
+  std::optional<std::string> (*text)(const RunConditions&);
 };
 
 const Fact facts_compared[] = {
@@ -53,22 +54,22 @@ const Fact facts_compared[] = {
     {"display", "display", display_text},
     {"output_is_terminal", "standard output", output_text},
     {"warmup_passes", "warm-up", warmup_text},
-    {"version", "version", as_held<&RunFacts::version>},
-    {"revision", "revision", as_held<&RunFacts::revision>},
-    {"compiler", "compiler", as_held<&RunFacts::compiler>},
-    {"build_type", "build type", as_held<&RunFacts::build_type>},
-    {"compiler_flags", "compiler flags", as_held<&RunFacts::compiler_flags>},
-    {"label", "label", as_held<&RunFacts::label>},
-    {"processor_model", "processor", as_held<&RunFacts::processor_model>},
-    {"kernel", "kernel", as_held<&RunFacts::kernel>},
-    {"frequency_governor", "frequency governor", as_held<&RunFacts::frequency_governor>},
+    {"version", "version", as_held<&RunConditions::version>},
+    {"revision", "revision", as_held<&RunConditions::revision>},
+    {"compiler", "compiler", as_held<&RunConditions::compiler>},
+    {"build_type", "build type", as_held<&RunConditions::build_type>},
+    {"compiler_flags", "compiler flags", as_held<&RunConditions::compiler_flags>},
+    {"label", "label", as_held<&RunConditions::label>},
+    {"processor_model", "processor", as_held<&RunConditions::processor_model>},
+    {"kernel", "kernel", as_held<&RunConditions::kernel>},
+    {"frequency_governor", "frequency governor", as_held<&RunConditions::frequency_governor>},
 };
 
 }  // namespace
 
-RunPlace run_place(const RunFacts& facts) {
-  if (facts.display == "browser") return RunPlace::browser;
-  if (facts.user_agent && facts.user_agent->starts_with("Node.js")) return RunPlace::node;
+RunPlace run_place(const RunConditions& conditions) {
+  if (conditions.display == "browser") return RunPlace::browser;
+  if (conditions.user_agent && conditions.user_agent->starts_with("Node.js")) return RunPlace::node;
   return RunPlace::native;
 }
 
@@ -84,7 +85,7 @@ std::string_view run_place_key(RunPlace place) {
   return "native";
 }
 
-std::vector<RunDifference> run_differences(const RunFacts& run, const RunFacts& first) {
+std::vector<RunDifference> run_differences(const RunConditions& run, const RunConditions& first) {
   std::vector<RunDifference> differences;
   for (const Fact& fact : facts_compared) {
     std::optional<std::string> value = fact.text(run);

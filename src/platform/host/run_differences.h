@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/run_facts.h"
+#include "platform/files/run_conditions.h"
 
 namespace quorlane {
 
@@ -14,7 +14,7 @@ namespace quorlane {
 enum class RunPlace { native, node, browser };
 
 // The page reports the display "browser"; Node's user agent begins with "Node.js".
-RunPlace run_place(const RunFacts& facts);
+RunPlace run_place(const RunConditions& conditions);
 std::string_view run_place_key(RunPlace place);  // "native", "node", "browser"
 
 struct RunDifference {
@@ -24,11 +24,11 @@ struct RunDifference {
   std::string first;       // the other run's
 };
 
-// The facts in which `run` differs from `first`, in a fixed order: where it ran, the display
+// The conditions in which `run` differs from `first`, in a fixed order: where it ran, the display
 // and its form, standard output, the warm-up, the build (version, revision, compiler, build
 // type, flags) and the host (label, processor, kernel, frequency governor). A fact is compared
 // only where both reports hold it: a report that does not know it differs in nothing.
-std::vector<RunDifference> run_differences(const RunFacts& run, const RunFacts& first);
+std::vector<RunDifference> run_differences(const RunConditions& run, const RunConditions& first);
 
 // One difference in words: "display: window at scale 3, not none".
 std::string difference_text(const RunDifference& difference);

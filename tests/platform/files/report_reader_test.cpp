@@ -54,11 +54,11 @@ TEST(ReportReaderTest, ReadsEachPassOfFormat2AndTheOneOfFormat1) {
 // A small report of format 2 with what a comparison needs, changed by each case.
 Json small_report() {
   return Json::parse(R"({
-    "format": 2, "program": {"name": "quorlane", "version": "0.1.0"},
+    "format": 2, "program": {"name": "quorlane", "version": "0.1.0"}, "run": {"passes": 2},
     "passes": [{"monotonic_seconds": 1.25}, {"monotonic_seconds": 1.5}],
     "totals": {"viewports": 72000, "viewport_attempts": 13612687, "random_draws": 478638398,
                "points_plotted": 72000000, "points_inside": 26863832},
-    "drawing": {"digest": "sha256:00"}})");
+    "drawing": {"digest": "sha256:4f89887e91b286af0b2a655ada0b10f368e39fad8713fbc288357c6e97eccc23"}})");
 }
 
 TEST(ReportReaderTest, SaysWhyATextIsNotAReportItReads) {
@@ -77,15 +77,15 @@ TEST(ReportReaderTest, SaysWhyATextIsNotAReportItReads) {
        "is a report of format 0, which this quorlane does not read (it reads formats 1 and 2)"},
       {"format_1_without_its_result", [](Json& report) { report["format"] = 1; },
        "is not a whole report of format 1: result.monotonic_seconds is not a number of seconds "
-       "greater than 0"},
+       "from 0.001 to 86400"},
       {"no_passes", [](Json& report) { report["passes"] = Json::array(); },
-       incomplete + "passes is not a list of one pass or more"},
+       incomplete + "passes is not a list of 1 to 1000 passes"},
       {"passes_not_a_list", [](Json& report) { report["passes"] = 1.25; },
-       incomplete + "passes is not a list of one pass or more"},
+       incomplete + "passes is not a list of 1 to 1000 passes"},
       {"negative_pass", [](Json& report) { report["passes"][1]["monotonic_seconds"] = -1.5; },
-       incomplete + "passes[1].monotonic_seconds is not a number of seconds greater than 0"},
+       incomplete + "passes[1].monotonic_seconds is not a number of seconds from 0.001 to 86400"},
       {"pass_as_text", [](Json& report) { report["passes"][0]["monotonic_seconds"] = "1.25"; },
-       incomplete + "passes[0].monotonic_seconds is not a number of seconds greater than 0"},
+       incomplete + "passes[0].monotonic_seconds is not a number of seconds from 0.001 to 86400"},
       {"total_missing", [](Json& report) { report["totals"].erase("random_draws"); },
        incomplete + "totals.random_draws is not a whole number"},
       {"total_negative", [](Json& report) { report["totals"]["viewports"] = -72000; },
@@ -93,7 +93,11 @@ TEST(ReportReaderTest, SaysWhyATextIsNotAReportItReads) {
       {"total_fraction", [](Json& report) { report["totals"]["points_inside"] = 0.5; },
        incomplete + "totals.points_inside is not a whole number"},
       {"no_digest", [](Json& report) { report["drawing"] = Json::object(); },
-       incomplete + "drawing.digest is not a text"},
+       incomplete + "drawing.digest is not a digest (sha256: and 64 hexadecimal digits)"},
+      {"pass_of_1e300", [](Json& report) { report["passes"][0]["monotonic_seconds"] = 1e300; },
+       incomplete + "passes[0].monotonic_seconds is not a number of seconds from 0.001 to 86400"},
+      {"processor_as_number", [](Json& report) { report["host"]["processor_model"] = 9000; },
+       incomplete + "host.processor_model is not a text"},
   };
   for (const auto& c : cases) {
     Json report = small_report();
@@ -111,6 +115,43 @@ TEST(ReportReaderTest, SaysWhyATextIsNotAReportItReads) {
   EXPECT_FALSE(read_report("", reason).has_value());
   EXPECT_EQ(reason, "is not JSON (at byte 1)");
   EXPECT_TRUE(read_report(small_report().dump(), reason).has_value()) << reason;
+}
+
+// What the JSON library reads leniently is refused: a value followed by more (behind a NUL
+// byte, which the library takes for the end), a key given twice (it would keep the last), and
+// values nested deeper than a report can, however much of them there is.
+TEST(ReportReaderTest, RefusesWhatTheLibraryWouldLetThrough) {
+  const std::string report = small_report().dump();
+  const auto nested = [&report](int levels) {
+    return report.substr(0, report.size() - 1) + ", \"deep\": " + std::string(levels, '[') +
+           std::string(levels, ']') + "}";
+  };
+  const std::string twice = "is not JSON that can be read (an object gives a key twice)";
+  const std::string too_deep = "is not JSON that can be read (nested more than 16 deep)";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {"nul_and_garbage", report + std::string("\0garbage", 8),
+       "is not JSON (at byte " + std::to_string(report.size() + 1) + ")"},
+      {"a_second_value", report + " {}",
+       "is not JSON (at byte " + std::to_string(report.size() + 2) + ")"},
+      {"a_key_twice", "{\"format\": 3, " + report.substr(1), twice},
+      {"a_pass_twice",
+       R"({"format": 2, "program": {"name": "quorlane"}, "run": {"passes": 1},
+           "passes": [{"monotonic_seconds": 1.0, "monotonic_seconds": 1000}]})",
+       twice},
+      {"17_levels", nested(16), too_deep},
+      {"megabytes_of_brackets", std::string(std::size_t{4} << 20, '['), too_deep},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(read_report(c.text, reason).has_value()) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
+  }
+  std::string reason;
+  EXPECT_TRUE(read_report(nested(15), reason).has_value()) << reason;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ NamedReport named(std::string path, std::vector<double> passes,
   report.path = std::move(path);
   report.report.format = 2;
   report.report.pass_seconds = std::move(passes);
-  report.report.facts.label = std::move(label);
+  report.report.conditions.label = std::move(label);
   return report;
 }
 
@@ -54,13 +54,13 @@ TEST(CompareRowsTest, NamesByStemThenLabelThenPath) {
 }
 
 // The fastest comes first, and each row after it has its ratio, with an interval where both
-// have six passes or more; the facts that differ are taken from the first row's.
+// have six passes or more; the conditions that differ are taken from the first row's.
 TEST(CompareRowsTest, RatesEachRowAgainstTheFastest) {
   std::vector<NamedReport> reports = {named("slow.json", {2, 2, 2, 2, 2, 4}),
                                       named("fast.json", {1, 1, 1, 1, 1, 1}),
                                       named("few.json", {3, 3, 3})};
-  reports[0].report.facts.display = "window";
-  reports[1].report.facts.display = "none";
+  reports[0].report.conditions.display = "window";
+  reports[1].report.conditions.display = "none";
   name_reports(reports);
   const std::vector<ComparedRun> runs = compared_runs(reports);
   ASSERT_EQ(runs.size(), 3u);
@@ -103,25 +103,24 @@ TEST(CompareRowsTest, FlagsDoubtfulRows) {
   reports[0].file = reports[1].file = FileIdentity{.device = 8, .inode = 1234};
   reports[2].file = FileIdentity{.device = 8, .inode = 99};
   for (NamedReport& report : reports)
-    report.report.facts.started_at = "2026-12-24T06:40:00Z";
-  reports[4].report.facts.complete = false;
-  reports[4].report.facts.planned_passes = 10;
-  reports[5].report.facts.warning_codes = {"preempted", "outliers"};
+    report.report.conditions.started_at = "2026-12-24T06:40:00Z";
+  reports[4].report.conditions.complete = false;
+  reports[5].report.conditions.warning_codes = {"preempted", "outliers"};
   name_reports(reports);
   const std::vector<ComparedRun> runs = compared_runs(reports);
   ASSERT_EQ(runs.size(), 6u);
   EXPECT_TRUE(runs[0].notes.empty());
   ASSERT_EQ(note_codes(runs[1]), std::vector<std::string>{"same_file"});
-  EXPECT_EQ(runs[1].notes[0].text, "the same file as first");
+  EXPECT_EQ(runs[1].notes[0].whole(), "the same file as first");
   ASSERT_EQ(note_codes(runs[2]), std::vector<std::string>{"same_run"});
-  EXPECT_EQ(runs[2].notes[0].text, "the same start and passes as first: a copy of one report");
+  EXPECT_EQ(runs[2].notes[0].whole(), "a copy of one report: the same start and passes as first");
   ASSERT_EQ(note_codes(runs[3]), std::vector<std::string>{"one_pass"});
   ASSERT_EQ(note_codes(runs[4]), std::vector<std::string>{"stopped"});
-  EXPECT_EQ(runs[4].notes[0].text, "its series was stopped after 2 passes of 10");
+  EXPECT_EQ(runs[4].notes[0].whole(), "its series was stopped after 2 passes");
   ASSERT_EQ(note_codes(runs[5]), (std::vector<std::string>{"one_pass", "warned"}));
-  EXPECT_EQ(runs[5].notes[1].text, "its run warned: preempted, outliers");
+  EXPECT_EQ(runs[5].notes[1].whole(), "its run warned: preempted, outliers");
   // The same passes but another start is another run that happened to measure the same.
-  reports[2].report.facts.started_at = "2026-12-24T07:00:00Z";
+  reports[2].report.conditions.started_at = "2026-12-24T07:00:00Z";
   EXPECT_TRUE(compared_runs(reports)[2].notes.empty());
 }
 

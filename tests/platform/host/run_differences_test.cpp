@@ -1,4 +1,4 @@
-// The facts that set two runs apart, from a headless native run changed one way at a time.
+// The conditions that set two runs apart, from a headless native run changed one way at a time.
 #include "platform/host/run_differences.h"
 
 #include <gtest/gtest.h>
@@ -9,51 +9,51 @@
 namespace quorlane {
 namespace {
 
-RunFacts headless_run() {
-  RunFacts facts;
-  facts.display = "none";
-  facts.output_is_terminal = false;
-  facts.warmup_passes = 1;
-  facts.version = "0.1.0";
-  facts.revision = "d56973b962d3";
-  facts.compiler = "GCC 12.2.0";
-  facts.build_type = "Release";
-  facts.compiler_flags = "-O2 -DNDEBUG";
-  facts.label = "alpha";
-  facts.processor_model = "AMD EPYC 7B13";
-  facts.kernel = "6.1.0-18-amd64";
-  facts.frequency_governor = "performance";
-  return facts;
+RunConditions headless_run() {
+  RunConditions conditions;
+  conditions.display = "none";
+  conditions.output_is_terminal = false;
+  conditions.warmup_passes = 1;
+  conditions.version = "0.1.0";
+  conditions.revision = "d56973b962d3";
+  conditions.compiler = "GCC 12.2.0";
+  conditions.build_type = "Release";
+  conditions.compiler_flags = "-O2 -DNDEBUG";
+  conditions.label = "alpha";
+  conditions.processor_model = "AMD EPYC 7B13";
+  conditions.kernel = "6.1.0-18-amd64";
+  conditions.frequency_governor = "performance";
+  return conditions;
 }
 
 TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
   const struct {
     const char* name;
-    std::function<void(RunFacts&)> change;
+    std::function<void(RunConditions&)> change;
     std::vector<std::string> differences;
   } cases[] = {
-      {"same", [](RunFacts&) {}, {}},
+      {"same", [](RunConditions&) {}, {}},
       {"window",
-       [](RunFacts& run) {
+       [](RunConditions& run) {
          run.display = "window";
          run.scale = 3;
        },
        {"display: window at scale 3, not none"}},
       {"terminal_cells",
-       [](RunFacts& run) {
+       [](RunConditions& run) {
          run.display = "terminal";
          run.terminal_graphics = "cells";
          run.output_is_terminal = true;
        },
        {"display: terminal as cells, not none", "standard output: a terminal, not redirected"}},
       {"none_on_a_terminal",
-       [](RunFacts& run) { run.output_is_terminal = true; },
+       [](RunConditions& run) { run.output_is_terminal = true; },
        {"standard output: a terminal, not redirected"}},
       {"no_warmup",
-       [](RunFacts& run) { run.warmup_passes = 0; },
+       [](RunConditions& run) { run.warmup_passes = 0; },
        {"warm-up: 0 passes, not 1 pass"}},
       {"other_build",
-       [](RunFacts& run) {
+       [](RunConditions& run) {
          run.version = "0.2.0";
          run.revision = "0123456789ab";
          run.compiler = "GCC 13.1.0";
@@ -64,7 +64,7 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
         "compiler: GCC 13.1.0, not GCC 12.2.0", "build type: RelWithDebInfo, not Release",
         "compiler flags: -O3 -march=native, not -O2 -DNDEBUG"}},
       {"other_host",
-       [](RunFacts& run) {
+       [](RunConditions& run) {
          run.label = "beta";
          run.processor_model = "Intel(R) Core(TM) i5-8250U";
          run.kernel = "6.5.0-1-amd64";
@@ -74,10 +74,10 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
         "kernel: 6.5.0-1-amd64, not 6.1.0-18-amd64",
         "frequency governor: powersave, not performance"}},
       {"node",
-       [](RunFacts& run) { run.user_agent = "Node.js/18.19.0"; },
+       [](RunConditions& run) { run.user_agent = "Node.js/18.19.0"; },
        {"where it ran: under Node.js/18.19.0, not natively"}},
       {"browser",
-       [](RunFacts& run) {
+       [](RunConditions& run) {
          run.display = "browser";
          run.user_agent = "Mozilla/5.0 (X11; Linux x86_64) HeadlessChrome/120.0.0.0";
        },
@@ -85,7 +85,7 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
       // What one report does not hold (an older report, a kernel without cpufreq) is not
       // compared: it tells nothing either way.
       {"unknown_facts",
-       [](RunFacts& run) {
+       [](RunConditions& run) {
          run.label.reset();
          run.frequency_governor.reset();
          run.revision.reset();
@@ -93,9 +93,9 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
        },
        {}},
   };
-  const RunFacts first = headless_run();
+  const RunConditions first = headless_run();
   for (const auto& c : cases) {
-    RunFacts run = headless_run();
+    RunConditions run = headless_run();
     c.change(run);
     std::vector<std::string> texts;
     for (const RunDifference& difference : run_differences(run, first))
@@ -105,7 +105,7 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
 }
 
 TEST(RunDifferencesTest, TellsWhereARunRanAndKeysEachFact) {
-  RunFacts run = headless_run();
+  RunConditions run = headless_run();
   EXPECT_EQ(run_place(run), RunPlace::native);
   run.user_agent = "Node.js/20.1.0";
   EXPECT_EQ(run_place(run), RunPlace::node);
@@ -114,7 +114,7 @@ TEST(RunDifferencesTest, TellsWhereARunRanAndKeysEachFact) {
   run.user_agent = "Mozilla/5.0";
   EXPECT_EQ(run_place(run), RunPlace::browser);
 
-  RunFacts other = headless_run();
+  RunConditions other = headless_run();
   other.compiler_flags = "-O3";
   other.warmup_passes = 2;
   const std::vector<RunDifference> differences = run_differences(other, headless_run());

@@ -8,15 +8,14 @@
 
 namespace quorlane {
 
-struct RunFacts {
+struct RunConditions {
   // How the run was shown and measured.
   std::optional<std::string> display;            // "window", "terminal", "none" or "browser"
   std::optional<std::string> terminal_graphics;  // "kitty", "sixel" or "cells" on the terminal
   std::optional<int> scale;                      // the window's
   std::optional<bool> output_is_terminal;
   std::optional<int> warmup_passes;
-  std::optional<int> planned_passes;  // --runs, which a stopped series did not reach
-  std::optional<bool> complete;       // false for a series stopped before its end
+  std::optional<bool> complete;  // false for a series stopped before its end
   // The build.
   std::optional<std::string> version;
   std::optional<std::string> revision;

@@ -1,4 +1,4 @@
-// The facts of how and where a run ran, read from the fixtures of each kind of run, and the
+// The conditions of how and where a run ran, read from the fixtures of each kind of run, and the
 // reason given for a fact of the wrong kind.
 #include <gtest/gtest.h>
 
@@ -16,21 +16,20 @@ std::string fixture_text(const std::string& name) {
                             ".json");
 }
 
-RunFacts facts_of(const std::string& name) {
+RunConditions conditions_of(const std::string& name) {
   std::string reason;
   const std::optional<ReadReport> report = read_report(fixture_text(name), reason);
   EXPECT_TRUE(report.has_value()) << name << ": " << reason;
-  return report ? report->facts : RunFacts{};
+  return report ? report->conditions : RunConditions{};
 }
 
-TEST(ReportFactsTest, ReadsHowAndWhereEachRunRan) {
-  const RunFacts headless = facts_of("alpha");
+TEST(ReportConditionsTest, ReadsHowAndWhereEachRunRan) {
+  const RunConditions headless = conditions_of("alpha");
   EXPECT_EQ(headless.display, "none");
   EXPECT_EQ(headless.terminal_graphics, std::nullopt);
   EXPECT_EQ(headless.scale, std::nullopt);
   EXPECT_EQ(headless.output_is_terminal, false);
   EXPECT_EQ(headless.warmup_passes, 1);
-  EXPECT_EQ(headless.planned_passes, 10);
   EXPECT_EQ(headless.complete, true);
   EXPECT_EQ(headless.label, "alpha");
   EXPECT_EQ(headless.version, "0.1.0");
@@ -44,16 +43,17 @@ TEST(ReportFactsTest, ReadsHowAndWhereEachRunRan) {
   EXPECT_EQ(headless.started_at, "2026-12-24T06:40:00Z");
   EXPECT_TRUE(headless.warning_codes.empty());
 
-  const RunFacts window = facts_of("window");
+  const RunConditions window = conditions_of("window");
   EXPECT_EQ(window.display, "window");
   EXPECT_EQ(window.scale, 3);
   EXPECT_EQ(window.warmup_passes, 0);
-  EXPECT_EQ(facts_of("none_terminal").output_is_terminal, true);
-  EXPECT_EQ(facts_of("none_terminal").warning_codes, std::vector<std::string>{"terminal_output"});
-  EXPECT_EQ(facts_of("node").user_agent, "Node.js/18.19.0");
+  EXPECT_EQ(conditions_of("none_terminal").output_is_terminal, true);
+  EXPECT_EQ(conditions_of("none_terminal").warning_codes,
+            std::vector<std::string>{"terminal_output"});
+  EXPECT_EQ(conditions_of("node").user_agent, "Node.js/18.19.0");
 
   // The page knows neither the processor nor the kernel, and says "unknown": no fact.
-  const RunFacts browser = facts_of("browser");
+  const RunConditions browser = conditions_of("browser");
   EXPECT_EQ(browser.display, "browser");
   EXPECT_EQ(browser.processor_model, std::nullopt);
   EXPECT_EQ(browser.kernel, std::nullopt);
@@ -61,7 +61,7 @@ TEST(ReportFactsTest, ReadsHowAndWhereEachRunRan) {
   EXPECT_EQ(browser.label, std::nullopt);               // the web module writes none
 
   // Format 1 kept the display at the top, and the compiler and build type under "host".
-  const RunFacts old = facts_of("format_1");
+  const RunConditions old = conditions_of("format_1");
   EXPECT_EQ(old.display, "none");
   EXPECT_EQ(old.compiler, "GCC 12.2.0");
   EXPECT_EQ(old.build_type, "Release");
@@ -69,7 +69,7 @@ TEST(ReportFactsTest, ReadsHowAndWhereEachRunRan) {
   EXPECT_EQ(old.output_is_terminal, std::nullopt);
 }
 
-TEST(ReportFactsTest, RefusesAFactOfTheWrongKind) {
+TEST(ReportConditionsTest, RefusesAFactOfTheWrongKind) {
   const std::string whole = "is not a whole report of format 2: ";
   const struct {
     const char* name;
@@ -101,7 +101,7 @@ TEST(ReportFactsTest, RefusesAFactOfTheWrongKind) {
     EXPECT_FALSE(read_report(report.dump(), reason).has_value()) << c.name;
     EXPECT_EQ(reason, c.reason) << c.name;
   }
-  // Missing and null facts are no fault: a report of before them reads.
+  // Missing and null conditions are no fault: a report of before them reads.
   nlohmann::json older = nlohmann::json::parse(fixture_text("alpha"));
   older["run"].erase("label");
   older["run"]["complete"] = nullptr;
@@ -109,8 +109,8 @@ TEST(ReportFactsTest, RefusesAFactOfTheWrongKind) {
   std::string reason;
   const std::optional<ReadReport> read = read_report(older.dump(), reason);
   ASSERT_TRUE(read.has_value()) << reason;
-  EXPECT_EQ(read->facts.label, std::nullopt);
-  EXPECT_EQ(read->facts.complete, std::nullopt);
+  EXPECT_EQ(read->conditions.label, std::nullopt);
+  EXPECT_EQ(read->conditions.complete, std::nullopt);
 }
 
 }  // namespace
