@@ -42,7 +42,7 @@ packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev n
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvalijson-dev libvterm-dev
              xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format openbox screen
-             xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine
+             xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine jq
              libxml2-utils chromium)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
