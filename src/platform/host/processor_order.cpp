@@ -47,17 +47,19 @@ ProcessorPlace place_of(int processor) {
   return place;
 }
 
-// The rank of `place`'s processor among the threads of its core, from 0.
+// The rank of `place`'s processor among the threads of its core that `places` holds, from 0:
+// a core of which only one thread may be used counts as a core of its own.
 int thread_rank(const ProcessorPlace& place, const std::vector<ProcessorPlace>& places) {
-  if (!place.thread_siblings.empty()) {
-    return static_cast<int>(std::count_if(place.thread_siblings.begin(),
-                                          place.thread_siblings.end(),
-                                          [&](int other) { return other < place.processor; }));
-  }
-  if (place.package < 0 || place.core < 0) return 0;
+  const auto same_core = [&](const ProcessorPlace& other) {
+    if (!place.thread_siblings.empty()) {
+      return std::find(place.thread_siblings.begin(), place.thread_siblings.end(),
+                       other.processor) != place.thread_siblings.end();
+    }
+    return place.package >= 0 && place.core >= 0 && other.package == place.package &&
+           other.core == place.core;
+  };
   return static_cast<int>(std::count_if(places.begin(), places.end(), [&](const auto& other) {
-    return other.package == place.package && other.core == place.core &&
-           other.processor < place.processor;
+    return other.processor < place.processor && same_core(other);
   }));
 }
 

@@ -23,9 +23,8 @@ std::optional<std::vector<int>> parsed_processor_list(std::string_view text);
 
 // The processors of `places` in the order the copies take them: first each core's first
 // thread, then each core's second, and so on; within a round, by processor number. A
-// processor's thread is its rank among its core's processors: by thread_siblings where they
-// are known, else among the places of the same package and core, else it counts as a core of
-// its own.
+// processor's thread is its rank among those of `places` on its core: by thread_siblings where
+// they are known, else by the same package and core, else it counts as a core of its own.
 std::vector<int> copy_processor_order(const std::vector<ProcessorPlace>& places);
 
 // The processors that this process may run on (sched_getaffinity), in copy_processor_order
