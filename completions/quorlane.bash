@@ -47,6 +47,10 @@ _quorlane() {
       COMPREPLY=($(compgen -W 'auto' -- "$cur"))
       return
       ;;
+    --jobs)
+      COMPREPLY=($(compgen -W 'all' -- "$cur"))
+      return
+      ;;
     --warmup | --precision | --label)
       return
       ;;
@@ -61,7 +65,8 @@ _quorlane() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--display= --scale= --terminal-graphics= --screenshot= --report=
-                             --runs= --warmup= --precision= --label= -h --help -V --version' \
+                             --runs= --warmup= --precision= --label= --jobs= -h --help -V
+                             --version' \
       -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
   elif ((cword == 1)); then
