@@ -6,7 +6,8 @@
 #                            openbox, xdotool, tmux, GNU screen, ImageMagick, procps, xterm and
 #                            kitty with the software OpenGL and a font that kitty needs, the
 #                            terminfo entries of ncurses-term, hyperfine, man, bash-completion
-#                            and zsh, and xmllint and Chromium that read and show compare's SVG)
+#                            and zsh, xmllint and Chromium that read and show compare's SVG,
+#                            and GNU parallel for the fleet recipe's test)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
@@ -43,7 +44,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvalijson-dev libvterm-dev
              xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format openbox screen
              xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine jq
-             libxml2-utils chromium)
+             libxml2-utils chromium parallel)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then

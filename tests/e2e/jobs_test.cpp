@@ -150,14 +150,26 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
   }
 }
 
-TEST_F(JobsTest, OneJobIsTheRunAsItWas) {
-  const testing::ProgramResult run =
+TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
+  const testing::ProgramResult one =
       testing::run_quorlane({"--display=none", "--jobs=1", "--report=" + report_path_});
-  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
-  EXPECT_THAT(run.standard_output, HasSubstr("Progress:  1000 \r\nResult: "));
-  EXPECT_THAT(run.standard_error, ::testing::Not(HasSubstr("copies")));
+  ASSERT_EQ(one.exit_status, 0) << one.standard_error;
+  EXPECT_THAT(one.standard_output, HasSubstr("Progress:  1000 \r\nResult: "));
+  EXPECT_THAT(one.standard_error, ::testing::Not(HasSubstr("copies")));
   const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
   EXPECT_FALSE(report.contains("jobs"));
+
+  const std::string two_path = testing::temporary_path("two.json");
+  const testing::ProgramResult two =
+      testing::run_quorlane({"--display=none", "--jobs=2", "--report=" + two_path});
+  ASSERT_EQ(two.exit_status, 0) << two.standard_error;
+  const testing::ProgramResult compared =
+      testing::run_quorlane({"compare", report_path_, two_path});
+  std::filesystem::remove(two_path);
+  EXPECT_EQ(compared.exit_status, 0) << compared.standard_error;
+  EXPECT_THAT(compared.standard_output,
+              ::testing::ContainsRegex("copies at once \\(--jobs\\): (2 copies, not 1 copy|1 copy, "
+                                       "not 2 copies)"));
 }
 
 TEST_F(JobsTest, EndingSignalsEndEveryCopyWithinTheBound) {

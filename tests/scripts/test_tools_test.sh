@@ -19,6 +19,7 @@ tools=(
   "command man                      man-db"
   "command zsh                      zsh"
   "command hyperfine                hyperfine"
+  "command parallel                 parallel"
   "command prlimit                  util-linux"
   "command ps                       procps"
   "file /usr/share/bash-completion/bash_completion bash-completion"
