@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The scaling of this machine: quorlane --jobs with 2, 4, 8, ... and all processors, each against
-# one copy alone, as a Markdown table on standard output and a picture (scaling.svg).
-#   bench/jobs_scaling.sh [BUILD_DIR] [OUT_DIR]
+# one copy alone, as a Markdown table on standard output and an SVG picture.
+#   bench/jobs_scaling.sh [BUILD_DIR] [PICTURE]   (default: BUILD_DIR/jobs-scaling/scaling.svg;
+#                                                  the reports and summary lines stay beside it)
 #   QUORLANE_RUNS  the counted passes of each run (default 6, the fewest with intervals)
 set -euo pipefail
 build_dir=${1:-build}
-out_dir=${2:-$build_dir/jobs-scaling}
+out_dir=$build_dir/jobs-scaling
+picture=${2:-$out_dir/scaling.svg}
 runs=${QUORLANE_RUNS:-6}
 processors=$(nproc)
 mkdir -p "$out_dir"
@@ -30,5 +32,5 @@ for n in "${counts[@]}"; do
 | \(.scaling.share_of_linear * 1000 | round / 10) % \
 | \(.together.points_per_second / 1e5 | round / 10) |\"" "$out_dir/jobs-$n.json"
 done
-"$build_dir/quorlane_scaling_picture" "$out_dir"/jobs-*.json >"$out_dir/scaling.svg"
-echo "jobs_scaling: the picture is $out_dir/scaling.svg, the summary lines $out_dir/summary.txt" >&2
+"$build_dir/quorlane_scaling_picture" "$out_dir"/jobs-*.json >"$picture"
+echo "jobs_scaling: the picture is $picture, the summary lines $out_dir/summary.txt" >&2

@@ -160,9 +160,11 @@ TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
   EXPECT_FALSE(report.contains("jobs"));
 
   const std::string two_path = testing::temporary_path("two.json");
-  const testing::ProgramResult two =
-      testing::run_quorlane({"--display=none", "--jobs=2", "--report=" + two_path});
+  const testing::ProgramResult two = testing::run_quorlane(
+      {"--display=none", "--jobs=2", "--report=" + two_path}, {"NO87=  no coprocessor"});
   ASSERT_EQ(two.exit_status, 0) << two.standard_error;
+  // The lead writes NO87's message, and the copies nothing.
+  EXPECT_EQ(two.standard_output, "no coprocessor\r\n");
   const testing::ProgramResult compared =
       testing::run_quorlane({"compare", report_path_, two_path});
   std::filesystem::remove(two_path);
