@@ -159,7 +159,7 @@ TEST_F(OutputFilesTest, FailureAtTheFinalWriteEndsACompleteRunWithStatusOne) {
     ASSERT_TRUE(run.wait_for_end(workload_timeout)) << c.name;
     EXPECT_EQ(run.exit_status(), 1) << c.name;
     EXPECT_NE(run.standard_output().find("\r\nResult: "), std::string::npos) << c.name;
-    EXPECT_EQ(run.standard_error(),
+    EXPECT_EQ(testing::without_warnings(run.standard_error()),
               "quorlane: cannot write the report '" + target.string() + "': " + c.why + "\n");
     if (fs::exists(folder_ / "inner")) {
       EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "inner"), {}), 1) << c.name;
@@ -213,7 +213,9 @@ TEST_F(OutputFilesTest, OwnStreamsAreWrittenIntoAfterTheTranscript) {
     } else {
       EXPECT_EQ(log.substr(0, report), "old\n");
     }
-    EXPECT_TRUE(nlohmann::json::accept(log.substr(report))) << log.substr(report);
+    // Into standard error, the warnings of a busy machine may follow it.
+    const std::string written = testing::without_warnings(log.substr(report));
+    EXPECT_TRUE(nlohmann::json::accept(written)) << written;
     EXPECT_EQ(names(), (std::vector<std::string>{"link@", "log"}));
   }
 }
@@ -269,7 +271,8 @@ TEST(OutputFilesDeviceTest, DevicesFullDisksAndStickyFolders) {
       "cd " + testing::shell_quote(folder) + " && chmod 755 .",
       // Prints a run's exit status, how many result lines it printed, and its standard error.
       "run() { \"$@\" </dev/null >out.txt 2>err.txt; "
-      "echo \"status=$? $(grep -c '^Result: ' out.txt) $(cat err.txt)\"; }",
+      "echo \"status=$? $(grep -c '^Result: ' out.txt) $(grep -v '^quorlane: warning: ' "
+      "err.txt)\"; }",
       "run " + quorlane + " --report=/dev/null --screenshot=/dev/zero",
       "stat -c %F /dev/null /dev/zero",
       "run " + quorlane + " --report=/dev/full",

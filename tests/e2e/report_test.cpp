@@ -158,10 +158,10 @@ TEST_F(ReportTest, PassesRepeatTheRunAndTheReportConforms) {
   // The report's digest is the first counted pass's, the screenshot the last pass's.
   EXPECT_EQ(report.at("drawing").at("digest"), screenshot_digest());
 
-  EXPECT_THAT(result.standard_error,
-              ::testing::MatchesRegex(
-                  "[0-9]+\\.[0-9]{4} s \u00b1 [0-9]+\\.[0-9]{4} s \\(median \u00b1 MAD\\), "
-                  "min [0-9]+\\.[0-9]{4} s, max [0-9]+\\.[0-9]{4} s, 3 runs\n"));
+  EXPECT_THAT(testing::without_warnings(result.standard_error),
+              ::testing::MatchesRegex("[0-9]+\\.[0-9]{4} s \\(median; too few runs for a 95 % "
+                                      "interval, which takes 6\\), min [0-9]+\\.[0-9]{4} s, max "
+                                      "[0-9]+\\.[0-9]{4} s, 3 runs\n"));
   char median[32];
   std::snprintf(median, sizeof median, "%.4f s ", spans[1]);
   EXPECT_TRUE(result.standard_error.starts_with(median)) << result.standard_error;

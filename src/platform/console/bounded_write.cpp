@@ -1,8 +1,9 @@
-// Non-blocking writes with poll, under a deadline on the monotonic clock.
+// Non-blocking writes with poll, under a deadline on the monotonic clock, that no terminal stops.
 #include "platform/console/bounded_write.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -20,6 +21,13 @@ long long now_ms() noexcept {
 }  // namespace
 
 std::size_t write_within(int fd, const char* bytes, std::size_t count, int bound_ms) noexcept {
+  // A run in the background of a terminal set to stop its background writers (stty tostop)
+  // is never stopped by it, not even once the end has given the signals their actions back:
+  // with SIGTTOU blocked, the kernel lets the write through.
+  sigset_t stop_signal, mask_before;
+  sigemptyset(&stop_signal);
+  sigaddset(&stop_signal, SIGTTOU);
+  const bool masked = ::pthread_sigmask(SIG_BLOCK, &stop_signal, &mask_before) == 0;
   const int flags = ::fcntl(fd, F_GETFL);
   const bool made_nonblocking =
       flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
@@ -39,6 +47,7 @@ std::size_t write_within(int fd, const char* bytes, std::size_t count, int bound
     ::poll(&ready, 1, static_cast<int>(left));
   }
   if (made_nonblocking) ::fcntl(fd, F_SETFL, flags);
+  if (masked) ::pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
   return done;
 }
 
