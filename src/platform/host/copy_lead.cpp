@@ -80,6 +80,8 @@ class Lead {
     sigaddset(&watched, SIGCHLD);
     ::sigprocmask(SIG_BLOCK, &watched, &previous_mask_);
     signal_fd_ = ::signalfd(-1, &watched, SFD_CLOEXEC | SFD_NONBLOCK);
+    // A SIGCHLD ignored by whoever started the program would leave no copy to wait for.
+    ::signal(SIGCHLD, SIG_DFL);
     for (const int signal_number : ignored_by_lead)
       ::signal(signal_number, SIG_IGN);
     lead_pid_ = ::getpid();
@@ -110,6 +112,8 @@ class Lead {
         return false;
       }
       ::close(result[1]);
+      // Read as it comes, never waited on: a copy with nothing to say holds up no other.
+      ::fcntl(result[0], F_SETFL, ::fcntl(result[0], F_GETFL) | O_NONBLOCK);
       copy.pid = pid;
       copy.result_fd = result[0];
       copies_.push_back(std::move(copy));
