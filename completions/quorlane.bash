@@ -83,6 +83,10 @@ _quorlane() {
       COMPREPLY=($(compgen -W 'auto' -- "$cur"))
       return
       ;;
+    --jobs)
+      COMPREPLY=($(compgen -W 'all' -- "$cur"))
+      return
+      ;;
     --warmup | --precision | --label)
       return
       ;;
@@ -94,7 +98,8 @@ _quorlane() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$(_quorlane_options_left 1 --display= --scale= --terminal-graphics= \
-                                 --screenshot= --report= --runs= --warmup= --precision= --label= '-h|--help' \
+                                 --screenshot= --report= --runs= --warmup= --precision= --label= --jobs= \
+                                 '-h|--help' \
                                  '-V|--version')" -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
   elif ((cword == 1)); then

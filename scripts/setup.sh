@@ -8,7 +8,8 @@
 #                            terminfo entries of ncurses-term, hyperfine, man, bash-completion,
 #                            zsh, clang-16, whose build of the call sites is compared with
 #                            GCC's, cmark-gfm, which renders compare's Markdown as GitHub does,
-#                            and xmllint and Chromium, which read and show compare's SVG)
+#                            xmllint and Chromium, which read and show compare's SVG, and GNU
+#                            parallel for the fleet recipe's test)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
@@ -45,7 +46,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvalijson-dev libvterm-dev
              xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format openbox screen
              xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine mount
-             clang-16 cmark-gfm jq libxml2-utils chromium)
+             clang-16 cmark-gfm jq libxml2-utils chromium
+             parallel)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then

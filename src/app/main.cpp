@@ -5,6 +5,7 @@
 #include "platform/display/display.h"
 #include "platform/host/benchmark_run.h"
 #include "platform/host/compare_command.h"
+#include "platform/host/copy_lead.h"
 #include "platform/host/options.h"
 #include "platform/process/signals.h"
 #include "platform/process/standard_streams.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   if (const OptionsOutcome outcome = parse_host_options(argc, argv); !outcome.run) {
     end_process(outcome.exit_status);
   }
+  // With --jobs above 1 this process leads the copies and ends there; each copy goes on here.
+  if (host_options.jobs > 1) lead_copies();
   choose_display(host_options.display, host_options.scale_factor, host_options.terminal_graphics);
   start_program({.reset_machine = reset_machine, .run = run_benchmark_passes});
 }

@@ -61,12 +61,16 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   const std::string folder = std::filesystem::temp_directory_path().string();
   const std::string not_an_option =
       " is not an option; the options are --display, --scale, --terminal-graphics, --screenshot, "
-      "--report, --runs, --warmup, --precision, --label, --help and --version";
+      "--report, --runs, --warmup, --precision, --label, --jobs, --help and --version";
   const std::string not_a_display = " is not a display; use auto, window, terminal or none";
   const std::string not_a_scale = " is not a scale; use a whole number from 1 to 8";
   const std::string not_runs =
       " is not a number of passes; use a whole number from 1 to 1000, or auto";
   const std::string not_warmup = " is not a number of passes; use a whole number from 0 to 100";
+  const std::string processors = std::to_string(::sysconf(_SC_NPROCESSORS_ONLN));
+  const std::string not_jobs =
+      " is not a number of copies; use a whole number from 1 to " + processors + ", or all";
+  const std::string jobs_headless = "--jobs runs its copies without a display, and --display=";
   const std::string not_a_file = " is an option, not a file name; write ";
   const struct {
     std::vector<std::string> arguments;
@@ -116,6 +120,14 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
       {{"--label=a\tb"},
        "--label: 'a\\tb' is not a label; use text that shows as it is: no control character, "
        "only UTF-8"},
+      {{"--jobs=0"}, "--jobs: '0'" + not_jobs},
+      {{"--jobs=" + std::to_string(std::stoi(processors) + 1)},
+       "--jobs: '" + std::to_string(std::stoi(processors) + 1) + "'" + not_jobs},
+      {{"--jobs=ALL"}, "--jobs: 'ALL'" + not_jobs},
+      {{"--jobs=2", "--display=window"},
+       jobs_headless + "window shows one; leave --display out or give --display=none"},
+      {{"--jobs=all", "--display", "terminal"},
+       jobs_headless + "terminal shows one; leave --display out or give --display=none"},
       {{"--warmup=101"}, "--warmup: '101'" + not_warmup},
       {{"--warmup=-1"}, "--warmup: '-1'" + not_warmup},
       {{"--warmup", "-1"}, "--warmup: '-1'" + not_warmup},
@@ -175,7 +187,7 @@ TEST(CommandLineTest, HelpAndVersion) {
   EXPECT_EQ(help.exit_status, 0);
   for (const char* entry :
        {"\n  --display auto|window|terminal|none\n", "\n  --scale N ", "\n  --runs N|auto ",
-        "\n  --warmup K ", "\n  --precision P ", "\n  --label NAME ",
+        "\n  --warmup K ", "\n  --precision P ", "\n  --label NAME ", "\n  --jobs N|all ",
         "\n  --terminal-graphics auto|kitty|sixel|cells\n", "\n  --screenshot FILE.png ",
         "\n  --report FILE.json ", "\n  -h,--help ", "\n  -V,--version ",
         "\nquorlane compare REPORT.json REPORT.json... "}) {

@@ -23,6 +23,7 @@ tools=(
   "command cmark-gfm                cmark-gfm"
   "command xmllint                  libxml2-utils"
   "command chromium                 chromium"
+  "command parallel                 parallel"
   "command prlimit                  util-linux"
   "command unshare                  util-linux"
   "command mount                    mount"

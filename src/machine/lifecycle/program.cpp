@@ -48,15 +48,6 @@ void on_arithmetic_fault(std::uint16_t error_number) {
   raise_runtime_error(error_number, noted_call_site());
 }
 
-// A value after leading blanks, or nothing.
-std::string_view no87_message() {
-  const char* no87 = std::getenv("NO87");
-  if (no87 == nullptr) return {};
-  std::string_view value = no87;
-  value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
-  return value;
-}
-
 // The trapped body: the program's sequence, which returns when it is done, then the end.
 void run_entered_program() {
   entered_program.run();
@@ -64,6 +55,14 @@ void run_entered_program() {
 }
 
 }  // namespace
+
+std::string_view no87_message() {
+  const char* no87 = std::getenv("NO87");
+  if (no87 == nullptr) return {};
+  std::string_view value = no87;
+  value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+  return value;
+}
 
 void reset_machine_state() noexcept {
   reset_screen_state();

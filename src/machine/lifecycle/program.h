@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "machine/startup_state.h"
 
@@ -18,6 +19,10 @@ struct ProgramEntry {
   void (*reset_machine)() = nullptr;
   void (*run)() = nullptr;
 };
+
+// The message that start-up writes first when NO87 is set: its value after leading blanks, or
+// nothing.
+std::string_view no87_message();
 
 // Start-up in its fixed order, then the program, then end_program; does not return.
 [[noreturn]] void start_program(ProgramEntry program);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "benchmark/ratio_interval.h"
 #include "benchmark/statistics.h"
 #include "platform/process/arithmetic.h"
 
@@ -26,9 +27,8 @@ Json or_null(const std::optional<T>& value) {
 
 Json interval_object(const std::optional<MedianInterval>& interval) {
   if (!interval) return nullptr;
-  return Json{{"low", interval->low},
-              {"high", interval->high},
-              {"confidence", median_interval_confidence}};
+  return Json{
+      {"low", interval->low}, {"high", interval->high}, {"confidence", median_interval_confidence}};
 }
 
 Json statistics_object(const std::vector<double>& values) {
@@ -45,12 +45,12 @@ Json statistics_object(const std::vector<double>& values) {
 
 Json pass_object(const ReportedPass& pass) {
   const RunResult& result = pass.result;
-  return Json{{"monotonic_seconds", result.monotonic_seconds},
-              {"result", {{"text", result.text}, {"seconds", result.seconds}}},
-              {"cpu_seconds",
-               {{"user", pass.usage.user_seconds}, {"system", pass.usage.system_seconds}}},
-              {"involuntary_context_switches", pass.usage.involuntary_context_switches},
-              {"steal_seconds", or_null(pass.usage.steal_seconds)}};
+  return Json{
+      {"monotonic_seconds", result.monotonic_seconds},
+      {"result", {{"text", result.text}, {"seconds", result.seconds}}},
+      {"cpu_seconds", {{"user", pass.usage.user_seconds}, {"system", pass.usage.system_seconds}}},
+      {"involuntary_context_switches", pass.usage.involuntary_context_switches},
+      {"steal_seconds", or_null(pass.usage.steal_seconds)}};
 }
 
 Json warnings_array(const std::vector<ReportedWarning>& warnings) {
@@ -58,6 +58,46 @@ Json warnings_array(const std::vector<ReportedWarning>& warnings) {
   for (const ReportedWarning& warning : warnings)
     list.push_back({{"code", warning.code}, {"message", warning.message}});
   return list;
+}
+
+Json figure_interval(const std::optional<FigureInterval>& interval, double confidence) {
+  if (!interval) return nullptr;
+  return Json{{"low", interval->low}, {"high", interval->high}, {"confidence", confidence}};
+}
+
+Json jobs_object(const ReportedJobs& jobs) {
+  const JobsFigures& f = jobs.figures;
+  constexpr double median_confidence = median_interval_confidence;
+  Json copies = Json::array();
+  for (const ReportedCopy& copy : jobs.together) {
+    copies.push_back({{"copy", copy.copy},
+                      {"processor", or_null(copy.processor)},
+                      {"monotonic_seconds", copy.monotonic_seconds}});
+  }
+  return Json{
+      {"copies", f.copies},
+      {"alone",
+       {{"processor", or_null(jobs.alone_processor)},
+        {"median_seconds", f.alone_median_seconds},
+        {"median_interval", figure_interval(f.alone_median_interval, median_confidence)},
+        {"points_per_second", f.alone_points_per_second},
+        {"points_per_second_interval",
+         figure_interval(f.alone_points_per_second_interval, median_confidence)}}},
+      {"together",
+       {{"copies", std::move(copies)},
+        {"slowest_copy", f.slowest_copy},
+        {"median_seconds", f.together_median_seconds},
+        {"median_interval", figure_interval(f.together_median_interval, median_confidence)},
+        {"points_per_second", f.together_points_per_second},
+        {"points_per_second_interval",
+         figure_interval(f.together_points_per_second_interval, median_confidence)}}},
+      {"scaling",
+       {{"multiple", f.scaling},
+        {"multiple_interval", figure_interval(f.scaling_interval, ratio_interval_confidence)},
+        {"share_of_linear", f.share_of_linear},
+        {"share_of_linear_interval",
+         figure_interval(f.share_of_linear_interval, ratio_interval_confidence)}}},
+  };
 }
 
 // The median monotonic span per plotted point.
@@ -80,7 +120,7 @@ Json report_object(const RunReport& report) {
     result_seconds.push_back(pass.result.seconds);
   }
   const std::optional<SpanStatistics> monotonic = span_statistics(monotonic_seconds);
-  return Json{
+  Json object{
       {"format", report_format},
       {"program", {{"name", "quorlane"}, {"version", report.version}}},
       {"started_at", report.started_at},
@@ -127,6 +167,8 @@ Json report_object(const RunReport& report) {
         {"memory_bytes", or_null(host.memory_bytes)}}},
       {"warnings", warnings_array(report.warnings)},
   };
+  if (report.jobs) object["jobs"] = jobs_object(*report.jobs);
+  return object;
 }
 
 }  // namespace

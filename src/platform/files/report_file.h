@@ -54,7 +54,20 @@
 //              "processor_max_mhz": 3400.0 or null, "frequency_governor": "performance" or null,
 //              "memory_bytes": 25000000000 or null},
 //                                          // the web module's also "user_agent"
-//     "warnings": [{"code": "preempted", "message": "..."}]  // what the run noticed
+//     "warnings": [{"code": "preempted", "message": "..."}],  // what the run noticed
+//     "jobs": {                            // --jobs above 1 only; the passes above are the
+//                                          //   copy alone's (benchmark/jobs_figures.h)
+//       "copies": 4,
+//       "alone": {"processor": 0 or null,  // where it was pinned
+//                 "median_seconds": ..., "median_interval": {...} or null,
+//                 "points_per_second": ..., "points_per_second_interval": {...} or null},
+//       "together": {"copies": [{"copy": 1, "processor": 0 or null,
+//                                "monotonic_seconds": [1.91, ...]}, ...],
+//                    "slowest_copy": 3, "median_seconds": ..., "median_interval": ...,
+//                    "points_per_second": ..., "points_per_second_interval": ...},
+//       "scaling": {"multiple": 3.77, "multiple_interval": {...} or null,
+//                   "share_of_linear": 0.943, "share_of_linear_interval": {...} or null}
+//     }                                    // each interval {"low", "high", "confidence": 0.95}
 //   }
 //
 // Text that is not valid UTF-8 (a processor name, say) has each bad byte replaced by U+FFFD.
@@ -71,6 +84,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark/jobs_figures.h"
 #include "benchmark/run_report.h"
 #include "machine/screen/video_memory.h"
 #include "platform/files/output_file.h"
@@ -135,6 +149,20 @@ struct ReportedWarning {
   std::string message;
 };
 
+// A copy of a run of --jobs among those that ran together.
+struct ReportedCopy {
+  int copy = 1;                           // from 1
+  std::optional<int> processor;           // where it was pinned; none where it was not
+  std::vector<double> monotonic_seconds;  // its counted passes' spans, in order
+};
+
+// The copies of a run of --jobs: the report's passes are the copy alone's.
+struct ReportedJobs {
+  std::optional<int> alone_processor;
+  std::vector<ReportedCopy> together;
+  JobsFigures figures;
+};
+
 struct RunReport {
   std::string version;     // the program's version
   std::string started_at;  // utc_timestamp of the first pass's start
@@ -145,6 +173,7 @@ struct RunReport {
   ReportedBuild build;
   HostInfo host;
   std::vector<ReportedWarning> warnings;
+  std::optional<ReportedJobs> jobs;  // none: one copy, and no "jobs" key
 };
 
 // `time` as UTC in ISO 8601, to the whole second: "2026-12-24T06:40:00Z".

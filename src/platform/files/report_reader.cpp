@@ -287,6 +287,8 @@ void read_conditions(ReportFields& fields, int format, RunConditions& conditions
     fields.fact_flag("run.output_is_terminal", conditions.output_is_terminal);
     fields.fact_count("run.warmup_passes", 100, conditions.warmup_passes);
     fields.fact_flag("run.complete", conditions.complete);
+    conditions.jobs = 1;
+    fields.fact_count("jobs.copies", 4096, conditions.jobs);
     fields.fact_text("run.label", conditions.label);
     fields.fact_text("build.version", conditions.version);
     fields.fact_text("build.revision", conditions.revision);

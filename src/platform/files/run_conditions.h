@@ -15,6 +15,7 @@ struct RunConditions {
   std::optional<int> scale;                      // the window's
   std::optional<bool> output_is_terminal;
   std::optional<int> warmup_passes;
+  std::optional<int> jobs;       // --jobs: the copies that ran together (1 without "jobs")
   std::optional<bool> complete;  // false for a series stopped before its end
   // The build.
   std::optional<std::string> version;

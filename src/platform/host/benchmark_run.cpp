@@ -13,6 +13,7 @@
 #include "platform/display/display.h"
 #include "platform/display/run_status.h"
 #include "platform/files/output_failures.h"
+#include "platform/host/copy_run.h"
 #include "platform/host/host_info.h"
 #include "platform/host/kept_screenshot.h"
 #include "platform/host/options.h"
@@ -30,6 +31,31 @@ namespace {
 
 // A series that Ctrl-C stopped ends with the status of an interrupted program, 128 + SIGINT.
 constexpr int exit_status_interrupted = 130;
+
+void note_summary(const PassPlan& plan, const PassSeries& series) {
+  if (series.counted.size() < 2) return;
+  add_closing_line(
+      series_summary_line(counted_spans(series), {.planned_passes = plan.counted_passes,
+                                                  .automatic = plan.automatic,
+                                                  .precision = plan.precision,
+                                                  .complete = series.complete}));
+}
+
+// What the end of a run tells on standard error: its summary, then its warnings.
+void note_series(const PassPlan& plan, const PassSeries& series,
+                 const std::vector<Warning>& warnings) {
+  note_summary(plan, series);
+  for (const Warning& warning : warnings)
+    add_closing_line(warning_line(warning));
+  if (!series.complete && series.counted.empty()) {
+    add_closing_line("quorlane: Ctrl-C stopped the series before a pass was counted\n");
+    if (host_options.report.wanted()) {
+      note_output_failure("report", host_options.report.path(), "no pass was counted");
+    }
+  }
+}
+
+}  // namespace
 
 PassPlan plan_of(const HostOptions& options) {
   if (!options.automatic_runs) {
@@ -58,33 +84,13 @@ std::vector<Warning> series_warnings(const PassSeries& series) {
   return run_warnings(facts);
 }
 
-void note_summary(const PassPlan& plan, const PassSeries& series) {
-  if (series.counted.size() < 2) return;
-  add_closing_line(
-      series_summary_line(counted_spans(series), {.planned_passes = plan.counted_passes,
-                                                  .automatic = plan.automatic,
-                                                  .precision = plan.precision,
-                                                  .complete = series.complete}));
-}
-
-// What the end of a run tells on standard error: its summary, then its warnings.
-void note_series(const PassPlan& plan, const PassSeries& series,
-                 const std::vector<Warning>& warnings) {
-  note_summary(plan, series);
-  for (const Warning& warning : warnings)
-    add_closing_line(warning_line(warning));
-  if (!series.complete && series.counted.empty()) {
-    add_closing_line("quorlane: Ctrl-C stopped the series before a pass was counted\n");
-    if (host_options.report.wanted()) {
-      note_output_failure("report", host_options.report.path(), "no pass was counted");
-    }
-  }
-}
-
-}  // namespace
-
 void run_benchmark_passes() {
   const PassPlan plan = plan_of(host_options);
+  // A copy of --jobs hands its passes to the lead, which tells and reports them.
+  if (this_copy() != nullptr) {
+    run_as_copy(plan);
+    return;
+  }
   // Ctrl-C stops a series after the pass under way; one pass it leaves as it always was.
   const bool stoppable = plan.most_passes() > 1;
   if (stoppable) {

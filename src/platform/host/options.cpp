@@ -7,6 +7,7 @@
 
 #include "platform/host/build_info.h"
 #include "platform/host/command_line.h"
+#include "platform/host/host_info.h"
 #include "platform/host/printed_text.h"
 
 namespace quorlane {
@@ -61,6 +62,26 @@ Option precision_option(HostOptions& options, Requests& requests) {
   return option;
 }
 
+// --jobs: a whole number of copies, or "all", one per processor online.
+Option jobs_option(HostOptions& options) {
+  const int processors = static_cast<int>(online_processor_count());
+  Option option =
+      whole_number_option("--jobs", "N|all", "", "a number of copies", options.jobs, 1, processors);
+  option.help =
+      "Copies of the headless run at once, each on a processor of its own, measured "
+      "after one alone (1 ... " +
+      std::to_string(processors) + ", default " + std::to_string(options.jobs) +
+      "), or all: one per processor";
+  option.accepted += ", or all";
+  option.read = [count = std::move(option.read), &jobs = options.jobs,
+                 processors](const std::string& value) {
+    if (value != "all") return count(value);
+    jobs = processors;
+    return std::optional<std::string>();
+  };
+  return option;
+}
+
 // The options, one row each, in the order that --help and the refusals list them.
 std::vector<Option> option_table(HostOptions& options, Requests& requests) {
   using DisplayWords = std::vector<std::pair<std::string_view, DisplayChoice>>;
@@ -92,6 +113,7 @@ std::vector<Option> option_table(HostOptions& options, Requests& requests) {
       precision_option(options, requests),
       text_option("--label", "NAME", "The run's name in its report (default: the host's name)",
                   "a label", options.label),
+      jobs_option(options),
       flag_option("--help", "-h", "Show this help and end", requests.help),
       flag_option("--version", "-V", "Show the version and end", requests.version),
   };
@@ -131,6 +153,14 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
 
   if (requests.precision && !options.automatic_runs) {
     return refuse("--precision sets when --runs=auto stops; give it with --runs=auto");
+  }
+
+  // The copies share no screen: they run headless, and auto takes none for them.
+  if (options.jobs > 1 &&
+      (options.display == DisplayChoice::window || options.display == DisplayChoice::terminal)) {
+    return refuse("--jobs runs its copies without a display, and --display=" +
+                  std::string(options.display == DisplayChoice::window ? "window" : "terminal") +
+                  " shows one; leave --display out or give --display=none");
   }
 
   std::string problem;

@@ -23,6 +23,9 @@ struct HostOptions {
   bool automatic_runs = false;
   double precision = 0.01;
   std::string label;  // --label: the run's name in its report; empty: the host's name
+  // Copies of the headless run at once, 1 ... the processors online; above 1 the run is led
+  // by this process (copies.h).
+  int jobs = 1;
 };
 
 inline HostOptions host_options;

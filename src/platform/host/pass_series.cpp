@@ -50,7 +50,7 @@ MeasuredPass measure_pass() {
   return measured;
 }
 
-std::string pass_difference(int pass, const MeasuredPass& first, const MeasuredPass& other) {
+std::string what_differs(const MeasuredPass& first, const MeasuredPass& other) {
   const RunTotals& a = first.result.totals;
   const RunTotals& b = other.result.totals;
   std::string what;
@@ -68,9 +68,13 @@ std::string pass_difference(int pass, const MeasuredPass& first, const MeasuredP
     what = differs("its count of points plotted", count(a.points_plotted), count(b.points_plotted));
   } else if (b.points_inside != a.points_inside) {
     what = differs("its count of points inside", count(a.points_inside), count(b.points_inside));
-  } else {
-    return {};
   }
+  return what;
+}
+
+std::string pass_difference(int pass, const MeasuredPass& first, const MeasuredPass& other) {
+  const std::string what = what_differs(first, other);
+  if (what.empty()) return {};
   return "quorlane: pass " + std::to_string(pass) + " did not draw what pass 1 drew: " + what +
          "; this is a fault of quorlane, and the run is void\n";
 }

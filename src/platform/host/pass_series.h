@@ -64,6 +64,10 @@ struct SeriesObserver {
 PassSeries run_pass_series(const PassPlan& plan, MeasuredPass (*measure)() = measure_pass,
                            SeriesObserver observer = {});
 
+// What in `other` differs from `first` ("its drawing's digest differs (... against ...)"): the
+// digest first, then each total; empty when nothing does.
+std::string what_differs(const MeasuredPass& first, const MeasuredPass& other);
+
 // The line that tells how `pass` differs from `first`; empty when it does not.
 std::string pass_difference(int pass, const MeasuredPass& first, const MeasuredPass& other);
 

@@ -38,6 +38,12 @@ std::optional<std::string> warmup_text(const RunConditions& conditions) {
          (*conditions.warmup_passes == 1 ? " pass" : " passes");
 }
 
+// A run of --jobs measured its copies alone and together: another kind of run than one copy's.
+std::optional<std::string> jobs_text(const RunConditions& conditions) {
+  if (!conditions.jobs) return std::nullopt;
+  return *conditions.jobs == 1 ? "1 copy" : std::to_string(*conditions.jobs) + " copies";
+}
+
 template <std::optional<std::string> RunConditions::*member>
 std::optional<std::string> as_held(const RunConditions& conditions) {
   return conditions.*member;
@@ -54,6 +60,7 @@ const Fact facts_compared[] = {
     {"display", "display", display_text},
     {"output_is_terminal", "standard output", output_text},
     {"warmup_passes", "warm-up", warmup_text},
+    {"jobs", "copies at once (--jobs)", jobs_text},
     {"version", "version", as_held<&RunConditions::version>},
     {"revision", "revision", as_held<&RunConditions::revision>},
     {"compiler", "compiler", as_held<&RunConditions::compiler>},

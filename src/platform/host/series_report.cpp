@@ -61,7 +61,8 @@ RunReport series_report(const PassSeries& series, const std::vector<Warning>& wa
   return report;
 }
 
-void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings) {
+void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings,
+                        const std::optional<ReportedJobs>& jobs) {
   if (!host_options.report.wanted() || series.counted.empty()) return;
   // A report written into standard output comes after the transcript.
   flush_output();
@@ -69,7 +70,13 @@ void keep_series_report(const PassSeries& series, const std::vector<Warning>& wa
   std::string reason;
   bool written = false;
   try {
-    written = write_report_file(host_options.report, series_report(series, warnings), reason);
+    RunReport report = series_report(series, warnings);
+    if (jobs) {
+      // The copies' standard output was /dev/null, whatever the lead's is.
+      report.run.output_is_terminal = false;
+      report.jobs = jobs;
+    }
+    written = write_report_file(host_options.report, report, reason);
   } catch (...) {
     reason = "out of memory";
   }

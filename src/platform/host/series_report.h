@@ -2,6 +2,7 @@
 // build can tell about themselves.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/files/report_file.h"
@@ -15,7 +16,9 @@ namespace quorlane {
 RunReport series_report(const PassSeries& series, const std::vector<Warning>& warnings);
 
 // Writes series_report to the --report file, when one was asked for and a pass was counted; a
-// failure is told at the end (note_output_failure). Outside every measured span.
-void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings);
+// failure is told at the end (note_output_failure). Outside every measured span. A run of
+// --jobs adds its copies (`series` is then the copy alone's).
+void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings,
+                        const std::optional<ReportedJobs>& jobs = std::nullopt);
 
 }  // namespace quorlane

@@ -18,15 +18,14 @@ std::string formatted(const char* format, auto... values) {
   return std::string(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
 }
 
-// The fewest passes that have an interval.
+}  // namespace
+
 int fewest_for_an_interval() {
   int count = 1;
   while (!median_interval_ranks(count))
     ++count;
   return count;
 }
-
-}  // namespace
 
 std::string series_summary_line(std::span<const double> spans, const SeriesEnd& end) {
   const std::optional<SpanStatistics> s = span_statistics(spans);

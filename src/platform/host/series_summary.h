@@ -21,4 +21,7 @@ struct SeriesEnd {
 // places; then how an automatic series ended (the precision reached) and a stop.
 std::string series_summary_line(std::span<const double> spans, const SeriesEnd& end);
 
+// The fewest passes whose median has a 95 % interval, as the lines say where there are fewer.
+int fewest_for_an_interval();
+
 }  // namespace quorlane

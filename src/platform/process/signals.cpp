@@ -52,22 +52,10 @@ StepList resume_steps;
 // without one.
 alignas(16) char crash_stack[64 * 1024];
 
-sigset_t ending_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal_number : standard_ending_signals) {
-    sigaddset(&set, signal_number);
-  }
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    sigaddset(&set, signal_number);
-  }
-  return set;
-}
-
 // The ending signals and SIGCONT: held in every thread and taken by the watcher alone. A
 // blocked SIGCONT still continues a stopped process; only its taking waits for the watcher.
 sigset_t watched_set() {
-  sigset_t set = ending_set();
+  sigset_t set = ending_signal_set();
   sigaddset(&set, SIGCONT);
   return set;
 }
@@ -109,6 +97,18 @@ void give_back_signals() noexcept {
 }
 
 }  // namespace
+
+sigset_t ending_signal_set() noexcept {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : standard_ending_signals) {
+    sigaddset(&set, signal_number);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    sigaddset(&set, signal_number);
+  }
+  return set;
+}
 
 void ignore_broken_pipes() noexcept {
   ::signal(SIGPIPE, SIG_IGN);

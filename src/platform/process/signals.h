@@ -3,6 +3,8 @@
 // screen given back; a crash gives back what it can before it dies.
 #pragma once
 
+#include <signal.h>
+
 namespace quorlane {
 
 // Takes the signals over, each by what its default action would do to a run:
@@ -31,6 +33,10 @@ void request_interrupt() noexcept;
 
 // Whether an interrupt has been requested since start-up.
 bool interrupt_requested() noexcept;
+
+// The signals that end a run at once (see take_over_signals): the standard ones whose default
+// ends the process, but for the faults, SIGFPE and those ignored, and the real-time ones.
+sigset_t ending_signal_set() noexcept;
 
 // SIGPIPE ignored: a write to a pipe whose reader went away fails instead of ending the
 // process. Call first thing, before anything is written.

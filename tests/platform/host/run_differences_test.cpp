@@ -14,6 +14,7 @@ RunConditions headless_run() {
   conditions.display = "none";
   conditions.output_is_terminal = false;
   conditions.warmup_passes = 1;
+  conditions.jobs = 1;
   conditions.version = "0.1.0";
   conditions.revision = "d56973b962d3";
   conditions.compiler = "GCC 12.2.0";
@@ -52,6 +53,9 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
       {"no_warmup",
        [](RunConditions& run) { run.warmup_passes = 0; },
        {"warm-up: 0 passes, not 1 pass"}},
+      {"jobs",
+       [](RunConditions& run) { run.jobs = 4; },
+       {"copies at once (--jobs): 4 copies, not 1 copy"}},
       {"other_build",
        [](RunConditions& run) {
          run.version = "0.2.0";

@@ -1,0 +1,86 @@
+// The fleet recipe as the README writes it: GNU parallel runs quorlane --jobs=all on each host of
+// a list over SSH, each host's report lands in a file named by the host, and compare reads them.
+// The two "hosts" are this machine: parallel's local login (':', whose report is named by this
+// machine's name) and one reached through a stand-in for ssh that runs the command here.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/folder_fixture.h"
+#include "support/process_helpers.h"
+#include "support/report_schema.h"
+
+namespace quorlane {
+namespace {
+
+using ::testing::HasSubstr;
+
+// The recipe, word for word.
+constexpr const char* fleet_recipe = R"recipe(mkdir -p reports
+parallel --nonall --tag --sshloginfile hosts.txt \
+    quorlane --display=none --jobs=all --warmup=1 --runs=10 --report=/dev/stdout |
+  awk -F '\t' -v here="$(hostname)" \
+    '{ host = $1 == ":" ? here : $1; print $2 > ("reports/" host ".json") }'
+quorlane compare reports/*.json
+)recipe";
+
+// ssh as far as parallel uses it: the options and the host are dropped, and the command is run
+// here by the shell, as ssh's far side would run it.
+constexpr const char* ssh_stand_in = R"(#!/bin/sh
+while [ $# -gt 0 ]; do
+  case $1 in
+    -[bcDEeFIiJLlmOopQRSWw]) shift 2 ;;
+    -*) shift ;;
+    *) break ;;
+  esac
+done
+shift
+[ "${1:-}" = -- ] && shift
+exec sh -c "$*"
+)";
+
+class FleetTest : public testing::FolderFixture {};
+
+TEST_F(FleetTest, TheRecipeGathersAReportPerHostAndComparesThem) {
+  std::ofstream(folder_ / "hosts.txt") << ":\nbeta\n";
+  const std::filesystem::path ssh = folder_ / "ssh";
+  std::ofstream(ssh) << ssh_stand_in;
+  ASSERT_EQ(::chmod(ssh.c_str(), 0755), 0);
+  const std::string program_folder = std::filesystem::path(QUORLANE_BINARY).parent_path();
+  const std::string folder = testing::shell_quote(folder_.string());
+  const std::string output =
+      testing::shell_output("cd " + folder + " && export HOME=" + folder +
+                            " PARALLEL_SSH=" + testing::shell_quote(ssh.string()) +
+                            " PATH=" + testing::shell_quote(program_folder) + ":\"$PATH\" && { " +
+                            fleet_recipe + "} 2>errors.txt; echo \"status $?\"");
+  std::cout << output;
+  EXPECT_THAT(output, ::testing::EndsWith("status 0\n"))
+      << testing::read_file((folder_ / "errors.txt").string());
+
+  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+  char here[256] = {};
+  ASSERT_EQ(::gethostname(here, sizeof here - 1), 0);
+  for (const std::string& host : {std::string(here), std::string("beta")}) {
+    const std::string path = (folder_ / "reports" / (host + ".json")).string();
+    const nlohmann::json report = nlohmann::json::parse(testing::read_file(path), nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << path;
+    EXPECT_THAT(testing::report_schema_problems(report), ::testing::IsEmpty()) << host;
+    EXPECT_EQ(report.at("jobs").at("copies"), processors) << host;
+    EXPECT_EQ(report.at("passes").size(), 10u) << host;
+  }
+  // Both rows, each named by its file, each with its median's interval, and the copies at once
+  // alike.
+  EXPECT_THAT(output, ::testing::ContainsRegex("\nbeta +10 +[0-9.]+ s +[0-9.]+ … [0-9.]+ s "));
+  EXPECT_THAT(output, ::testing::ContainsRegex("\n" + std::string(here) +
+                                               " +10 +[0-9.]+ s +[0-9.]+ … [0-9.]+ s "));
+  EXPECT_THAT(output, ::testing::Not(HasSubstr("--jobs")));
+}
+
+}  // namespace
+}  // namespace quorlane

@@ -1,0 +1,226 @@
+// --jobs on the built program: copies that all draw what the copy alone drew, their figures
+// and report, and ends (a signal, a copy killed from outside, a lead that dies) that leave no
+// process behind, as /proc shows, within the bound of every end.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files/report_file.h"
+#include "support/png_reader.h"
+#include "support/process_helpers.h"
+#include "support/report_schema.h"
+#include "support/watched_program.h"
+
+namespace quorlane {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+constexpr auto workload_timeout = 600s;
+// Every end is bounded by 3 s; the test allows for a busy machine besides.
+constexpr auto end_bound = 3500ms;
+
+// The state letter and parent of a process as /proc/PID/stat tells them; none once it is gone.
+struct ProcessState {
+  char state = '?';
+  int parent = 0;
+};
+
+std::optional<ProcessState> process_state(int pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(file, text)) return std::nullopt;
+  // "pid (comm) S ppid ...": the name may hold blanks and parentheses, so read after the last.
+  const std::size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos || name_end + 4 > text.size()) return std::nullopt;
+  ProcessState state;
+  state.state = text[name_end + 2];
+  state.parent = std::atoi(text.c_str() + name_end + 4);
+  return state;
+}
+
+// The processes whose parent is `pid`.
+std::set<int> children_of(int pid) {
+  std::set<int> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int child = std::stoi(name);
+    if (const std::optional<ProcessState> state = process_state(child);
+        state && state->parent == pid) {
+      children.insert(child);
+    }
+  }
+  return children;
+}
+
+// Waits until `lead` has `count` copies running, and gives them.
+std::set<int> wait_for_copies(testing::WatchedProgram& lead, std::size_t count) {
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  while (lead.running() && std::chrono::steady_clock::now() < end) {
+    const std::set<int> copies = children_of(lead.pid());
+    if (copies.size() == count) return copies;
+    std::this_thread::sleep_for(5ms);
+  }
+  return {};
+}
+
+// Whether every one of `pids` is gone within `bound` (not even a zombie left).
+bool all_gone_within(const std::set<int>& pids, std::chrono::milliseconds bound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (true) {
+    bool any = false;
+    for (const int pid : pids)
+      any = any || process_state(pid).has_value();
+    if (!any) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+class JobsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    std::filesystem::remove(report_path_);
+    std::filesystem::remove(screenshot_path_);
+  }
+  const std::string report_path_ = testing::temporary_path("jobs.json");
+  const std::string screenshot_path_ = testing::temporary_path("jobs.png");
+};
+
+TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
+  const int processors = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+  ASSERT_GE(processors, 2) << "--jobs needs two processors to show anything";
+  for (const std::string jobs : {"2", "all"}) {
+    const testing::ProgramResult run =
+        testing::run_quorlane({"--display=none", "--jobs=" + jobs, "--report=" + report_path_,
+                               "--screenshot=" + screenshot_path_});
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    const int copies = jobs == "all" ? processors : 2;
+    // Nothing of the copies' texts, and one summary line for them.
+    EXPECT_EQ(run.standard_output, "");
+    const std::string errors = testing::without_warnings(run.standard_error);
+    EXPECT_THAT(errors, ::testing::MatchesRegex(std::to_string(copies) +
+                                                " copies: [0-9.]+ s \\(median of the slowest, "
+                                                "copy [0-9]+; [^)]*\\), [0-9.]+ s alone; "
+                                                "[0-9.]+ × the copy alone, [0-9.]+ % of linear; "
+                                                "[0-9.]+ million points/s\n"));
+
+    const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
+    EXPECT_THAT(testing::report_schema_problems(report), ::testing::IsEmpty());
+    EXPECT_EQ(report.at("run").at("display"), "none");
+    EXPECT_EQ(report.at("passes").size(), 1u);
+    const nlohmann::json& together = report.at("jobs").at("together");
+    EXPECT_EQ(report.at("jobs").at("copies"), copies);
+    ASSERT_EQ(together.at("copies").size(), static_cast<std::size_t>(copies));
+    // Each copy on a processor of its own, the copy alone on the first of them.
+    std::set<int> processors_taken;
+    for (const nlohmann::json& copy : together.at("copies")) {
+      ASSERT_TRUE(copy.at("processor").is_number()) << copy;
+      processors_taken.insert(copy.at("processor").get<int>());
+      EXPECT_EQ(copy.at("monotonic_seconds").size(), 1u);
+    }
+    EXPECT_EQ(processors_taken.size(), static_cast<std::size_t>(copies));
+    EXPECT_EQ(report.at("jobs").at("alone").at("processor"),
+              together.at("copies").at(0).at("processor"));
+    // The figures follow from the spans.
+    const double alone = report.at("passes").at(0).at("monotonic_seconds");
+    const double slowest = together.at("median_seconds");
+    EXPECT_DOUBLE_EQ(report.at("jobs").at("scaling").at("multiple").get<double>(),
+                     copies * alone / slowest);
+    EXPECT_DOUBLE_EQ(together.at("points_per_second").get<double>(), copies * 72e6 / slowest);
+
+    // The frame of the copy alone is the drawing every copy was checked against.
+    const std::vector<std::uint8_t> pixels = testing::read_png(screenshot_path_).pixels;
+    ASSERT_EQ(pixels.size(), video_size);
+    EXPECT_EQ(report.at("drawing").at("digest"),
+              drawing_digest(pixels.data() + drawing_offset, drawing_size));
+    EXPECT_EQ(report.at("totals").at("random_draws"), 478'638'398);
+  }
+}
+
+TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
+  const testing::ProgramResult one =
+      testing::run_quorlane({"--display=none", "--jobs=1", "--report=" + report_path_});
+  ASSERT_EQ(one.exit_status, 0) << one.standard_error;
+  EXPECT_THAT(one.standard_output, HasSubstr("Progress:  1000 \r\nResult: "));
+  EXPECT_THAT(one.standard_error, ::testing::Not(HasSubstr("copies")));
+  const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
+  EXPECT_FALSE(report.contains("jobs"));
+
+  const std::string two_path = testing::temporary_path("two.json");
+  const testing::ProgramResult two = testing::run_quorlane(
+      {"--display=none", "--jobs=2", "--report=" + two_path}, {"NO87=  no coprocessor"});
+  ASSERT_EQ(two.exit_status, 0) << two.standard_error;
+  // The lead writes NO87's message, and the copies nothing.
+  EXPECT_EQ(two.standard_output, "no coprocessor\r\n");
+  const testing::ProgramResult compared =
+      testing::run_quorlane({"compare", report_path_, two_path});
+  std::filesystem::remove(two_path);
+  EXPECT_EQ(compared.exit_status, 0) << compared.standard_error;
+  EXPECT_THAT(compared.standard_output,
+              ::testing::ContainsRegex("copies at once \\(--jobs\\): (2 copies, not 1 copy|1 copy, "
+                                       "not 2 copies)"));
+}
+
+TEST_F(JobsTest, EndingSignalsEndEveryCopyWithinTheBound) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+    testing::WatchedProgram lead({"--display=none", "--jobs=2", "--runs=2"});
+    // Once the copies run together.
+    const std::set<int> copies = wait_for_copies(lead, 2);
+    ASSERT_EQ(copies.size(), 2u) << lead.standard_error();
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(lead.pid(), signal_number);
+    ASSERT_TRUE(lead.wait_for_end(10s)) << signal_number;
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, end_bound) << signal_number;
+    EXPECT_EQ(lead.exit_status(), 128 + signal_number);
+    EXPECT_TRUE(all_gone_within(copies, 0ms)) << signal_number;
+    EXPECT_EQ(lead.standard_output(), "");
+  }
+}
+
+TEST_F(JobsTest, ACopyKilledFromOutsideEndsTheRunNamingIt) {
+  for (const int signal_number : {SIGKILL, SIGTERM}) {
+    testing::WatchedProgram lead({"--display=none", "--jobs=3", "--runs=2"});
+    const std::set<int> copies = wait_for_copies(lead, 3);
+    ASSERT_EQ(copies.size(), 3u) << lead.standard_error();
+    const int killed = *std::next(copies.begin());
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(killed, signal_number);
+    ASSERT_TRUE(lead.wait_for_end(10s));
+    // Noticed at once, not once another copy has something to say (the end of its pass).
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+    EXPECT_EQ(lead.exit_status(), 128 + signal_number);
+    EXPECT_TRUE(all_gone_within(copies, 0ms));
+    // SIGKILL ends it by itself; SIGTERM it takes as a run does, and ends with 128 + 15.
+    const std::string ended = signal_number == SIGKILL ? "was ended by SIGKILL \\(Killed\\)"
+                                                       : "ended with exit status 143";
+    EXPECT_THAT(lead.standard_error(), ::testing::MatchesRegex("quorlane: copy [123] of 3 \\(pid " +
+                                                               std::to_string(killed) + "\\) " +
+                                                               ended + "; the run is void\n"));
+  }
+}
+
+TEST_F(JobsTest, CopiesEndWhenTheirLeadDies) {
+  testing::WatchedProgram lead({"--display=none", "--jobs=2", "--runs=2"});
+  const std::set<int> copies = wait_for_copies(lead, 2);
+  ASSERT_EQ(copies.size(), 2u) << lead.standard_error();
+  ::kill(lead.pid(), SIGKILL);
+  ASSERT_TRUE(lead.wait_for_end(10s));
+  // Each ends by the signal its lead's death sends it; init reaps it.
+  EXPECT_TRUE(all_gone_within(copies, end_bound));
+}
+
+}  // namespace
+}  // namespace quorlane
