@@ -1,7 +1,9 @@
 // The fleet recipe as the README writes it: GNU parallel runs quorlane --jobs=all on each host of
 // a list over SSH, each host's report lands in a file named by the host, and compare reads them.
 // The two "hosts" are this machine: parallel's local login (':', whose report is named by this
-// machine's name) and one reached through a stand-in for ssh that runs the command here.
+// machine's name) and one reached through a stand-in for ssh that runs the command here. Both
+// at once on one machine, the recipe's passes would take every processor for minutes, beside
+// other tests; the test runs it with two copies and two passes, all else word for word.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,7 +23,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// The recipe, word for word.
+// The recipe, word for word as the README has it (indented by four), and the run's part of it.
+constexpr const char* recipe_run = "--jobs=all --warmup=1 --runs=10";
 constexpr const char* fleet_recipe = R"recipe(mkdir -p reports
 parallel --nonall --tag --sshloginfile hosts.txt \
     quorlane --display=none --jobs=all --warmup=1 --runs=10 --report=/dev/stdout |
@@ -47,7 +50,28 @@ exec sh -c "$*"
 
 class FleetTest : public testing::FolderFixture {};
 
+// The recipe's lines, each indented by four, as a code block of the README shows them.
+std::string indented(const std::string& text) {
+  std::string block;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    block += "    " + text.substr(start, end - start + 1);
+    start = end + 1;
+  }
+  return block;
+}
+
+TEST_F(FleetTest, TheReadmeHoldsTheRecipe) {
+  EXPECT_THAT(testing::read_file(std::string(QUORLANE_SOURCE_DIR) + "/README.md"),
+              HasSubstr(indented(fleet_recipe)));
+}
+
 TEST_F(FleetTest, TheRecipeGathersAReportPerHostAndComparesThem) {
+  std::string recipe = fleet_recipe;
+  const std::size_t run = recipe.find(recipe_run);
+  ASSERT_NE(run, std::string::npos);
+  recipe.replace(run, std::string_view(recipe_run).size(), "--jobs=2 --warmup=0 --runs=2");
   std::ofstream(folder_ / "hosts.txt") << ":\nbeta\n";
   const std::filesystem::path ssh = folder_ / "ssh";
   std::ofstream(ssh) << ssh_stand_in;
@@ -58,12 +82,11 @@ TEST_F(FleetTest, TheRecipeGathersAReportPerHostAndComparesThem) {
       testing::shell_output("cd " + folder + " && export HOME=" + folder +
                             " PARALLEL_SSH=" + testing::shell_quote(ssh.string()) +
                             " PATH=" + testing::shell_quote(program_folder) + ":\"$PATH\" && { " +
-                            fleet_recipe + "} 2>errors.txt; echo \"status $?\"");
+                            recipe + "} 2>errors.txt; echo \"status $?\"");
   std::cout << output;
   EXPECT_THAT(output, ::testing::EndsWith("status 0\n"))
       << testing::read_file((folder_ / "errors.txt").string());
 
-  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
   char here[256] = {};
   ASSERT_EQ(::gethostname(here, sizeof here - 1), 0);
   for (const std::string& host : {std::string(here), std::string("beta")}) {
@@ -71,14 +94,14 @@ TEST_F(FleetTest, TheRecipeGathersAReportPerHostAndComparesThem) {
     const nlohmann::json report = nlohmann::json::parse(testing::read_file(path), nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << path;
     EXPECT_THAT(testing::report_schema_problems(report), ::testing::IsEmpty()) << host;
-    EXPECT_EQ(report.at("jobs").at("copies"), processors) << host;
-    EXPECT_EQ(report.at("passes").size(), 10u) << host;
+    EXPECT_EQ(report.at("jobs").at("copies"), 2) << host;
+    EXPECT_EQ(report.at("passes").size(), 2u) << host;
   }
-  // Both rows, each named by its file, each with its median's interval, and the copies at once
+  // Both rows, each named by its file (two passes have no interval), and the copies at once
   // alike.
-  EXPECT_THAT(output, ::testing::ContainsRegex("\nbeta +10 +[0-9.]+ s +[0-9.]+ … [0-9.]+ s "));
+  EXPECT_THAT(output, ::testing::ContainsRegex("\nbeta +2 +[0-9.]+ s +too few passes "));
   EXPECT_THAT(output, ::testing::ContainsRegex("\n" + std::string(here) +
-                                               " +10 +[0-9.]+ s +[0-9.]+ … [0-9.]+ s "));
+                                               " +2 +[0-9.]+ s +too few passes "));
   EXPECT_THAT(output, ::testing::Not(HasSubstr("--jobs")));
 }
 
