@@ -78,11 +78,12 @@ TEST_F(FleetTest, TheRecipeGathersAReportPerHostAndComparesThem) {
   ASSERT_EQ(::chmod(ssh.c_str(), 0755), 0);
   const std::string program_folder = std::filesystem::path(QUORLANE_BINARY).parent_path();
   const std::string folder = testing::shell_quote(folder_.string());
-  const std::string output =
-      testing::shell_output("cd " + folder + " && export HOME=" + folder +
-                            " PARALLEL_SSH=" + testing::shell_quote(ssh.string()) +
-                            " PATH=" + testing::shell_quote(program_folder) + ":\"$PATH\" && { " +
-                            recipe + "} 2>errors.txt; echo \"status $?\"");
+  // A login session names its shell, which parallel runs the far side's command with; a test
+  // started with an empty environment has none.
+  const std::string output = testing::shell_output(
+      "cd " + folder + " && export SHELL=\"${SHELL:-/bin/sh}\" HOME=" + folder + " PARALLEL_SSH=" +
+      testing::shell_quote(ssh.string()) + " PATH=" + testing::shell_quote(program_folder) +
+      ":\"$PATH\" && { " + recipe + "} 2>errors.txt; echo \"status $?\"");
   std::cout << output;
   EXPECT_THAT(output, ::testing::EndsWith("status 0\n"))
       << testing::read_file((folder_ / "errors.txt").string());
