@@ -71,12 +71,16 @@ run_in_new_root() {
     bash -c '
       set -e
       root=$1
+      # The root a mount of its own, as the root of a machine is, so that a namespace made
+      # inside it (the tests make some) can change its propagation.
+      mount --bind "$root" "$root"
       mount --rbind /dev "$root/dev"
       mount --bind /dev/pts "$root/dev/pts"
       mount -t proc proc "$root/proc"
       mount --rbind /sys "$root/sys"
       mount --bind "$3" "$root/var/cache/apt/archives"
-      exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
+      exec chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
+        LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         QUORLANE_BUILD_JOBS="${QUORLANE_BUILD_JOBS:-}" QUORLANE_MAX_JOBS="${QUORLANE_MAX_JOBS:-}" \
         bash -c "cd /root/quorlane && $2"
