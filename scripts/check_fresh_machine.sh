@@ -93,6 +93,9 @@ run_in_new_root() {
 }
 
 failed() {
+  # What each failed test printed (ctest's --output-on-failure puts it after its line), then
+  # the end of the log.
+  grep -A 40 -E '\*\*\*(Failed|Timeout|Exception)' "$work/$1.log" | head -n 400 >&2 || true
   tail -n 60 "$work/$1.log" >&2
   echo "check_fresh_machine: $2" >&2
   exit 1
