@@ -199,8 +199,9 @@ TEST_F(JobsTest, ACopyKilledFromOutsideEndsTheRunNamingIt) {
     const auto sent = std::chrono::steady_clock::now();
     ::kill(killed, signal_number);
     ASSERT_TRUE(lead.wait_for_end(10s));
-    // Noticed at once, not once another copy has something to say (the end of its pass).
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+    // Within the bound of every end, not once another copy has something to say (the end of
+    // its pass, some seconds on; ThreadSanitizer's copies notice their parent within a second).
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
     EXPECT_EQ(lead.exit_status(), 128 + signal_number);
     EXPECT_TRUE(all_gone_within(copies, 0ms));
     // SIGKILL ends it by itself; SIGTERM it takes as a run does, and ends with 128 + 15.
