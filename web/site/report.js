@@ -63,6 +63,8 @@ export function buildReport({ record, digest, display, host }) {
       memory_bytes: host.memory_bytes ?? null,
       user_agent: host.user_agent,
     },
+    // The web host reads no processor time or load: nothing is noticed to warn of.
+    warnings: [],
   };
 }
 
