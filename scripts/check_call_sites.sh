@@ -12,10 +12,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 built=()
 if [[ ${1:-} == --build=*:* ]]; then
-  spec=${1#--build=}
+  compiler_and_folder=${1#--build=}
   shift
-  compiler=${spec%%:*}
-  build_dir=${spec#*:}
+  compiler=${compiler_and_folder%%:*}
+  build_dir=${compiler_and_folder#*:}
   mkdir -p "$build_dir"
   # Quiet when it works; what the tools said when it does not.
   if ! { cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
