@@ -1,4 +1,4 @@
-# The build's facts (platform/host/build_info.h and the web host's report) in a header,
+# The build's facts (platform/facts/build_info.h and the web host's report) in a header,
 # quorlane_build_info.h, that `target` includes: the version, the build type, the flags the
 # sources are compiled with (followed by any flags the caller adds) and the source revision
 # where the sources are a git checkout. The revision is read at every build, and the header

@@ -24,21 +24,10 @@ add_link_options(-Wl,--shared-memory -Wl,--initial-memory=4194304 -Wl,--max-memo
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/benchmark/workload.cpp
                             PROPERTIES COMPILE_OPTIONS -finline-hint-functions)
 
-function(quorlane_web_library name)
-  set(sources)
-  foreach(folder IN LISTS ARGN)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-endfunction()
-
-quorlane_web_library(quorlane_machine machine)
-quorlane_web_library(quorlane_benchmark benchmark)
-target_link_libraries(quorlane_benchmark PUBLIC quorlane_machine)
-quorlane_web_library(quorlane_web_host platform/web)
-target_link_libraries(quorlane_web_host PUBLIC quorlane_benchmark)
+# The machine, the benchmark and the web host, from their folders' own lists of sources.
+foreach(folder machine benchmark platform/web)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/src/${folder} ${CMAKE_BINARY_DIR}/src/${folder})
+endforeach()
 # The build's facts for the report, as the native build tells them (build_info.h).
 include(${CMAKE_SOURCE_DIR}/cmake/build_facts.cmake)
 quorlane_build_info_header(quorlane_web_host ${quorlane_web_compile_options})

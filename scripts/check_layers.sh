@@ -10,12 +10,13 @@ layers=(
   machine/errors machine/numeric machine/screen machine/text machine/keys machine/lifecycle
   benchmark
   platform/web
-  platform/process platform/console platform/display platform/files platform/host
+  platform/process platform/console platform/display platform/files
+  report platform/facts app/command_line app/run app/jobs app/compare
   app
 )
 # The web host (platform/web) stands beside the native platform's pieces, not below them:
 # neither includes the other.
-native_platform="platform/process platform/console platform/display platform/files platform/host"
+native_platform="platform/process platform/console platform/display platform/files report platform/facts app/command_line app/run app/jobs app/compare"
 
 rank_of() {
   local path=$1 i

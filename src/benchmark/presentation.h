@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "benchmark/run_report.h"
+#include "benchmark/run_result.h"
 
 namespace quorlane {
 

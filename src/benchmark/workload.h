@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "benchmark/run_report.h"
+#include "benchmark/run_result.h"
 #include "machine/errors/call_site.h"
 
 namespace quorlane {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/report_file.h"
+#include "report/report_file.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 #include "support/report_form.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files/report_file.h"
+#include "report/report_file.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "benchmark/presentation.h"
-#include "benchmark/run_report.h"
+#include "benchmark/run_result.h"
 #include "benchmark/workload.h"
 #include "platform/web/page_imports.h"
 

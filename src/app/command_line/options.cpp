@@ -1,0 +1,190 @@
+// The program's options, one row each, and what the command line asks for.
+#include "app/command_line/options.h"
+
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "platform/facts/build_info.h"
+#include "app/command_line/command_line.h"
+#include "platform/facts/host_info.h"
+#include "app/command_line/printed_text.h"
+
+namespace quorlane {
+namespace {
+
+// What the command line holds besides the options that shape the run.
+struct Requests {
+  bool help = false;
+  bool version = false;
+  bool precision = false;  // --precision was given
+};
+
+const Command program_command{
+    .name = "quorlane",
+    .summary = "Quorlane: a 320 x 200, 256-colour video benchmark.",
+    .operands = "",
+    .footer =
+        "quorlane compare REPORT.json REPORT.json... compares the reports of runs\n"
+        "(see 'quorlane compare --help')."};
+
+// --runs: a whole number of passes, or "auto".
+Option runs_option(HostOptions& options) {
+  Option option = whole_number_option("--runs", "N|auto", "", "a number of passes", options.runs,
+                                      min_runs, max_runs);
+  option.help = "Passes of the benchmark that are counted (" + std::to_string(min_runs) + " ... " +
+                std::to_string(max_runs) + ", default " + std::to_string(options.runs) +
+                "), or auto: " + std::to_string(min_automatic_runs) + " ... " +
+                std::to_string(max_automatic_runs) +
+                ", until the median's 95 % interval lies within --precision";
+  option.accepted += ", or auto";
+  option.read = [count = std::move(option.read),
+                 &automatic = options.automatic_runs](const std::string& value) {
+    if (value != "auto") return count(value);
+    automatic = true;
+    return std::optional<std::string>();
+  };
+  return option;
+}
+
+// --precision: noted as given, for the check that --runs=auto goes with it.
+Option precision_option(HostOptions& options, Requests& requests) {
+  Option option = per_cent_option("--precision", "P",
+                                  "With --runs=auto: the half-width of the median's interval, "
+                                  "in per cent of the median",
+                                  "a precision", options.precision, min_precision_per_cent,
+                                  max_precision_per_cent);
+  option.read = [read = std::move(option.read),
+                 &given = requests.precision](const std::string& value) {
+    given = true;
+    return read(value);
+  };
+  return option;
+}
+
+// --jobs: a whole number of copies, or "all", one per processor online.
+Option jobs_option(HostOptions& options) {
+  const int processors = static_cast<int>(online_processor_count());
+  Option option =
+      whole_number_option("--jobs", "N|all", "", "a number of copies", options.jobs, 1, processors);
+  option.help =
+      "Copies of the headless run at once, each on a processor of its own, measured "
+      "after one alone (1 ... " +
+      std::to_string(processors) + ", default " + std::to_string(options.jobs) +
+      "), or all: one per processor";
+  option.accepted += ", or all";
+  option.read = [count = std::move(option.read), &jobs = options.jobs,
+                 processors](const std::string& value) {
+    if (value != "all") return count(value);
+    jobs = processors;
+    return std::optional<std::string>();
+  };
+  return option;
+}
+
+// The options, one row each, in the order that --help and the refusals list them.
+std::vector<Option> option_table(HostOptions& options, Requests& requests) {
+  using DisplayWords = std::vector<std::pair<std::string_view, DisplayChoice>>;
+  using FormWords = std::vector<std::pair<std::string_view, TerminalGraphics>>;
+  return {
+      choice_option("--display", "Where the screen is shown", "a display", options.display,
+                    DisplayWords{{"auto", DisplayChoice::automatic},
+                                 {"window", DisplayChoice::window},
+                                 {"terminal", DisplayChoice::terminal},
+                                 {"none", DisplayChoice::none}}),
+      whole_number_option("--scale", "N", "Window size as a multiple of 320 x 240", "a scale",
+                          options.scale_factor, min_scale_factor, max_scale_factor),
+      choice_option("--terminal-graphics",
+                    "How the terminal shows the screen: kitty or sixel images, character cells, "
+                    "or auto, which asks the terminal",
+                    "a terminal form", options.terminal_graphics,
+                    FormWords{{"auto", TerminalGraphics::automatic},
+                              {"kitty", TerminalGraphics::kitty},
+                              {"sixel", TerminalGraphics::sixel},
+                              {"cells", TerminalGraphics::cells}}),
+      output_file_option("--screenshot", "FILE.png", "Write the final frame as an indexed PNG",
+                         options.screenshot),
+      output_file_option("--report", "FILE.json", "Write the result as a JSON report",
+                         options.report),
+      runs_option(options),
+      whole_number_option("--warmup", "K", "Passes before the counted ones, not counted",
+                          "a number of passes", options.warmup_runs, min_warmup_runs,
+                          max_warmup_runs),
+      precision_option(options, requests),
+      text_option("--label", "NAME", "The run's name in its report (default: the host's name)",
+                  "a label", options.label),
+      jobs_option(options),
+      flag_option("--help", "-h", "Show this help and end", requests.help),
+      flag_option("--version", "-V", "Show the version and end", requests.version),
+  };
+}
+
+OptionsOutcome refuse(const std::string& problem) {
+  std::fprintf(stderr, "quorlane: %s (see 'quorlane --help')\n", problem.c_str());
+  return {.run = false, .exit_status = usage_exit_status};
+}
+
+// The GNU form: the name and version, then what the build was.
+std::string version_text() {
+  const BuildInfo& build = build_info();
+  std::string details;
+  if (!build.revision.empty()) details = "revision " + std::string(build.revision) + ", ";
+  details += "built with " + build.compiler + " (" + std::string(build.build_type) + ")";
+  return "quorlane " + std::string(build.version) + "\n" + details + "\n";
+}
+
+}  // namespace
+
+OptionsOutcome parse_host_options(int argc, char** argv) {
+  HostOptions options;
+  Requests requests;
+  const std::vector<Option> table = option_table(options, requests);
+  std::vector<std::string> operands;
+  if (const std::optional<std::string> problem = read_command_line(
+          program_command, table, std::span<char* const>(argv + 1, argv + argc), operands)) {
+    return refuse(*problem);
+  }
+
+  // The command line is right: --help and --version answer it before any file is looked at.
+  if (requests.help || requests.version) {
+    const std::string text = requests.help ? help_text(program_command, table) : version_text();
+    return {.run = false, .exit_status = print_text(text) ? 0 : write_error_exit_status};
+  }
+
+  if (requests.precision && !options.automatic_runs) {
+    return refuse("--precision sets when --runs=auto stops; give it with --runs=auto");
+  }
+
+  // The copies share no screen: they run headless, and auto takes none for them.
+  if (options.jobs > 1 &&
+      (options.display == DisplayChoice::window || options.display == DisplayChoice::terminal)) {
+    return refuse("--jobs runs its copies without a display, and --display=" +
+                  std::string(options.display == DisplayChoice::window ? "window" : "terminal") +
+                  " shows one; leave --display out or give --display=none");
+  }
+
+  std::string problem;
+  std::vector<const Option*> checked;
+  for (const Option& option : table) {
+    if (option.file == nullptr || !option.file->wanted()) continue;
+    if (!option.file->check(problem)) {
+      return refuse(option.name + ": " + quoted_for_message(option.file->path()) +
+                    " cannot be written: " + problem);
+    }
+    checked.push_back(&option);
+  }
+  for (std::size_t i = 0; i < checked.size(); ++i) {
+    for (std::size_t j = i + 1; j < checked.size(); ++j) {
+      const OutputFile& first = *checked[i]->file;
+      const OutputFile& second = *checked[j]->file;
+      if (!first.same_file_as(second)) continue;
+      return refuse(checked[i]->name + " and " + checked[j]->name + " name the same file (" +
+                    quoted_for_message(first.path()) + " and " + quoted_for_message(second.path()) +
+                    "); give each its own");
+    }
+  }
+  host_options = std::move(options);
+  return {};
+}
+
+}  // namespace quorlane

@@ -1,0 +1,158 @@
+// The comparison's picture laid out: a title, one band per report, and the axis of seconds
+// that they share at the foot.
+#include "app/compare/compare_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/files/plot_axis.h"
+#include "platform/files/svg_document.h"
+
+namespace quorlane {
+namespace {
+
+constexpr double picture_width = 1000;
+constexpr double margin = 16;
+constexpr double header_height = 64;
+constexpr double row_height = 44;
+constexpr double plot_left = 250;   // after the names
+constexpr double plot_right = 710;  // before the speeds
+constexpr double speed_left = 730;
+constexpr double footer_height = 56;
+constexpr double dot_radius = 3.5;
+constexpr double dot_spread = 16;  // the height over which a row's dots are spread
+constexpr int most_ticks = 8;
+// Names and details are cut to what their column holds at 13 and 11 pixels.
+constexpr std::size_t name_characters = 30;
+constexpr std::size_t detail_characters = 40;
+
+const char* const style_sheet =
+    "text { font-family: 'DejaVu Sans', Verdana, sans-serif; fill: #1a202c; }\n"
+    ".background { fill: #ffffff; }\n"
+    ".title { font-size: 16px; font-weight: bold; }\n"
+    ".legend, .detail, .verdict { font-size: 11px; fill: #4a5568; }\n"
+    ".name, .speed { font-size: 13px; }\n"
+    ".stripe { fill: #f4f6f9; }\n"
+    ".grid { stroke: #d9dee5; stroke-width: 1; }\n"
+    ".axis { stroke: #4a5568; stroke-width: 1; }\n"
+    ".tick { font-size: 11px; fill: #4a5568; }\n"
+    ".interval { fill: #ed8936; fill-opacity: 0.35; }\n"
+    ".pass { fill: #2b6cb0; fill-opacity: 0.6; }\n"
+    ".median { stroke: #1a202c; stroke-width: 2; }\n";
+
+// The number of characters (not bytes) of UTF-8 text.
+std::size_t characters_of(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  }));
+}
+
+// `text` cut to `most` characters: its start kept and an ellipsis at the end, or, `keep_end`,
+// its end kept (where a path tells one file from another).
+std::string cut(const std::string& text, std::size_t most, bool keep_end) {
+  const std::size_t count = characters_of(text);
+  if (count <= most) return text;
+  const std::size_t kept = most - 1;
+  std::size_t seen = 0;
+  if (keep_end) {
+    for (std::size_t i = text.size(); i-- > 0;) {
+      if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80 && ++seen == kept) {
+        return "…" + text.substr(i);
+      }
+    }
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80 && seen++ == kept) {
+        return text.substr(0, i) + "…";
+      }
+    }
+  }
+  return text;
+}
+
+// A pass's height within its row: spread by the fractional parts of multiples of the golden
+// ratio, which never repeat and fill the height evenly, so that passes of one span stay apart.
+double spread_offset(std::size_t pass) {
+  const double golden = 0.6180339887498949;
+  double whole = 0;
+  return (std::modf(static_cast<double>(pass) * golden, &whole) - 0.5) * dot_spread;
+}
+
+PlotAxis axis_of(const std::vector<PictureRow>& rows) {
+  double least = 0;
+  double greatest = 0;
+  bool any = false;
+  const auto take = [&](double value) {
+    least = any ? std::min(least, value) : value;
+    greatest = any ? std::max(greatest, value) : value;
+    any = true;
+  };
+  for (const PictureRow& row : rows) {
+    for (const double seconds : row.pass_seconds)
+      take(seconds);
+    take(row.median_seconds);
+    if (row.median_interval) {
+      take(row.median_interval->first);
+      take(row.median_interval->second);
+    }
+  }
+  return plot_axis(least, greatest, most_ticks);
+}
+
+}  // namespace
+
+std::string comparison_picture(const std::vector<PictureRow>& rows) {
+  const double rows_bottom = header_height + row_height * static_cast<double>(rows.size());
+  const double height = rows_bottom + footer_height;
+  SvgDocument picture(picture_width, height, "quorlane compare", style_sheet);
+  picture.rectangle(0, 0, picture_width, height, "background");
+  picture.text(margin, 28, "quorlane compare", TextAnchor::start, "title");
+  picture.text(margin, 48,
+               "Each report's passes (dots), their median (bar) and its 95 % interval (band), "
+               "fastest first",
+               TextAnchor::start, "legend");
+
+  const PlotAxis axis = axis_of(rows);
+  const auto x_of = [&](double seconds) { return axis.position(seconds, plot_left, plot_right); };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i % 2 == 1) {
+      picture.rectangle(0, header_height + row_height * static_cast<double>(i), picture_width,
+                        row_height, "stripe");
+    }
+  }
+  for (const double tick : axis.ticks)
+    picture.line(x_of(tick), header_height, x_of(tick), rows_bottom, "grid");
+
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PictureRow& row = rows[i];
+    const double top = header_height + row_height * static_cast<double>(i);
+    const double middle = top + row_height / 2;
+    picture.text(margin, top + 19, cut(row.name, name_characters, true), TextAnchor::start, "name");
+    picture.text(margin, top + 35, cut(row.detail, detail_characters, false), TextAnchor::start,
+                 "detail");
+    if (row.median_interval) {
+      const double low = x_of(row.median_interval->first);
+      picture.rectangle(low, middle - dot_spread / 2 - 2, x_of(row.median_interval->second) - low,
+                        dot_spread + 4, "interval");
+    }
+    for (std::size_t pass = 0; pass < row.pass_seconds.size(); ++pass) {
+      picture.circle(x_of(row.pass_seconds[pass]), middle + spread_offset(pass), dot_radius,
+                     "pass");
+    }
+    picture.line(x_of(row.median_seconds), top + 6, x_of(row.median_seconds), top + row_height - 6,
+                 "median");
+    picture.text(speed_left, top + 19, row.speed, TextAnchor::start, "speed");
+    picture.text(speed_left, top + 35, row.verdict, TextAnchor::start, "verdict");
+  }
+
+  picture.line(plot_left, rows_bottom, plot_right, rows_bottom, "axis");
+  for (const double tick : axis.ticks) {
+    picture.line(x_of(tick), rows_bottom, x_of(tick), rows_bottom + 5, "axis");
+    picture.text(x_of(tick), rows_bottom + 19, axis.tick_text(tick), TextAnchor::middle, "tick");
+  }
+  picture.text((plot_left + plot_right) / 2, rows_bottom + 40, "seconds per pass (monotonic clock)",
+               TextAnchor::middle, "legend");
+  return picture.text_of_document();
+}
+
+}  // namespace quorlane

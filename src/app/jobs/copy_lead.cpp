@@ -1,0 +1,373 @@
+// The lead of --jobs: the copies started by fork (so that each is this program as the options
+// made it, with no way in but the options), pinned, tied to the lead's life, watched over
+// pipes and a signalfd from one thread, and ended within the bound of every end.
+#include "app/jobs/copy_lead.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "machine/lifecycle/program.h"
+#include "platform/console/bounded_write.h"
+#include "platform/files/output_failures.h"
+#include "platform/files/output_target.h"
+#include "app/run/copy_result.h"
+#include "app/run/copy_run.h"
+#include "app/jobs/jobs_outcome.h"
+#include "app/command_line/options.h"
+#include "app/jobs/processor_order.h"
+#include "platform/process/signals.h"
+#include "platform/process/termination.h"
+
+namespace quorlane {
+namespace {
+
+// An end gives the copies this long to end by the signal they were sent (each bounds its own
+// end too), then kills what is left and waits this much more, and then writes its line: all
+// within end_deadline_ms.
+constexpr int copies_end_wait_ms = 2000;
+constexpr int copies_kill_wait_ms = 500;
+constexpr int line_write_bound_ms = 300;
+// A copy's result is a line per pass; more than this is no copy's.
+constexpr std::size_t most_result_bytes = 1 << 20;
+
+// The lead takes no part in a terminal's job control and is not interrupted by its keys but
+// Ctrl-C, which ends the copies as the ending signals do.
+constexpr int ignored_by_lead[] = {SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int exit_status_interrupted = 128 + SIGINT;
+
+long milliseconds_now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000 + now.tv_nsec / 1'000'000;
+}
+
+std::string signal_name(int signal_number) {
+  const char* abbreviation = ::sigabbrev_np(signal_number);
+  if (abbreviation != nullptr) return std::string("SIG") + abbreviation;
+  if (signal_number >= SIGRTMIN && signal_number <= SIGRTMAX) {
+    return "SIGRTMIN+" + std::to_string(signal_number - SIGRTMIN);
+  }
+  return "signal " + std::to_string(signal_number);
+}
+
+struct Copy {
+  int number = 1;
+  pid_t pid = -1;
+  std::optional<int> processor;
+  int result_fd = -1;  // the pipe's reading end, until it ends
+  std::string received;
+  bool reaped = false;
+  int wait_status = 0;
+};
+
+class Lead {
+ public:
+  Lead() {
+    sigset_t watched = ending_signal_set();
+    sigaddset(&watched, SIGINT);
+    sigaddset(&watched, SIGCHLD);
+    ::sigprocmask(SIG_BLOCK, &watched, &previous_mask_);
+    signal_fd_ = ::signalfd(-1, &watched, SFD_CLOEXEC | SFD_NONBLOCK);
+    // A SIGCHLD ignored by whoever started the program would leave no copy to wait for.
+    ::signal(SIGCHLD, SIG_DFL);
+    for (const int signal_number : ignored_by_lead)
+      ::signal(signal_number, SIG_IGN);
+    lead_pid_ = ::getpid();
+  }
+  Lead(const Lead&) = delete;
+  Lead& operator=(const Lead&) = delete;
+
+  // Starts `count` copies on the first of `processors`, one each. False in a copy, which is
+  // then set up to run as one; true in the lead.
+  bool start_phase(int count, const std::vector<int>& processors, bool alone) {
+    copies_.clear();
+    int go[2];
+    if (::pipe2(go, O_CLOEXEC) != 0) fail_to_start("a pipe");
+    go_write_fd_ = go[1];
+    for (int number = 1; number <= count; ++number) {
+      Copy copy;
+      copy.number = number;
+      if (static_cast<std::size_t>(number) <= processors.size()) {
+        copy.processor = processors[static_cast<std::size_t>(number - 1)];
+      }
+      int result[2];
+      if (::pipe2(result, O_CLOEXEC) != 0) fail_to_start("a pipe");
+      const pid_t pid = ::fork();
+      if (pid < 0) fail_to_start("a process");
+      if (pid == 0) {
+        ::close(result[0]);
+        become_copy_in_child(copy, count, alone, result[1], go[0]);
+        return false;
+      }
+      ::close(result[1]);
+      // Read as it comes, never waited on: a copy with nothing to say holds up no other.
+      ::fcntl(result[0], F_SETFL, ::fcntl(result[0], F_GETFL) | O_NONBLOCK);
+      copy.pid = pid;
+      copy.result_fd = result[0];
+      copies_.push_back(std::move(copy));
+    }
+    ::close(go[0]);
+    return true;
+  }
+
+  // Waits for the phase's copies: the word to go once every one is ready, their results, their
+  // ends. A copy that ends otherwise, or an ending signal, ends the run.
+  std::vector<CopyOutcome> finish_phase() {
+    bool gone = false;
+    while (true) {
+      std::vector<pollfd> watched{{.fd = signal_fd_, .events = POLLIN, .revents = 0}};
+      for (const Copy& copy : copies_) {
+        if (copy.result_fd >= 0)
+          watched.push_back({.fd = copy.result_fd, .events = POLLIN, .revents = 0});
+      }
+      if (watched.size() == 1 && all_reaped()) break;
+      if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) break;
+      take_signals();
+      for (Copy& copy : copies_)
+        read_result(copy);
+      if (!gone && every_copy_ready()) {
+        ::close(go_write_fd_);
+        go_write_fd_ = -1;
+        gone = true;
+      }
+    }
+    std::vector<CopyOutcome> outcomes;
+    for (Copy& copy : copies_) {
+      std::optional<PassSeries> series;
+      const std::string_view received = copy.received;
+      if (received.starts_with(copy_ready_line)) {
+        series = read_copy_result(received.substr(copy_ready_line.size()));
+      }
+      if (!series) {
+        end_run(exit_status_software, "quorlane: " + named(copy) +
+                                          " ended without handing over its passes; this is a "
+                                          "fault of quorlane, and the run is void\n");
+      }
+      if (WEXITSTATUS(copy.wait_status) != 0) output_failed_ = true;
+      outcomes.push_back({.number = copy.number,
+                          .pid = copy.pid,
+                          .processor = copy.processor,
+                          .series = std::move(*series)});
+    }
+    return outcomes;
+  }
+
+  // Whether a copy could not write its output file (its own line told it).
+  bool output_failed() const noexcept { return output_failed_; }
+
+  // Ends every copy that is left by `signal_number` (within the bound, then by SIGKILL), reaps
+  // them all, writes `line` and ends the process with `exit_status`.
+  [[noreturn]] void end_run(int exit_status, const std::string& line, int signal_number = SIGTERM) {
+    const long begun = milliseconds_now();
+    for (const Copy& copy : copies_) {
+      if (!copy.reaped) ::kill(copy.pid, signal_number);
+    }
+    reap_until(begun + copies_end_wait_ms);
+    for (const Copy& copy : copies_) {
+      if (!copy.reaped) ::kill(copy.pid, SIGKILL);
+    }
+    reap_until(milliseconds_now() + copies_kill_wait_ms);
+    write_within(STDERR_FILENO, line.data(), line.size(), line_write_bound_ms);
+    ::_exit(exit_status);
+  }
+
+ private:
+  static constexpr int exit_status_software = exit_status_passes_differ;
+
+  static std::string named(const Copy& copy, int count) {
+    return "copy " + std::to_string(copy.number) + " of " + std::to_string(count) + " (pid " +
+           std::to_string(copy.pid) + ")";
+  }
+  std::string named(const Copy& copy) const {
+    return named(copy, static_cast<int>(copies_.size()));
+  }
+
+  [[noreturn]] void fail_to_start(const char* what) {
+    end_run(1, std::string("quorlane: --jobs: cannot make ") + what +
+                   " for a copy: " + ::strerror(errno) + "\n");
+  }
+
+  // The child's side of the fork: the lead's signal mask and descriptors dropped, its death
+  // made the copy's, a process group of its own (so that the terminal's keys reach the lead
+  // alone), the processor, /dev/null for standard input and output, and the options of a copy.
+  void become_copy_in_child(const Copy& copy, int count, bool alone, int result_fd, int go_fd) {
+    ::sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
+    for (const int signal_number : ignored_by_lead)
+      ::signal(signal_number, SIG_DFL);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != lead_pid_) ::_exit(128 + SIGTERM);
+    ::setpgid(0, 0);
+    if (copy.processor) {
+      cpu_set_t processor;
+      CPU_ZERO(&processor);
+      CPU_SET(*copy.processor, &processor);
+      ::sched_setaffinity(0, sizeof processor, &processor);
+    }
+    ::close(signal_fd_);
+    ::close(go_write_fd_);
+    for (const Copy& other : copies_)
+      ::close(other.result_fd);
+
+    HostOptions& options = host_options;
+    options.display = DisplayChoice::none;
+    options.jobs = 1;
+    options.report = OutputFile();
+    if (!alone) {
+      options.screenshot = OutputFile();
+    } else if (options.screenshot.wanted()) {
+      // A screenshot into the lead's standard input or output goes there, not to /dev/null.
+      const Target target = look_at(options.screenshot.path());
+      if (target.kind == Kind::own_stream && target.stream_fd <= STDOUT_FILENO) {
+        const int kept = ::fcntl(target.stream_fd, F_DUPFD_CLOEXEC, 3);
+        if (kept >= 0) options.screenshot = OutputFile("/dev/fd/" + std::to_string(kept));
+      }
+    }
+    const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null_fd >= 0) {
+      ::dup2(null_fd, STDIN_FILENO);
+      ::dup2(null_fd, STDOUT_FILENO);
+      ::close(null_fd);
+    }
+    become_copy({.number = copy.number, .count = count, .result_fd = result_fd, .go_fd = go_fd});
+  }
+
+  bool all_reaped() const {
+    for (const Copy& copy : copies_) {
+      if (!copy.reaped) return false;
+    }
+    return true;
+  }
+
+  bool every_copy_ready() const {
+    for (const Copy& copy : copies_) {
+      if (!std::string_view(copy.received).starts_with(copy_ready_line)) return false;
+    }
+    return true;
+  }
+
+  void read_result(Copy& copy) {
+    if (copy.result_fd < 0) return;
+    char chunk[4096];
+    while (true) {
+      const ssize_t got = ::read(copy.result_fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EAGAIN) return;
+      if (got <= 0 || copy.received.size() > most_result_bytes) break;
+      copy.received.append(chunk, static_cast<std::size_t>(got));
+      if (static_cast<std::size_t>(got) < sizeof chunk) return;
+    }
+    ::close(copy.result_fd);
+    copy.result_fd = -1;
+  }
+
+  // Notes the copies that have ended; one that did not end by itself with status 0 or 1 (an
+  // output file that failed) ends the run.
+  void reap_ended() {
+    for (Copy& copy : copies_) {
+      if (copy.reaped || ::waitpid(copy.pid, &copy.wait_status, WNOHANG) != copy.pid) continue;
+      copy.reaped = true;
+      const int status = copy.wait_status;
+      if (WIFSIGNALED(status)) {
+        const int by = WTERMSIG(status);
+        end_run(128 + by, "quorlane: " + named(copy) + " was ended by " + signal_name(by) + " (" +
+                              ::strsignal(by) + "); the run is void\n");
+      }
+      if (WIFEXITED(status) && WEXITSTATUS(status) > 1) {
+        end_run(WEXITSTATUS(status), "quorlane: " + named(copy) + " ended with exit status " +
+                                         std::to_string(WEXITSTATUS(status)) +
+                                         "; the run is void\n");
+      }
+    }
+  }
+
+  void take_signals() {
+    signalfd_siginfo info{};
+    while (::read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      const int signal_number = static_cast<int>(info.ssi_signo);
+      if (signal_number == SIGCHLD) {
+        reap_ended();
+      } else if (signal_number == SIGINT) {
+        end_run(exit_status_interrupted, {});
+      } else {
+        end_run(128 + signal_number, {}, signal_number);
+      }
+    }
+    // A SIGCHLD may stand for several ends, and one may come before its signal is read.
+    reap_ended();
+  }
+
+  // Reaps the copies as they end, until all are or `deadline_ms` has come.
+  void reap_until(long deadline_ms) {
+    while (!all_reaped()) {
+      for (Copy& copy : copies_) {
+        if (!copy.reaped && ::waitpid(copy.pid, &copy.wait_status, WNOHANG) == copy.pid) {
+          copy.reaped = true;
+        }
+      }
+      const long left = deadline_ms - milliseconds_now();
+      if (all_reaped() || left <= 0) return;
+      pollfd child_ended{.fd = signal_fd_, .events = POLLIN, .revents = 0};
+      ::poll(&child_ended, 1, static_cast<int>(std::min(left, 20L)));
+      signalfd_siginfo info{};
+      while (::read(signal_fd_, &info, sizeof info) > 0) {
+      }
+    }
+  }
+
+  int signal_fd_ = -1;
+  int go_write_fd_ = -1;
+  pid_t lead_pid_ = 0;
+  sigset_t previous_mask_{};
+  std::vector<Copy> copies_;
+  bool output_failed_ = false;
+};
+
+void write_no87_message() {
+  const std::string_view message = no87_message();
+  if (message.empty()) return;
+  const std::string line = std::string(message) + "\r\n";
+  write_within(STDOUT_FILENO, line.data(), line.size(), line_write_bound_ms);
+}
+
+}  // namespace
+
+void lead_copies() {
+  // Never destroyed: a copy returns from here with the lead's copy of it in its memory.
+  static Lead& lead = *new Lead;
+  write_no87_message();
+  const std::vector<int> processors = copy_processors();
+  const int together_count = host_options.jobs;
+
+  if (!lead.start_phase(1, processors, true)) return;
+  std::vector<CopyOutcome> alone = lead.finish_phase();
+  // The copies together count as many passes as the copy alone did, --runs=auto or not; the
+  // lead tells the run as it was asked for.
+  const int asked_runs = host_options.runs;
+  const bool asked_automatic = host_options.automatic_runs;
+  host_options.automatic_runs = false;
+  host_options.runs = static_cast<int>(alone.front().series.counted.size());
+  if (!lead.start_phase(together_count, processors, false)) return;
+  host_options.automatic_runs = asked_automatic;
+  host_options.runs = asked_runs;
+  const std::vector<CopyOutcome> together = lead.finish_phase();
+
+  const JobsEnd end = jobs_end(alone.front(), together);
+  write_within(STDERR_FILENO, end.lines.data(), end.lines.size(), line_write_bound_ms);
+  write_failure_lines();
+  const bool failed = lead.output_failed() || output_file_failed();
+  ::_exit(end.exit_status == 0 && failed ? 1 : end.exit_status);
+}
+
+}  // namespace quorlane

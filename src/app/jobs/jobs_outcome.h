@@ -1,0 +1,35 @@
+// What a run of --jobs comes to once its copies have ended: each copy checked against the copy
+// alone, the figures, the lines for standard error and the report.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/run/pass_series.h"
+
+namespace quorlane {
+
+// A copy that handed its passes over.
+struct CopyOutcome {
+  int number = 1;  // from 1, among those that ran together
+  pid_t pid = -1;
+  std::optional<int> processor;  // where it was pinned; none where the host did not allow it
+  PassSeries series;
+};
+
+// The lines for standard error and the exit status.
+struct JobsEnd {
+  std::string lines;
+  int exit_status = 0;
+};
+
+// Checks every copy of `together` against `alone` (its digest and totals): one that differs
+// ends the run with one line and status 70. Otherwise the summary of the copy alone's passes
+// (where it counted more than one), the --jobs summary and the warnings, and the report where
+// one is asked for (a report that cannot be written is told, and the status is 1).
+JobsEnd jobs_end(const CopyOutcome& alone, const std::vector<CopyOutcome>& together);
+
+}  // namespace quorlane

@@ -1,0 +1,41 @@
+// The --jobs summary line's text.
+#include "app/jobs/jobs_summary.h"
+
+#include <cstdio>
+
+#include "app/run/series_summary.h"
+
+namespace quorlane {
+namespace {
+
+std::string formatted(const char* format, auto... values) {
+  char text[160];
+  const int length = std::snprintf(text, sizeof text, format, values...);
+  if (length < 0) return {};
+  return std::string(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
+}
+
+}  // namespace
+
+std::string jobs_summary_line(const JobsFigures& f) {
+  std::string line = formatted("%d copies: %.4f s (median of the slowest, copy %d; ", f.copies,
+                               f.together_median_seconds, f.slowest_copy);
+  if (f.together_median_interval) {
+    line += formatted("95 %% interval %.4f s to %.4f s)", f.together_median_interval->low,
+                      f.together_median_interval->high);
+  } else {
+    line +=
+        formatted("too few runs for a 95 %% interval, which takes %d)", fewest_for_an_interval());
+  }
+  line +=
+      formatted(", %.4f s alone; %.2f \u00d7 the copy alone", f.alone_median_seconds, f.scaling);
+  if (f.scaling_interval) {
+    line += formatted(" (95 %% interval %.2f to %.2f)", f.scaling_interval->low,
+                      f.scaling_interval->high);
+  }
+  line += formatted(", %.1f %% of linear; %.1f million points/s\n", 100 * f.share_of_linear,
+                    f.together_points_per_second / 1e6);
+  return line;
+}
+
+}  // namespace quorlane

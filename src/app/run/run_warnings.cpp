@@ -1,0 +1,156 @@
+// The rules of the warnings and their sentences.
+#include "app/run/run_warnings.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <span>
+
+#include "benchmark/statistics.h"
+
+namespace quorlane {
+namespace {
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) {
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (length < 0) return {};
+  return std::string(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
+}
+
+// "4", "4 and 9", "2, 4 and 9": counted passes by their number in the report, from 1.
+std::string pass_numbers(const std::vector<std::size_t>& positions) {
+  std::string text;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (i > 0) text += i + 1 == positions.size() ? " and " : ", ";
+    text += std::to_string(positions[i] + 1);
+  }
+  return text;
+}
+
+std::string counted_of(std::size_t count, std::size_t total, const char* one, const char* many) {
+  return std::to_string(count) + " of " + std::to_string(total) + " counted passes " +
+         (count == 1 ? one : many);
+}
+
+double median_of(std::span<const double> values) {
+  const std::optional<SpanStatistics> statistics = span_statistics(values);
+  return statistics ? statistics->median : 0;
+}
+
+// The share of a pass's span that its thread did not run.
+double lost_share(double span, const PassUsage& usage) {
+  return span > 0 ? (span - usage.cpu_seconds()) / span : 0;
+}
+
+std::optional<Warning> preempted(const RunFacts& facts) {
+  std::vector<std::size_t> passes;
+  std::size_t worst = 0;
+  for (std::size_t i = 0; i < facts.spans.size() && i < facts.usage.size(); ++i) {
+    const double lost = lost_share(facts.spans[i], facts.usage[i]);
+    if (lost <= preempted_share) continue;
+    if (passes.empty() || lost > lost_share(facts.spans[worst], facts.usage[worst])) worst = i;
+    passes.push_back(i);
+  }
+  if (passes.empty()) return std::nullopt;
+  const std::size_t total = facts.spans.size();
+  const PassUsage& usage = facts.usage[worst];
+  std::string message =
+      total == 1 ? std::string("the pass was pre-empted")
+                 : counted_of(passes.size(), total, "was", "were") + " pre-empted (" +
+                       (passes.size() == 1 ? "pass " : "passes ") + pass_numbers(passes) + ")";
+  message += formatted(
+      ": %s %.3f s of CPU time in a span of %.3f s, %.0f %% of it lost to other "
+      "work (%lld involuntary context switches",
+      total == 1 ? "it had" : ("pass " + std::to_string(worst + 1) + " had").c_str(),
+      usage.cpu_seconds(), facts.spans[worst], 100 * lost_share(facts.spans[worst], usage),
+      static_cast<long long>(usage.involuntary_context_switches));
+  if (usage.steal_seconds && *usage.steal_seconds >= 0.0005) {
+    message += formatted(", %.3f s stolen by the hypervisor", *usage.steal_seconds);
+  }
+  message += formatted("); a pass counts as pre-empted past %.0f %%", 100 * preempted_share);
+  return Warning{WarningCode::preempted, std::move(message)};
+}
+
+std::optional<Warning> outliers(const RunFacts& facts) {
+  const std::vector<std::size_t> positions = outlier_positions(facts.spans);
+  if (positions.empty()) return std::nullopt;
+  std::string list;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (i > 0) list += i + 1 == positions.size() ? " and " : ", ";
+    list += formatted("%zu (%.3f s)", positions[i] + 1, facts.spans[positions[i]]);
+  }
+  return Warning{
+      WarningCode::outliers,
+      counted_of(positions.size(), facts.spans.size(), "is an outlier", "are outliers") +
+          formatted(", their modified Z-score beyond %.1f: %s %s against a median of %.3f s; "
+                    "a quiet machine gives steadier passes",
+                    outlier_score_limit, positions.size() == 1 ? "pass" : "passes", list.c_str(),
+                    median_of(facts.spans))};
+}
+
+std::optional<Warning> slow_first_pass(const RunFacts& facts) {
+  if (static_cast<int>(facts.spans.size()) < slow_first_pass_min_passes) return std::nullopt;
+  const double first = facts.spans.front();
+  const double others = median_of(std::span(facts.spans).subspan(1));
+  if (!(others > 0) || first <= others * (1 + slow_first_pass_share)) return std::nullopt;
+  return Warning{WarningCode::slow_first_pass,
+                 formatted("the first counted pass took %.3f s, %.0f %% longer than the median of "
+                           "the others (%.3f s): the machine may still have been warming up "
+                           "(caches, clock frequency); more warm-up would tell (--warmup=%d)",
+                           first, 100 * (first / others - 1), others, facts.warmup_passes + 1)};
+}
+
+std::optional<Warning> high_load(const RunFacts& facts) {
+  if (!facts.load_average) return std::nullopt;
+  const double processors = static_cast<double>(facts.processor_count);
+  if (processors - *facts.load_average >= free_processors_wanted) return std::nullopt;
+  return Warning{WarningCode::high_load,
+                 formatted("the load average was %.2f at the start with %u processors online, "
+                           "leaving less than %.1f of one free: the run shared its processor with "
+                           "other work",
+                           *facts.load_average, facts.processor_count, free_processors_wanted)};
+}
+
+std::optional<Warning> terminal_output(const RunFacts& facts) {
+  if (!facts.drew_on_terminal) return std::nullopt;
+  return Warning{WarningCode::terminal_output,
+                 "the passes drew on the terminal, whose work competes with theirs for the "
+                 "processors; --display=none measures the workload alone"};
+}
+
+}  // namespace
+
+const char* warning_code_name(WarningCode code) noexcept {
+  switch (code) {
+    case WarningCode::preempted:
+      return "preempted";
+    case WarningCode::outliers:
+      return "outliers";
+    case WarningCode::slow_first_pass:
+      return "slow_first_pass";
+    case WarningCode::high_load:
+      return "high_load";
+    case WarningCode::terminal_output:
+      return "terminal_output";
+  }
+  return "";
+}
+
+std::vector<Warning> run_warnings(const RunFacts& facts) {
+  std::vector<Warning> warnings;
+  for (const auto rule : {preempted, outliers, slow_first_pass, high_load, terminal_output}) {
+    if (std::optional<Warning> warning = rule(facts)) warnings.push_back(std::move(*warning));
+  }
+  return warnings;
+}
+
+std::string warning_line(const Warning& warning) {
+  return "quorlane: warning: " + warning.message + "\n";
+}
+
+}  // namespace quorlane

@@ -1,0 +1,219 @@
+// The report's JSON text with nlohmann-json, the drawing's digest with Nettle, and the file.
+#include "report/report_file.h"
+
+#include <nettle/sha2.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <nlohmann/json.hpp>
+
+#include "benchmark/ratio_interval.h"
+#include "benchmark/statistics.h"
+#include "platform/process/arithmetic.h"
+
+namespace quorlane {
+namespace {
+
+// Keeps the keys in the order the layout gives them, not sorted.
+using Json = nlohmann::ordered_json;
+
+template <typename T>
+Json or_null(const std::optional<T>& value) {
+  if (!value) return nullptr;
+  return *value;
+}
+
+Json interval_object(const std::optional<MedianInterval>& interval) {
+  if (!interval) return nullptr;
+  return Json{
+      {"low", interval->low}, {"high", interval->high}, {"confidence", median_interval_confidence}};
+}
+
+Json statistics_object(const std::vector<double>& values) {
+  const std::optional<SpanStatistics> statistics = span_statistics(values);
+  if (!statistics) return nullptr;
+  return Json{{"mean", statistics->mean},
+              {"standard_deviation", or_null(statistics->standard_deviation)},
+              {"median", statistics->median},
+              {"median_absolute_deviation", statistics->median_absolute_deviation},
+              {"minimum", statistics->minimum},
+              {"maximum", statistics->maximum},
+              {"median_interval", interval_object(median_interval(values))}};
+}
+
+Json pass_object(const ReportedPass& pass) {
+  const RunResult& result = pass.result;
+  return Json{
+      {"monotonic_seconds", result.monotonic_seconds},
+      {"result", {{"text", result.text}, {"seconds", result.seconds}}},
+      {"cpu_seconds", {{"user", pass.usage.user_seconds}, {"system", pass.usage.system_seconds}}},
+      {"involuntary_context_switches", pass.usage.involuntary_context_switches},
+      {"steal_seconds", or_null(pass.usage.steal_seconds)}};
+}
+
+Json warnings_array(const std::vector<ReportedWarning>& warnings) {
+  Json list = Json::array();
+  for (const ReportedWarning& warning : warnings)
+    list.push_back({{"code", warning.code}, {"message", warning.message}});
+  return list;
+}
+
+Json figure_interval(const std::optional<FigureInterval>& interval, double confidence) {
+  if (!interval) return nullptr;
+  return Json{{"low", interval->low}, {"high", interval->high}, {"confidence", confidence}};
+}
+
+Json jobs_object(const ReportedJobs& jobs) {
+  const JobsFigures& f = jobs.figures;
+  constexpr double median_confidence = median_interval_confidence;
+  Json copies = Json::array();
+  for (const ReportedCopy& copy : jobs.together) {
+    copies.push_back({{"copy", copy.copy},
+                      {"processor", or_null(copy.processor)},
+                      {"monotonic_seconds", copy.monotonic_seconds}});
+  }
+  return Json{
+      {"copies", f.copies},
+      {"alone",
+       {{"processor", or_null(jobs.alone_processor)},
+        {"median_seconds", f.alone_median_seconds},
+        {"median_interval", figure_interval(f.alone_median_interval, median_confidence)},
+        {"points_per_second", f.alone_points_per_second},
+        {"points_per_second_interval",
+         figure_interval(f.alone_points_per_second_interval, median_confidence)}}},
+      {"together",
+       {{"copies", std::move(copies)},
+        {"slowest_copy", f.slowest_copy},
+        {"median_seconds", f.together_median_seconds},
+        {"median_interval", figure_interval(f.together_median_interval, median_confidence)},
+        {"points_per_second", f.together_points_per_second},
+        {"points_per_second_interval",
+         figure_interval(f.together_points_per_second_interval, median_confidence)}}},
+      {"scaling",
+       {{"multiple", f.scaling},
+        {"multiple_interval", figure_interval(f.scaling_interval, ratio_interval_confidence)},
+        {"share_of_linear", f.share_of_linear},
+        {"share_of_linear_interval",
+         figure_interval(f.share_of_linear_interval, ratio_interval_confidence)}}},
+  };
+}
+
+// The median monotonic span per plotted point.
+Json nanoseconds_per_point(const std::optional<SpanStatistics>& statistics,
+                           std::uint64_t points_plotted) {
+  if (!statistics || points_plotted == 0) return nullptr;
+  return statistics->median * 1e9 / static_cast<double>(points_plotted);
+}
+
+Json report_object(const RunReport& report) {
+  const RunTotals& totals = report.totals;
+  const ReportedRun& run = report.run;
+  const ReportedBuild& build = report.build;
+  const HostInfo& host = report.host;
+  Json passes = Json::array();
+  std::vector<double> monotonic_seconds, result_seconds;
+  for (const ReportedPass& pass : report.passes) {
+    passes.push_back(pass_object(pass));
+    monotonic_seconds.push_back(pass.result.monotonic_seconds);
+    result_seconds.push_back(pass.result.seconds);
+  }
+  const std::optional<SpanStatistics> monotonic = span_statistics(monotonic_seconds);
+  Json object{
+      {"format", report_format},
+      {"program", {{"name", "quorlane"}, {"version", report.version}}},
+      {"started_at", report.started_at},
+      {"run",
+       {{"passes", run.passes},
+        {"warmup_passes", run.warmup_passes},
+        {"display", run.display},
+        {"terminal_graphics", or_null(run.terminal_graphics)},
+        {"scale", or_null(run.scale)},
+        {"output_is_terminal", run.output_is_terminal},
+        {"label", run.label},
+        {"complete", run.complete},
+        {"automatic", run.automatic},
+        {"precision", or_null(run.precision)},
+        {"precision_reached", or_null(run.precision_reached)},
+        {"load_average", or_null(run.load_average)}}},
+      {"passes", std::move(passes)},
+      {"statistics",
+       {{"monotonic_seconds", statistics_object(monotonic_seconds)},
+        {"result_seconds", statistics_object(result_seconds)}}},
+      {"ns_per_point", nanoseconds_per_point(monotonic, totals.points_plotted)},
+      {"totals",
+       {{"viewports", totals.viewports},
+        {"viewport_attempts", totals.viewport_attempts},
+        {"random_draws", totals.random_draws},
+        {"points_plotted", totals.points_plotted},
+        {"points_inside", totals.points_inside}}},
+      {"drawing",
+       {{"rows", std::to_string(drawing_first_row) + "-" + std::to_string(drawing_last_row)},
+        {"digest", report.drawing_digest}}},
+      {"build",
+       {{"version", build.version},
+        {"revision", or_null(build.revision)},
+        {"compiler", build.compiler},
+        {"build_type", build.build_type},
+        {"compiler_flags", build.compiler_flags}}},
+      {"host",
+       {{"processor_model", host.processor_model},
+        {"processor_count", host.processor_count},
+        {"operating_system", host.operating_system},
+        {"kernel", host.kernel},
+        {"processor_max_mhz", or_null(host.processor_max_mhz)},
+        {"frequency_governor", or_null(host.frequency_governor)},
+        {"memory_bytes", or_null(host.memory_bytes)}}},
+      {"warnings", warnings_array(report.warnings)},
+  };
+  if (report.jobs) object["jobs"] = jobs_object(*report.jobs);
+  return object;
+}
+
+}  // namespace
+
+std::string drawing_digest(const std::uint8_t* pixel_rows, std::size_t size) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, size, pixel_rows);
+  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest;
+  sha256_digest(&context, digest.size(), digest.data());
+
+  static constexpr char hex_digits[] = "0123456789abcdef";
+  std::string text = "sha256:";
+  text.reserve(text.size() + 2 * digest.size());
+  for (const std::uint8_t byte : digest) {
+    text.push_back(hex_digits[byte >> 4]);
+    text.push_back(hex_digits[byte & 0x0f]);
+  }
+  return text;
+}
+
+std::string utc_timestamp(std::time_t time) {
+  std::tm parts{};
+  if (::gmtime_r(&time, &parts) == nullptr) return "1970-01-01T00:00:00Z";
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return std::string(text, length);
+}
+
+std::string report_json(const RunReport& report) {
+  // Formatting the doubles and the statistics and dividing for ns_per_point must not trap.
+  ArithmeticTrapsMasked masked;
+  return report_object(report).dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+bool write_report_file(OutputFile& file, const RunReport& report, std::string& reason) noexcept {
+  ArithmeticTrapsMasked masked;
+  std::string text;
+  try {
+    text = report_json(report) + "\n";
+  } catch (const std::exception&) {
+    reason = std::strerror(ENOMEM);  // nothing has been created yet
+    return false;
+  }
+  return file.write(text, reason);
+}
+
+}  // namespace quorlane

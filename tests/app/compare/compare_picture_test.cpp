@@ -1,0 +1,97 @@
+// The comparison's picture as an XML parser (xmllint) reads it: each pass a dot where the axis's
+// own ticks put its seconds, the median and its interval, and the rows in their order.
+#include "app/compare/compare_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/process_helpers.h"
+
+namespace quorlane {
+namespace {
+
+class ComparePictureTest : public ::testing::Test {
+ protected:
+  void draw(const std::vector<PictureRow>& rows) {
+    std::ofstream(path_) << comparison_picture(rows);
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+
+  // The value of an XPath expression over the picture; elements are matched by their class.
+  std::string read_back(const std::string& xpath) const {
+    std::string value = testing::shell_output("xmllint --xpath " + testing::shell_quote(xpath) +
+                                              " " + testing::shell_quote(path_) + " 2>&1");
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  double number(const std::string& xpath) const { return std::stod(read_back(xpath)); }
+  // Where the axis writes the tick `label`.
+  double tick_x(const std::string& label) const {
+    return number("string(//*[@class='tick'][.='" + label + "']/@x)");
+  }
+
+  std::string path_ = testing::temporary_path("picture.svg");
+};
+
+const std::vector<PictureRow> two_rows = {
+    {.name = "fast",
+     .detail = "6 passes",
+     .pass_seconds = {1.20, 1.19, 1.21, 1.20, 1.22, 1.18},
+     .median_seconds = 1.20,
+     .median_interval = std::pair{1.19, 1.21},
+     .speed = "1.00",
+     .verdict = "fastest"},
+    {.name = "/a/folder/of/many/levels/and/a/long/name/slow.json",
+     .detail = "3 passes; differs in display, standard output and the warm-up",
+     .pass_seconds = {1.50, 1.47, 1.53},
+     .median_seconds = 1.50,
+     .median_interval = std::nullopt,
+     .speed = "1.25",
+     .verdict = "times slower (too few passes for an interval)"}};
+
+TEST_F(ComparePictureTest, PutsEveryPassMedianAndIntervalOnTheAxis) {
+  draw(two_rows);
+  EXPECT_EQ(testing::shell_output("xmllint --noout " + testing::shell_quote(path_) +
+                                  " 2>&1 && echo well-formed"),
+            "well-formed\n");
+  // 1.18 ... 1.53 in at most 8 ticks: 1.1 ... 1.6 by 0.1.
+  EXPECT_EQ(read_back("count(//*[@class='tick'])"), "6");
+  const double x_11 = tick_x("1.1");
+  const double x_12 = tick_x("1.2");
+  const double x_15 = tick_x("1.5");
+  const double tenth = x_12 - x_11;
+  EXPECT_GT(tenth, 0);
+
+  EXPECT_EQ(read_back("count(//*[@class='pass'])"), "9");
+  // The first row's dots: pass 1 (1.20) at the tick 1.2, pass 6 (1.18) 0.8 of a tenth on.
+  EXPECT_NEAR(number("string(//*[@class='pass'][1]/@cx)"), x_12, 0.01);
+  EXPECT_NEAR(number("string(//*[@class='pass'][6]/@cx)"), x_11 + 0.8 * tenth, 0.01);
+  // The second row's first pass and its median at the tick 1.5, and below the first row's.
+  EXPECT_NEAR(number("string(//*[@class='pass'][7]/@cx)"), x_15, 0.01);
+  EXPECT_NEAR(number("string(//*[@class='median'][2]/@x1)"), x_15, 0.01);
+  EXPECT_GT(number("string(//*[@class='pass'][7]/@cy)") - 24,
+            number("string(//*[@class='pass'][1]/@cy)"));
+
+  // One interval only, 1.19 ... 1.21, behind the first row's dots; none for three passes.
+  EXPECT_EQ(read_back("count(//*[@class='interval'])"), "1");
+  EXPECT_NEAR(number("string(//*[@class='interval']/@x)"), x_11 + 0.9 * tenth, 0.01);
+  EXPECT_NEAR(number("string(//*[@class='interval']/@width)"), 0.2 * tenth, 0.01);
+  EXPECT_EQ(read_back("count(//*[@class='interval']/following-sibling::*[@class='pass'])"), "9");
+}
+
+// The rows come in the order given, each with its speed; a long name keeps its end, which
+// tells one path from another, and a long detail its start.
+TEST_F(ComparePictureTest, LabelsTheRowsInTheirOrder) {
+  draw(two_rows);
+  EXPECT_EQ(read_back("string(//*[@class='name'][1])"), "fast");
+  EXPECT_EQ(read_back("string(//*[@class='name'][2])"), "…els/and/a/long/name/slow.json");
+  EXPECT_EQ(read_back("string(//*[@class='detail'][2])"),
+            "3 passes; differs in display, standard …");
+  EXPECT_EQ(read_back("string(//*[@class='speed'][2])"), "1.25");
+  EXPECT_EQ(read_back("string(//*[@class='verdict'][1])"), "fastest");
+}
+
+}  // namespace
+}  // namespace quorlane

@@ -1,0 +1,111 @@
+// The schema in the repository and the reader judge reports alike: one table of reports, each
+// changed from a written one in one value that the reader reads, run through both.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "report/report_reader.h"
+#include "support/process_helpers.h"
+#include "support/report_schema.h"
+
+namespace quorlane {
+namespace {
+
+using Json = nlohmann::json;
+
+// A report as the program writes it, of five passes.
+Json written_report() {
+  return Json::parse(
+      testing::read_file(std::string(QUORLANE_SOURCE_DIR) + "/tests/fixtures/reports/fast.json"));
+}
+
+std::string with_pass(double seconds) {
+  Json report = written_report();
+  report["passes"][2]["monotonic_seconds"] = seconds;
+  return report.dump();
+}
+
+std::string changed(const std::function<void(Json&)>& change) {
+  Json report = written_report();
+  change(report);
+  return report.dump();
+}
+
+std::string with_passes(std::size_t count) {
+  return changed([count](Json& report) {
+    const Json pass = report["passes"][0];
+    report["passes"] = Json::array();
+    for (std::size_t i = 0; i < count; ++i)
+      report["passes"].push_back(pass);
+    report["run"]["passes"] = count;
+  });
+}
+
+// The one thing the schema cannot say: that run.passes counts the list passes. The reader
+// refuses a report where it does not; the schema's description says so.
+TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {"as_written", written_report().dump(), false},
+      {"shortest_pass", with_pass(shortest_pass_seconds), false},
+      {"longest_pass", with_pass(longest_pass_seconds), false},
+      {"whole_seconds", with_pass(2), false},
+      {"most_passes", with_passes(most_report_passes), false},
+      {"count_of_minus_0",
+       [] {
+         std::string text = changed([](Json& r) { r["totals"]["points_inside"] = 26863832; });
+         return text.replace(text.find("26863832"), 8, "-0");
+       }(),
+       false},
+      {"pass_of_0", with_pass(0), true},
+      {"negative_pass", with_pass(-1.2), true},
+      {"smallest_double", with_pass(5e-324), true},
+      {"under_a_millisecond", with_pass(0.000999), true},
+      {"over_a_day", with_pass(86400.5), true},
+      {"pass_of_1e300", with_pass(1e300), true},
+      {"largest_double", with_pass(1.7976931348623157e308), true},
+      {"pass_as_text", changed([](Json& r) { r["passes"][1]["monotonic_seconds"] = "1.19"; }),
+       true},
+      {"pass_as_null", changed([](Json& r) { r["passes"][1]["monotonic_seconds"] = nullptr; }),
+       true},
+      {"no_passes", with_passes(0), true},
+      {"too_many_passes", with_passes(most_report_passes + 1), true},
+      {"passes_not_a_list", changed([](Json& r) { r["passes"] = 1.2; }), true},
+      {"counted_passes_as_text", changed([](Json& r) { r["run"]["passes"] = "5"; }), true},
+      {"counted_passes_as_real", changed([](Json& r) { r["run"]["passes"] = 5.5; }), true},
+      {"negative_total", changed([](Json& r) { r["totals"]["viewports"] = -72000; }), true},
+      {"total_as_real", changed([](Json& r) { r["totals"]["random_draws"] = 478638398.5; }), true},
+      {"total_missing", changed([](Json& r) { r["totals"].erase("points_plotted"); }), true},
+      {"short_digest", changed([](Json& r) { r["drawing"]["digest"] = "sha256:00"; }), true},
+      {"upper_case_digest",
+       changed([](Json& r) { r["drawing"]["digest"] = "sha256:" + std::string(64, 'E'); }), true},
+      {"digest_missing", changed([](Json& r) { r["drawing"].erase("digest"); }), true},
+      {"processor_as_number", changed([](Json& r) { r["host"]["processor_model"] = 9000; }), true},
+      {"empty_processor", changed([](Json& r) { r["host"]["processor_model"] = ""; }), true},
+      {"format_3", changed([](Json& r) { r["format"] = 3; }), true},
+      {"another_program", changed([](Json& r) { r["program"]["name"] = "hyperfine"; }), true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> problems = testing::report_schema_problems(Json::parse(c.text));
+    std::string reason;
+    const bool read = read_report(c.text, reason).has_value();
+    EXPECT_EQ(!problems.empty(), c.refused)
+        << c.name << ": the schema says " << ::testing::PrintToString(problems);
+    EXPECT_EQ(!read, c.refused) << c.name << ": the reader says '" << reason << "'";
+  }
+
+  // Where the schema cannot tell, the reader does.
+  const std::string miscounted = changed([](Json& r) { r["run"]["passes"] = 7; });
+  EXPECT_EQ(testing::report_schema_problems(Json::parse(miscounted)), std::vector<std::string>{});
+  std::string reason;
+  EXPECT_FALSE(read_report(miscounted, reason).has_value());
+  EXPECT_EQ(reason, "is not a whole report of format 2: run.passes is not 5, the number of passes");
+}
+
+}  // namespace
+}  // namespace quorlane
