@@ -1,12 +1,12 @@
 // quorlane: the standard streams, the comparison of reports or the host's options and display,
 // then the program's own start-up.
+#include "app/command_line/options.h"
+#include "app/compare/compare_command.h"
+#include "app/jobs/copy_lead.h"
+#include "app/run/benchmark_run.h"
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
 #include "platform/display/display.h"
-#include "app/run/benchmark_run.h"
-#include "app/compare/compare_command.h"
-#include "app/jobs/copy_lead.h"
-#include "app/command_line/options.h"
 #include "platform/process/signals.h"
 #include "platform/process/standard_streams.h"
 #include "platform/process/termination.h"

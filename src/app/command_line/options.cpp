@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "platform/facts/build_info.h"
 #include "app/command_line/command_line.h"
-#include "platform/facts/host_info.h"
 #include "app/command_line/printed_text.h"
+#include "platform/facts/build_info.h"
+#include "platform/facts/host_info.h"
 
 namespace quorlane {
 namespace {

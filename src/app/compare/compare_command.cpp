@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "app/command_line/command_line.h"
-#include "app/compare/compare_table.h"
 #include "app/command_line/options.h"
 #include "app/command_line/printed_text.h"
+#include "app/compare/compare_table.h"
 
 namespace quorlane {
 namespace {

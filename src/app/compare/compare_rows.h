@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/compare/run_differences.h"
 #include "benchmark/ratio_interval.h"
 #include "benchmark/statistics.h"
 #include "report/report_reader.h"
-#include "app/compare/run_differences.h"
 
 namespace quorlane {
 

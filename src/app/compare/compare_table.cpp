@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "platform/console/shown_text.h"
 #include "app/compare/compare_picture.h"
+#include "platform/console/shown_text.h"
 
 namespace quorlane {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "report/report_reader.h"
 #include "app/compare/compare_rows.h"
+#include "report/report_reader.h"
 
 namespace quorlane {
 

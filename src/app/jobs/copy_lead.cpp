@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line/options.h"
+#include "app/jobs/jobs_outcome.h"
+#include "app/jobs/processor_order.h"
+#include "app/run/copy_result.h"
+#include "app/run/copy_run.h"
 #include "machine/lifecycle/program.h"
 #include "platform/console/bounded_write.h"
 #include "platform/files/output_failures.h"
 #include "platform/files/output_target.h"
-#include "app/run/copy_result.h"
-#include "app/run/copy_run.h"
-#include "app/jobs/jobs_outcome.h"
-#include "app/command_line/options.h"
-#include "app/jobs/processor_order.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
 

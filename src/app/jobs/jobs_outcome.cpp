@@ -2,13 +2,13 @@
 // report.
 #include "app/jobs/jobs_outcome.h"
 
-#include "benchmark/jobs_figures.h"
-#include "platform/files/output_failures.h"
-#include "app/run/benchmark_run.h"
-#include "app/jobs/jobs_summary.h"
 #include "app/command_line/options.h"
+#include "app/jobs/jobs_summary.h"
+#include "app/run/benchmark_run.h"
 #include "app/run/series_report.h"
 #include "app/run/series_summary.h"
+#include "benchmark/jobs_figures.h"
+#include "platform/files/output_failures.h"
 
 namespace quorlane {
 namespace {

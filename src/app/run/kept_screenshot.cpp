@@ -1,10 +1,10 @@
 // The screenshot's one moment.
 #include "app/run/kept_screenshot.h"
 
+#include "app/command_line/options.h"
 #include "machine/text/standard_output.h"
 #include "platform/display/display.h"
 #include "platform/files/screenshot.h"
-#include "app/command_line/options.h"
 
 namespace quorlane {
 

@@ -2,6 +2,8 @@
 // platform's pieces.
 #include <unistd.h>
 
+#include "app/run/kept_screenshot.h"
+#include "app/run/result_after_end.h"
 #include "machine/platform.h"
 #include "machine/text/standard_output.h"
 #include "platform/console/bounded_write.h"
@@ -10,8 +12,6 @@
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
 #include "platform/files/output_file.h"
-#include "app/run/kept_screenshot.h"
-#include "app/run/result_after_end.h"
 #include "platform/process/arithmetic.h"
 #include "platform/process/host_clock.h"
 #include "platform/process/signals.h"

@@ -12,10 +12,10 @@
 #include "machine/text/standard_output.h"
 #include "platform/console/closing_lines.h"
 #include "platform/display/run_status.h"
-#include "report/report_file.h"
 #include "platform/facts/host_info.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
+#include "report/report_file.h"
 
 namespace quorlane {
 namespace {

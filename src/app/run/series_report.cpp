@@ -6,13 +6,13 @@
 
 #include "benchmark/statistics.h"
 
+#include "app/command_line/options.h"
 #include "machine/text/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
-#include "platform/files/output_file.h"
 #include "platform/facts/build_info.h"
 #include "platform/facts/host_info.h"
-#include "app/command_line/options.h"
+#include "platform/files/output_file.h"
 #include "platform/process/arithmetic.h"
 
 namespace quorlane {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "report/report_file.h"
 #include "app/run/pass_series.h"
 #include "app/run/run_warnings.h"
+#include "report/report_file.h"
 
 namespace quorlane {
 
