@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The README's two commands as a new user meets them: a new Debian 12 root made with mmdebstrap
 # (variant apt, with git, sudo and ca-certificates added), the checkout cloned into it, and
-# `scripts/run.sh --display=none` run there, then `scripts/test.sh` in a second new root of
-# its own. Each runs in a mount and process namespace of its own, with /proc, /sys, /dev and
+# `scripts/run.sh --display=none` run there, and at the same time `scripts/test.sh` in a second
+# new root of its own. Each runs in a mount and process namespace of its own, with /proc, /sys, /dev and
 # /dev/pts bound in, and as root, as the README allows; the roots are removed after.
 #   scripts/check_fresh_machine.sh [--only=run|test] [--keep]
 #     --only  runs only one of the two commands
 #     --keep  leaves the roots and their logs (in /var/tmp/quorlane-fresh.*) for a look after
-# The roots take apt's packages from the sources this machine uses, and share one cache of the
-# downloaded .deb files of their own, so that the second root does not download the first
-# one's again; what is installed is decided in each root alone. Nothing of this machine's apt
-# is used, so the check may run beside it.
+# The two roots are made and used at once. They take apt's packages from the sources this
+# machine uses, each into a cache of downloaded .deb files of its own; what is installed is
+# decided in each root alone. Nothing of this machine's apt is used, so the check may run
+# beside it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 only="" keep=false
@@ -54,13 +54,14 @@ if ! mmdebstrap --quiet --mode=root --variant=apt \
   exit 1
 fi
 echo "fresh root: made by mmdebstrap in $(seconds "$started")"
-mkdir -p "$work/apt-cache/partial"
 
 # Runs `command` (a line of bash) at the top of the clone in a new root called `name`; its
-# standard output goes to $work/name.out, both streams to $work/name.log.
+# standard output goes to $work/name.out, both streams to $work/name.log, and its status, the
+# packages it installed and the seconds it took to $work/name.status, .installed and .seconds.
 run_in_new_root() {
-  local name=$1 command=$2 root=$work/$1
-  mkdir "$root"
+  local name=$1 command=$2 root=$work/$1 started=$SECONDS
+  mkdir "$root" "$work/$name-apt-cache"
+  mkdir "$work/$name-apt-cache/partial"
   tar --numeric-owner -xpf "$work/root.tar" -C "$root"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
   git clone --quiet "$top" "$root/root/quorlane"
@@ -84,12 +85,14 @@ run_in_new_root() {
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         QUORLANE_BUILD_JOBS="${QUORLANE_BUILD_JOBS:-}" QUORLANE_MAX_JOBS="${QUORLANE_MAX_JOBS:-}" \
         bash -c "cd /root/quorlane && $2"
-    ' check "$root" "$command" "$work/apt-cache" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    ' check "$root" "$command" "$work/$name-apt-cache" >"$work/$name.out" 2>"$work/$name.err" ||
+    status=$?
   cat "$work/$name.err" "$work/$name.out" >"$work/$name.log"
   local after
   after=$(chroot "$root" dpkg-query -W -f='${Package}\n' | wc -l)
-  installed=$((after - before))
-  return "$status"
+  echo $((after - before)) >"$work/$name.installed"
+  echo $((SECONDS - started)) >"$work/$name.seconds"
+  echo "$status" >"$work/$name.status"
 }
 
 failed() {
@@ -101,21 +104,32 @@ failed() {
   exit 1
 }
 
+# The run's root and the test's, at once.
+declare -A commands=([run]="scripts/run.sh --display=none" [test]="scripts/test.sh")
+names=()
+[[ $only == test ]] || names+=(run)
+[[ $only == run ]] || names+=(test)
+pids=()
+for name in "${names[@]}"; do
+  run_in_new_root "$name" "${commands[$name]}" &
+  pids+=($!)
+done
+wait "${pids[@]}"
+
+for name in "${names[@]}"; do
+  status=$(cat "$work/$name.status")
+  ((status == 0)) || failed "$name" "${commands[$name]} failed on a new root (status $status)"
+done
+took() { echo "in $(cat "$work/$1.seconds") s, $(cat "$work/$1.installed") packages installed"; }
 if [[ $only != test ]]; then
-  started=$SECONDS
-  run_in_new_root run "scripts/run.sh --display=none" ||
-    failed run "scripts/run.sh --display=none failed on a new root (status $?)"
   last_line=$(tail -n 1 "$work/run.out" | tr -d '\r')
   [[ $last_line == "Result: "* ]] ||
     failed run "scripts/run.sh --display=none did not end with the result line: '$last_line'"
-  echo "fresh root: scripts/run.sh --display=none in $(seconds "$started"), $installed packages" \
-       "installed, ending with '$last_line'"
+  echo "fresh root: scripts/run.sh --display=none $(took run), ending with '$last_line'"
 fi
-
-[[ $only == run ]] && exit 0
-started=$SECONDS
-run_in_new_root test "scripts/test.sh" || failed test "scripts/test.sh failed on a new root (status $?)"
-summary=$(grep -E '^[0-9]+% tests passed' "$work/test.out" | tail -n 1)
-[[ $summary == "100% tests passed"* ]] ||
-  failed test "scripts/test.sh did not pass every test: '$summary'"
-echo "fresh root: scripts/test.sh in $(seconds "$started"), $installed packages installed: $summary"
+if [[ $only != run ]]; then
+  summary=$(grep -E '^[0-9]+% tests passed' "$work/test.out" | tail -n 1)
+  [[ $summary == "100% tests passed"* ]] ||
+    failed test "scripts/test.sh did not pass every test: '$summary'"
+  echo "fresh root: scripts/test.sh $(took test): $summary"
+fi
