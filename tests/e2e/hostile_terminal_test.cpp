@@ -173,11 +173,6 @@ TEST(HostileTerminalTest, AnswersAreNeverKeys) {
 // A run stopped from outside (SIGSTOP, which cannot be caught) while the shell takes the
 // terminal back, then continued: it takes the terminal over again as at start.
 TEST(HostileTerminalTest, ContinuedRunTakesTheTerminalOverAgain) {
-#if defined(__SANITIZE_THREAD__)
-  // Under ThreadSanitizer the continued run does not write its screen again within the bound;
-  // the release and the AddressSanitizer builds hold it to it.
-  GTEST_SKIP() << "the take-over after SIGCONT is not held to its bound under ThreadSanitizer";
-#endif
   const std::string screenshot = fresh_path("continued.png");
   FakeTerminal terminal(
       {"--display=terminal", "--terminal-graphics=cells", "--screenshot=" + screenshot}, told_size);

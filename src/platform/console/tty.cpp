@@ -29,7 +29,10 @@ struct RecordedSettings {
 RecordedSettings startup_input;
 RecordedSettings startup_output;
 std::atomic<bool> terminal_recorded{false};
+// Set once key input mode's settings are made, and so published to the watcher of signals,
+// which sets them again after a stop; `entering` lets one thread alone make them.
 std::atomic<bool> key_input_mode_entered{false};
+std::atomic<bool> key_input_mode_entering{false};
 // The settings of key input mode, made once from those found: set again after a stop.
 termios key_input_settings{};
 
@@ -208,7 +211,7 @@ void record_startup_terminal() noexcept {
 void enter_key_input_mode() noexcept {
   record_startup_terminal();
   if (!startup_input.recorded || !standard_input_in_foreground()) return;
-  if (key_input_mode_entered.exchange(true)) return;
+  if (key_input_mode_entered.load() || key_input_mode_entering.exchange(true)) return;
   settings_changed.store(true);
   termios settings = startup_input.settings;
   // No line editing, echo or signal keys, and no output flow control either: Ctrl-S would
@@ -218,6 +221,8 @@ void enter_key_input_mode() noexcept {
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   key_input_settings = settings;
+  key_input_mode_entered.store(true);
+  key_input_mode_entering.store(false);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
 }
 
