@@ -2,11 +2,11 @@
 // report.
 #include "app/jobs/jobs_outcome.h"
 
-#include "app/command_line/options.h"
 #include "app/jobs/jobs_summary.h"
 #include "app/run/benchmark_run.h"
 #include "app/run/series_report.h"
 #include "app/run/series_summary.h"
+#include "benchmark/exit_status.h"
 #include "benchmark/jobs_figures.h"
 #include "platform/files/output_failures.h"
 
@@ -23,7 +23,8 @@ std::string copy_difference(const CopyOutcome& alone, const CopyOutcome& copy, i
 
 }  // namespace
 
-JobsEnd jobs_end(const CopyOutcome& alone, const std::vector<CopyOutcome>& together) {
+JobsEnd jobs_end(RunPlan& plan, const CopyOutcome& alone,
+                 const std::vector<CopyOutcome>& together) {
   const int count = static_cast<int>(together.size());
   for (const CopyOutcome& copy : together) {
     if (std::string line = copy_difference(alone, copy, count); !line.empty()) {
@@ -42,18 +43,18 @@ JobsEnd jobs_end(const CopyOutcome& alone, const std::vector<CopyOutcome>& toget
       jobs_figures(alone_spans, spans, alone.series.counted.front().result.totals.points_plotted);
 
   JobsEnd end;
-  const PassPlan plan = plan_of(host_options);
+  const PassPlan& passes = plan.passes;
   if (alone_spans.size() > 1) {
-    end.lines += series_summary_line(alone_spans, {.planned_passes = plan.counted_passes,
-                                                   .automatic = plan.automatic,
-                                                   .precision = plan.precision,
+    end.lines += series_summary_line(alone_spans, {.planned_passes = passes.runs,
+                                                   .automatic = passes.automatic,
+                                                   .precision = passes.precision,
                                                    .complete = true});
   }
   end.lines += jobs_summary_line(jobs.figures);
-  const std::vector<Warning> warnings = series_warnings(alone.series);
+  const std::vector<Warning> warnings = series_warnings(plan, alone.series);
   for (const Warning& warning : warnings)
     end.lines += warning_line(warning);
-  keep_series_report(alone.series, warnings, jobs);
+  keep_series_report(plan, alone.series, warnings, jobs);
   return end;
 }
 

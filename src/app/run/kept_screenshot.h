@@ -2,11 +2,18 @@
 // or when Ctrl-C has stopped a series of passes.
 #pragma once
 
+#include "platform/files/output_file.h"
+
 namespace quorlane {
 
-// Writes the frame as it stands to the --screenshot file, the first time it is called, where
-// one was asked for. What standard output holds goes first, where the screen does not stand
-// over it: a screenshot written into standard output comes after the transcript.
+// The file that keep_screenshot_once writes, from the run's plan, which outlives the process's
+// end. Held here because the machine's host calls keep_screenshot_once from its services
+// (machine/platform.h), which take no argument to hand it down.
+void aim_screenshot(OutputFile& screenshot) noexcept;
+
+// Writes the frame as it stands to the aimed --screenshot file, the first time it is called,
+// where one was asked for. What standard output holds goes first, where the screen does not
+// stand over it: a screenshot written into standard output comes after the transcript.
 void keep_screenshot_once() noexcept;
 
 }  // namespace quorlane
