@@ -54,7 +54,7 @@ JobsEnd jobs_end(RunPlan& plan, const CopyOutcome& alone,
   const std::vector<Warning> warnings = series_warnings(plan, alone.series);
   for (const Warning& warning : warnings)
     end.lines += warning_line(warning);
-  keep_series_report(plan, alone.series, warnings, jobs);
+  write_series_report(plan, alone.series, warnings, jobs);
   return end;
 }
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/run/copy_run.h"
-#include "app/run/kept_screenshot.h"
 #include "app/run/pass_series.h"
 #include "app/run/result_after_end.h"
 #include "app/run/run_warnings.h"
+#include "app/run/screenshot_once.h"
 #include "app/run/series_progress.h"
 #include "app/run/series_report.h"
 #include "app/run/series_summary.h"
@@ -90,7 +90,7 @@ void run_benchmark_passes(RunPlan& run) {
   {
     ArithmeticTrapsMasked masked;
     warnings = series_warnings(run, series);
-    keep_series_report(run, series, warnings);
+    write_series_report(run, series, warnings);
     note_series(run, series, warnings);
   }
   // The last result, to stay on the terminal once a screen that showed it is given back.
@@ -98,7 +98,7 @@ void run_benchmark_passes(RunPlan& run) {
     keep_result_after_end(series.counted.back().result);
   }
   if (!series.complete) {
-    keep_screenshot_once();
+    take_screenshot_once();
     flush_output();
     exit_code = exit_status_interrupted;
     return;

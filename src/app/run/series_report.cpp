@@ -60,9 +60,9 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
   return report;
 }
 
-void keep_series_report(RunPlan& plan, const PassSeries& series,
-                        const std::vector<Warning>& warnings,
-                        const std::optional<ReportedJobs>& jobs) {
+void write_series_report(RunPlan& plan, const PassSeries& series,
+                         const std::vector<Warning>& warnings,
+                         const std::optional<ReportedJobs>& jobs) {
   if (!plan.report.wanted() || series.counted.empty()) return;
   // A report written into standard output comes after the transcript.
   flush_output();

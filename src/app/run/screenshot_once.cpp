@@ -1,5 +1,5 @@
 // The screenshot's one moment.
-#include "app/run/kept_screenshot.h"
+#include "app/run/screenshot_once.h"
 
 #include "machine/text/standard_output.h"
 #include "platform/display/display.h"
@@ -16,7 +16,7 @@ void aim_screenshot(OutputFile& screenshot) noexcept {
   aimed = &screenshot;
 }
 
-void keep_screenshot_once() noexcept {
+void take_screenshot_once() noexcept {
   static bool taken = false;
   if (taken || aimed == nullptr || !aimed->wanted()) return;
   taken = true;

@@ -6,14 +6,14 @@
 
 namespace quorlane {
 
-// The file that keep_screenshot_once writes, from the run's plan, which outlives the process's
-// end. Held here because the machine's host calls keep_screenshot_once from its services
+// The file that take_screenshot_once writes: the run plan's, which lives until the process
+// ends. Held here because the machine's host calls take_screenshot_once from its services
 // (machine/platform.h), which take no argument to hand it down.
 void aim_screenshot(OutputFile& screenshot) noexcept;
 
 // Writes the frame as it stands to the aimed --screenshot file, the first time it is called,
 // where one was asked for. What standard output holds goes first, where the screen does not
 // stand over it: a screenshot written into standard output comes after the transcript.
-void keep_screenshot_once() noexcept;
+void take_screenshot_once() noexcept;
 
 }  // namespace quorlane
