@@ -7,7 +7,6 @@
 
 #include "app/command_line/command_line.h"
 #include "app/command_line/printed_text.h"
-#include "benchmark/exit_status.h"
 #include "platform/facts/build_info.h"
 #include "platform/facts/host_info.h"
 

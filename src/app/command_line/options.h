@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "benchmark/exit_status.h"
 #include "platform/display/display.h"
 #include "platform/files/output_file.h"
 
@@ -46,7 +47,7 @@ inline constexpr double max_precision_per_cent = 50;
 // given, and says what is accepted.
 struct OptionsOutcome {
   bool run = true;
-  int exit_status = 0;
+  int exit_status = exit_status_complete;
   HostOptions options;
 };
 

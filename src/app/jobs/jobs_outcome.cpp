@@ -6,7 +6,6 @@
 #include "app/run/benchmark_run.h"
 #include "app/run/series_report.h"
 #include "app/run/series_summary.h"
-#include "benchmark/exit_status.h"
 #include "benchmark/jobs_figures.h"
 #include "platform/files/output_failures.h"
 

@@ -10,6 +10,7 @@
 
 #include "app/run/pass_series.h"
 #include "app/run/run_plan.h"
+#include "benchmark/exit_status.h"
 
 namespace quorlane {
 
@@ -24,7 +25,7 @@ struct CopyOutcome {
 // The lines for standard error and the exit status.
 struct JobsEnd {
   std::string lines;
-  int exit_status = 0;
+  int exit_status = exit_status_complete;
 };
 
 // Checks every copy of `together` against `alone` (its digest and totals): one that differs
