@@ -11,9 +11,10 @@ inline constexpr int exit_status_complete = 0;
 inline constexpr int exit_status_failure = 1;
 // A refused option: nothing ran.
 inline constexpr int exit_status_refused = 2;
-// A pass that drew other than the first, a fault of the program and not of the machine it ran
-// on (EX_SOFTWARE).
-inline constexpr int exit_status_passes_differ = 70;
+// A fault of the program's own, not of the machine it ran on, which voids the run: a pass that
+// drew other than the first, a copy of --jobs that ended without handing over its passes
+// (EX_SOFTWARE).
+inline constexpr int exit_status_own_fault = 70;
 // After a run-time error report: the machine's own exit code for it (machine/lifecycle).
 inline constexpr int exit_status_error_report = 255;
 

@@ -155,9 +155,9 @@ class Lead {
         series = read_copy_result(received.substr(copy_ready_line.size()));
       }
       if (!series) {
-        end_run(exit_status_passes_differ, "quorlane: " + named(copy) +
-                                               " ended without handing over its passes; this is a "
-                                               "fault of quorlane, and the run is void\n");
+        end_run(exit_status_own_fault, "quorlane: " + named(copy) +
+                                           " ended without handing over its passes; this is a "
+                                           "fault of quorlane, and the run is void\n");
       }
       if (WEXITSTATUS(copy.wait_status) != exit_status_complete) output_failed_ = true;
       outcomes.push_back({.number = copy.number,

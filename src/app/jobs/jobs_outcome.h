@@ -29,7 +29,7 @@ struct JobsEnd {
 };
 
 // Checks every copy of `together` against `alone` (its digest and totals): one that differs
-// ends the run with one line and exit_status_passes_differ. Otherwise the summary of the copy
+// ends the run with one line and exit_status_own_fault. Otherwise the summary of the copy
 // alone's passes (where it counted more than one), the --jobs summary and the warnings, and the
 // report where `plan` asks for one (a report that cannot be written is told, and the status is
 // exit_status_failure). `plan` is the run as it was asked for.

@@ -23,7 +23,7 @@ namespace {
 [[noreturn]] void end_with_difference(const std::string& line) {
   add_closing_line(line);
   flush_output();
-  end_process(exit_status_passes_differ);
+  end_process(exit_status_own_fault);
 }
 
 std::string difference_line(int pass, const std::string& what) {
