@@ -3,17 +3,11 @@
 // options: an argument is refused before anything runs, never ignored.
 #include <cstdio>
 
+#include "benchmark/exit_status.h"
 #include "benchmark/workload.h"
 #include "machine/lifecycle/program.h"
 #include "platform/console/shown_text.h"
 #include "platform/web/web_run.h"
-
-namespace {
-
-// As the native program's refused command lines.
-constexpr int usage_exit_status = 2;
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quorlane;
@@ -23,7 +17,7 @@ int main(int argc, char** argv) {
                  "--display=none' does, and takes no options (--runs, --warmup and the others "
                  "are the native program's)\n",
                  shown_escaped(argv[1]).c_str());
-    return usage_exit_status;
+    return exit_status_refused;
   }
   start_program({.reset_machine = reset_machine, .run = run_web_benchmark});
 }

@@ -121,7 +121,7 @@ std::vector<Option> option_table(HostOptions& options, Requests& requests) {
 
 OptionsOutcome refuse(const std::string& problem) {
   std::fprintf(stderr, "quorlane: %s (see 'quorlane --help')\n", problem.c_str());
-  return {.run = false, .exit_status = usage_exit_status};
+  return {.run = false, .exit_status = exit_status_refused, .options = {}};
 }
 
 // The GNU form: the name and version, then what the build was.
@@ -148,7 +148,9 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
   // The command line is right: --help and --version answer it before any file is looked at.
   if (requests.help || requests.version) {
     const std::string text = requests.help ? help_text(program_command, table) : version_text();
-    return {.run = false, .exit_status = print_text(text) ? 0 : write_error_exit_status};
+    return {.run = false,
+            .exit_status = print_text(text) ? exit_status_complete : exit_status_failure,
+            .options = {}};
   }
 
   if (requests.precision && !options.automatic_runs) {
@@ -183,8 +185,7 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
                     "); give each its own");
     }
   }
-  host_options = std::move(options);
-  return {};
+  return {.run = true, .exit_status = exit_status_complete, .options = std::move(options)};
 }
 
 }  // namespace quorlane

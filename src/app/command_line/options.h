@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "benchmark/exit_status.h"
 #include "platform/display/display.h"
 #include "platform/files/output_file.h"
 
@@ -28,8 +29,6 @@ struct HostOptions {
   int jobs = 1;
 };
 
-inline HostOptions host_options;
-
 inline constexpr int min_scale_factor = 1;
 inline constexpr int max_scale_factor = 8;
 inline constexpr int min_runs = 1;
@@ -40,20 +39,20 @@ inline constexpr int min_automatic_runs = 5;
 inline constexpr int max_automatic_runs = 100;
 inline constexpr double min_precision_per_cent = 0.1;
 inline constexpr double max_precision_per_cent = 50;
-inline constexpr int usage_exit_status = 2;
-inline constexpr int write_error_exit_status = 1;
 
-// What the command line asks for: a run, or an end with `exit_status`: after --help or
-// --version, status 0 with their text written (1, with one line on standard error, when it
-// cannot be); after a refused option, status 2 with one line on standard error that names the
-// option and the value as given, and says what is accepted.
+// What the command line asks for: a run with `options`, or an end with `exit_status`: after
+// --help or --version, exit_status_complete with their text written (exit_status_failure,
+// with one line on standard error, when it cannot be); after a refused option,
+// exit_status_refused with one line on standard error that names the option and the value as
+// given, and says what is accepted.
 struct OptionsOutcome {
   bool run = true;
-  int exit_status = 0;
+  int exit_status = exit_status_complete;
+  HostOptions options;
 };
 
-// Parses the command line into host_options, accepting only the spellings that --help shows
-// (each option one row of a table, see command_line.h), and checks the output files. Nothing
+// Parses the command line into the outcome's options, accepting only the spellings that --help
+// shows (each option one row of a table, see command_line.h), and checks the output files. Nothing
 // else has happened by then.
 OptionsOutcome parse_host_options(int argc, char** argv);
 

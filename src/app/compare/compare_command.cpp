@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "app/command_line/command_line.h"
-#include "app/command_line/options.h"
 #include "app/command_line/printed_text.h"
 #include "app/compare/compare_table.h"
+#include "benchmark/exit_status.h"
 
 namespace quorlane {
 namespace {
@@ -38,9 +38,6 @@ constexpr std::size_t max_report_bytes = std::size_t{1} << 20;
 // while a FIFO that nothing writes to and a terminal would keep the comparison waiting for
 // ever.
 constexpr std::chrono::milliseconds report_wait{500};
-
-static_assert(most_report_passes == static_cast<std::size_t>(max_runs),
-              "a report holds as many passes as --runs counts");
 
 const Command compare_command{
     .name = "quorlane compare",
@@ -64,7 +61,7 @@ const Command compare_command{
 int refuse(const std::string& problem, bool with_hint) {
   std::fprintf(stderr, "quorlane compare: %s%s\n", problem.c_str(),
                with_hint ? " (see 'quorlane compare --help')" : "");
-  return usage_exit_status;
+  return exit_status_refused;
 }
 
 // The whole of the file at `path`, or none with `reason`; `file` tells which file it was. It is
@@ -178,7 +175,10 @@ int run_compare_command(int argc, char** argv) {
           compare_command, options, std::span<char* const>(argv + 2, argv + argc), paths)) {
     return refuse(*problem, true);
   }
-  if (help) return print_text(help_text(compare_command, options)) ? 0 : write_error_exit_status;
+  if (help) {
+    return print_text(help_text(compare_command, options)) ? exit_status_complete
+                                                           : exit_status_failure;
+  }
   if (paths.size() < 2) {
     return refuse("give two reports or more to compare, not " + std::to_string(paths.size()), true);
   }
@@ -200,7 +200,7 @@ int run_compare_command(int argc, char** argv) {
   }
   name_reports(reports);
   const std::string table = comparison_text(compared_runs(reports), reports[0].report, form);
-  return print_text(table) ? 0 : write_error_exit_status;
+  return print_text(table) ? exit_status_complete : exit_status_failure;
 }
 
 }  // namespace quorlane

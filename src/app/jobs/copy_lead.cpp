@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "app/jobs/processor_order.h"
 #include "app/run/copy_result.h"
 #include "app/run/copy_run.h"
+#include "app/run/run_plan.h"
+#include "benchmark/exit_status.h"
 #include "machine/lifecycle/program.h"
 #include "platform/console/bounded_write.h"
 #include "platform/files/output_failures.h"
@@ -45,7 +48,6 @@ constexpr std::size_t most_result_bytes = 1 << 20;
 // The lead takes no part in a terminal's job control and is not interrupted by its keys but
 // Ctrl-C, which ends the copies as the ending signals do.
 constexpr int ignored_by_lead[] = {SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr int exit_status_interrupted = 128 + SIGINT;
 
 long milliseconds_now() {
   timespec now{};
@@ -89,9 +91,11 @@ class Lead {
   Lead(const Lead&) = delete;
   Lead& operator=(const Lead&) = delete;
 
-  // Starts `count` copies on the first of `processors`, one each. False in a copy, which is
-  // then set up to run as one; true in the lead.
-  bool start_phase(int count, const std::vector<int>& processors, bool alone) {
+  // Starts `count` copies on the first of `processors`, one each: the copy alone, or (with
+  // `together_runs`, the passes each is to count) the copies together. False in a copy, whose
+  // `options` are then set up to run as one; true in the lead.
+  bool start_phase(int count, const std::vector<int>& processors, HostOptions& options,
+                   std::optional<int> together_runs = std::nullopt) {
     copies_.clear();
     int go[2];
     if (::pipe2(go, O_CLOEXEC) != 0) fail_to_start("a pipe");
@@ -108,7 +112,7 @@ class Lead {
       if (pid < 0) fail_to_start("a process");
       if (pid == 0) {
         ::close(result[0]);
-        become_copy_in_child(copy, count, alone, result[1], go[0]);
+        become_copy_in_child(copy, count, together_runs, result[1], go[0], options);
         return false;
       }
       ::close(result[1]);
@@ -151,11 +155,11 @@ class Lead {
         series = read_copy_result(received.substr(copy_ready_line.size()));
       }
       if (!series) {
-        end_run(exit_status_software, "quorlane: " + named(copy) +
-                                          " ended without handing over its passes; this is a "
-                                          "fault of quorlane, and the run is void\n");
+        end_run(exit_status_own_fault, "quorlane: " + named(copy) +
+                                           " ended without handing over its passes; this is a "
+                                           "fault of quorlane, and the run is void\n");
       }
-      if (WEXITSTATUS(copy.wait_status) != 0) output_failed_ = true;
+      if (WEXITSTATUS(copy.wait_status) != exit_status_complete) output_failed_ = true;
       outcomes.push_back({.number = copy.number,
                           .pid = copy.pid,
                           .processor = copy.processor,
@@ -180,12 +184,10 @@ class Lead {
     }
     reap_until(milliseconds_now() + copies_kill_wait_ms);
     write_within(STDERR_FILENO, line.data(), line.size(), line_write_bound_ms);
-    ::_exit(exit_status);
+    end_process(exit_status);
   }
 
  private:
-  static constexpr int exit_status_software = exit_status_passes_differ;
-
   static std::string named(const Copy& copy, int count) {
     return "copy " + std::to_string(copy.number) + " of " + std::to_string(count) + " (pid " +
            std::to_string(copy.pid) + ")";
@@ -195,19 +197,21 @@ class Lead {
   }
 
   [[noreturn]] void fail_to_start(const char* what) {
-    end_run(1, std::string("quorlane: --jobs: cannot make ") + what +
-                   " for a copy: " + ::strerror(errno) + "\n");
+    end_run(exit_status_failure, std::string("quorlane: --jobs: cannot make ") + what +
+                                     " for a copy: " + ::strerror(errno) + "\n");
   }
 
   // The child's side of the fork: the lead's signal mask and descriptors dropped, its death
   // made the copy's, a process group of its own (so that the terminal's keys reach the lead
   // alone), the processor, /dev/null for standard input and output, and the options of a copy.
-  void become_copy_in_child(const Copy& copy, int count, bool alone, int result_fd, int go_fd) {
+  void become_copy_in_child(const Copy& copy, int count, std::optional<int> together_runs,
+                            int result_fd, int go_fd, HostOptions& options) {
     ::sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
     for (const int signal_number : ignored_by_lead)
       ::signal(signal_number, SIG_DFL);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != lead_pid_) ::_exit(128 + SIGTERM);
+    // The lead is gone already: the copy ends as its death signal would have ended it.
+    if (::getppid() != lead_pid_) end_process(exit_status_ended_by(SIGTERM));
     ::setpgid(0, 0);
     if (copy.processor) {
       cpu_set_t processor;
@@ -220,11 +224,13 @@ class Lead {
     for (const Copy& other : copies_)
       ::close(other.result_fd);
 
-    HostOptions& options = host_options;
     options.display = DisplayChoice::none;
     options.jobs = 1;
     options.report = OutputFile();
-    if (!alone) {
+    if (together_runs) {
+      // The copies together count as many passes as the copy alone did, --runs=auto or not.
+      options.automatic_runs = false;
+      options.runs = *together_runs;
       options.screenshot = OutputFile();
     } else if (options.screenshot.wanted()) {
       // A screenshot into the lead's standard input or output goes there, not to /dev/null.
@@ -281,10 +287,11 @@ class Lead {
       const int status = copy.wait_status;
       if (WIFSIGNALED(status)) {
         const int by = WTERMSIG(status);
-        end_run(128 + by, "quorlane: " + named(copy) + " was ended by " + signal_name(by) + " (" +
-                              ::strsignal(by) + "); the run is void\n");
+        end_run(exit_status_ended_by(by), "quorlane: " + named(copy) + " was ended by " +
+                                              signal_name(by) + " (" + ::strsignal(by) +
+                                              "); the run is void\n");
       }
-      if (WIFEXITED(status) && WEXITSTATUS(status) > 1) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) > exit_status_failure) {
         end_run(WEXITSTATUS(status), "quorlane: " + named(copy) + " ended with exit status " +
                                          std::to_string(WEXITSTATUS(status)) +
                                          "; the run is void\n");
@@ -301,7 +308,7 @@ class Lead {
       } else if (signal_number == SIGINT) {
         end_run(exit_status_interrupted, {});
       } else {
-        end_run(128 + signal_number, {}, signal_number);
+        end_run(exit_status_ended_by(signal_number), {}, signal_number);
       }
     }
     // A SIGCHLD may stand for several ends, and one may come before its signal is read.
@@ -343,31 +350,26 @@ void write_no87_message() {
 
 }  // namespace
 
-void lead_copies() {
+void lead_copies(HostOptions& options) {
   // Never destroyed: a copy returns from here with the lead's copy of it in its memory.
   static Lead& lead = *new Lead;
   write_no87_message();
   const std::vector<int> processors = copy_processors();
-  const int together_count = host_options.jobs;
 
-  if (!lead.start_phase(1, processors, true)) return;
+  if (!lead.start_phase(1, processors, options)) return;
   std::vector<CopyOutcome> alone = lead.finish_phase();
-  // The copies together count as many passes as the copy alone did, --runs=auto or not; the
-  // lead tells the run as it was asked for.
-  const int asked_runs = host_options.runs;
-  const bool asked_automatic = host_options.automatic_runs;
-  host_options.automatic_runs = false;
-  host_options.runs = static_cast<int>(alone.front().series.counted.size());
-  if (!lead.start_phase(together_count, processors, false)) return;
-  host_options.automatic_runs = asked_automatic;
-  host_options.runs = asked_runs;
+  const int alone_runs = static_cast<int>(alone.front().series.counted.size());
+  if (!lead.start_phase(options.jobs, processors, options, alone_runs)) return;
   const std::vector<CopyOutcome> together = lead.finish_phase();
 
-  const JobsEnd end = jobs_end(alone.front(), together);
+  // The lead tells the run as it was asked for.
+  RunPlan plan = run_plan_of(std::move(options));
+  const JobsEnd end = jobs_end(plan, alone.front(), together);
   write_within(STDERR_FILENO, end.lines.data(), end.lines.size(), line_write_bound_ms);
   write_failure_lines();
   const bool failed = lead.output_failed() || output_file_failed();
-  ::_exit(end.exit_status == 0 && failed ? 1 : end.exit_status);
+  end_process(end.exit_status == exit_status_complete && failed ? exit_status_failure
+                                                                : end.exit_status);
 }
 
 }  // namespace quorlane

@@ -2,7 +2,6 @@
 // report.
 #include "app/jobs/jobs_outcome.h"
 
-#include "app/command_line/options.h"
 #include "app/jobs/jobs_summary.h"
 #include "app/run/benchmark_run.h"
 #include "app/run/series_report.h"
@@ -23,11 +22,12 @@ std::string copy_difference(const CopyOutcome& alone, const CopyOutcome& copy, i
 
 }  // namespace
 
-JobsEnd jobs_end(const CopyOutcome& alone, const std::vector<CopyOutcome>& together) {
+JobsEnd jobs_end(RunPlan& plan, const CopyOutcome& alone,
+                 const std::vector<CopyOutcome>& together) {
   const int count = static_cast<int>(together.size());
   for (const CopyOutcome& copy : together) {
     if (std::string line = copy_difference(alone, copy, count); !line.empty()) {
-      return {.lines = std::move(line), .exit_status = exit_status_passes_differ};
+      return {.lines = std::move(line), .exit_status = exit_status_own_fault};
     }
   }
   const std::vector<double> alone_spans = counted_spans(alone.series);
@@ -42,18 +42,18 @@ JobsEnd jobs_end(const CopyOutcome& alone, const std::vector<CopyOutcome>& toget
       jobs_figures(alone_spans, spans, alone.series.counted.front().result.totals.points_plotted);
 
   JobsEnd end;
-  const PassPlan plan = plan_of(host_options);
+  const PassPlan& passes = plan.passes;
   if (alone_spans.size() > 1) {
-    end.lines += series_summary_line(alone_spans, {.planned_passes = plan.counted_passes,
-                                                   .automatic = plan.automatic,
-                                                   .precision = plan.precision,
+    end.lines += series_summary_line(alone_spans, {.planned_passes = passes.runs,
+                                                   .automatic = passes.automatic,
+                                                   .precision = passes.precision,
                                                    .complete = true});
   }
   end.lines += jobs_summary_line(jobs.figures);
-  const std::vector<Warning> warnings = series_warnings(alone.series);
+  const std::vector<Warning> warnings = series_warnings(plan, alone.series);
   for (const Warning& warning : warnings)
     end.lines += warning_line(warning);
-  keep_series_report(alone.series, warnings, jobs);
+  write_series_report(plan, alone.series, warnings, jobs);
   return end;
 }
 

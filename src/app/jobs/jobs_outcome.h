@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/run/pass_series.h"
+#include "app/run/run_plan.h"
+#include "benchmark/exit_status.h"
 
 namespace quorlane {
 
@@ -23,13 +25,14 @@ struct CopyOutcome {
 // The lines for standard error and the exit status.
 struct JobsEnd {
   std::string lines;
-  int exit_status = 0;
+  int exit_status = exit_status_complete;
 };
 
 // Checks every copy of `together` against `alone` (its digest and totals): one that differs
-// ends the run with one line and status 70. Otherwise the summary of the copy alone's passes
-// (where it counted more than one), the --jobs summary and the warnings, and the report where
-// one is asked for (a report that cannot be written is told, and the status is 1).
-JobsEnd jobs_end(const CopyOutcome& alone, const std::vector<CopyOutcome>& together);
+// ends the run with one line and exit_status_own_fault. Otherwise the summary of the copy
+// alone's passes (where it counted more than one), the --jobs summary and the warnings, and the
+// report where `plan` asks for one (a report that cannot be written is told, and the status is
+// exit_status_failure). `plan` is the run as it was asked for.
+JobsEnd jobs_end(RunPlan& plan, const CopyOutcome& alone, const std::vector<CopyOutcome>& together);
 
 }  // namespace quorlane

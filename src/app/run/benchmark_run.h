@@ -4,25 +4,23 @@
 
 #include <vector>
 
-#include "app/command_line/options.h"
 #include "app/run/pass_series.h"
+#include "app/run/run_plan.h"
 #include "app/run/run_warnings.h"
 
 namespace quorlane {
 
-// The passes that `options` ask for: --warmup, then --runs or, with --runs=auto, as many as
-// --precision needs.
-PassPlan plan_of(const HostOptions& options);
-
-// What `series`, run as host_options asked, warns of.
-std::vector<Warning> series_warnings(const PassSeries& series);
+// What `series`, run as `plan` asked, warns of.
+std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& series);
 
 // --warmup passes and then --runs counted ones, or as many as --runs=auto needs
 // (run_pass_series), with their progress; the warnings; the report; the summary of the
 // counted passes and the warnings for the end; the run status of the final wait; the final
-// wait. A series that Ctrl-C stopped has no final wait and ends with status 130. Returns to
-// start-up, which ends the program. A copy of --jobs runs the passes only, and hands them to
-// its lead (copy_run.h).
-void run_benchmark_passes();
+// wait. A series that Ctrl-C stopped has no final wait and ends with exit_status_interrupted.
+// A copy of --jobs runs the passes only, and hands them to its lead (copy_run.h).
+//
+// The program's start-up (start_program) comes first, then the run of `plan`, then the
+// program's end: this does not return.
+[[noreturn]] void start_run(RunPlan plan);
 
 }  // namespace quorlane

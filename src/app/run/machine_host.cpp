@@ -2,8 +2,9 @@
 // platform's pieces.
 #include <unistd.h>
 
-#include "app/run/kept_screenshot.h"
 #include "app/run/result_after_end.h"
+#include "app/run/screenshot_once.h"
+#include "benchmark/exit_status.h"
 #include "machine/platform.h"
 #include "machine/text/standard_output.h"
 #include "platform/console/bounded_write.h"
@@ -32,10 +33,6 @@ void write_out_unwritten_lines() noexcept {
   if (last_line_end == std::string_view::npos) return;
   write_within(STDOUT_FILENO, unwritten.data(), last_line_end + 1, unwritten_output_bound_ms);
 }
-
-// A complete run whose output file could not be written ends with this status; the result
-// was shown all the same.
-constexpr int exit_status_output_failed = 1;
 
 }  // namespace
 
@@ -73,8 +70,9 @@ bool arithmetic_faults_trap() {
 }
 
 void end_process(int exit_code) {
-  quorlane::end_process(exit_code == 0 && output_file_failed() ? exit_status_output_failed
-                                                               : exit_code);
+  // A complete run whose output file could not be written: the result was shown all the same.
+  quorlane::end_process(
+      exit_code == exit_status_complete && output_file_failed() ? exit_status_failure : exit_code);
 }
 
 bool bring_up_display() {
@@ -82,7 +80,7 @@ bool bring_up_display() {
 }
 
 void error_report_begins() {
-  keep_screenshot_once();
+  take_screenshot_once();
   if (chosen_display().covers_standard_output()) give_back_display();
 }
 
@@ -96,7 +94,7 @@ bool begin_key_wait() {
   if (keyboard) display.begin_key_wait();
   // The wait has begun: a key that goes down while the screenshot is written ends it, so
   // once the screenshot exists every later key counts.
-  keep_screenshot_once();
+  take_screenshot_once();
   return keyboard;
 }
 

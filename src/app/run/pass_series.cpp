@@ -1,12 +1,12 @@
-// The passes of a run, their reset, their check against the first, their status and when they
-// end.
+// The passes of a run on this host: the status shown for each, the machine's reset between
+// them, Ctrl-C, and the end of a run whose pass drew otherwise.
 #include "app/run/pass_series.h"
 
 #include <array>
 #include <ctime>
 #include <utility>
 
-#include "benchmark/statistics.h"
+#include "benchmark/exit_status.h"
 #include "benchmark/workload.h"
 #include "machine/screen/video_memory.h"
 #include "machine/text/standard_output.h"
@@ -23,18 +23,12 @@ namespace {
 [[noreturn]] void end_with_difference(const std::string& line) {
   add_closing_line(line);
   flush_output();
-  end_process(exit_status_passes_differ);
+  end_process(exit_status_own_fault);
 }
 
-std::string differs(std::string_view what, const std::string& first, const std::string& other) {
-  return std::string(what) + " differs (" + other + " against " + first + ")";
-}
-
-// Whether an automatic plan has counted enough passes.
-bool precise_enough(const PassPlan& plan, const PassSeries& series) {
-  if (static_cast<int>(series.counted.size()) < plan.min_counted_passes) return false;
-  const std::optional<double> reached = relative_half_width(counted_spans(series));
-  return reached && *reached <= plan.precision;
+std::string difference_line(int pass, const std::string& what) {
+  return "quorlane: pass " + std::to_string(pass) + " did not draw what pass 1 drew: " + what +
+         "; this is a fault of quorlane, and the run is void\n";
 }
 
 }  // namespace
@@ -50,80 +44,38 @@ MeasuredPass measure_pass() {
   return measured;
 }
 
-std::string what_differs(const MeasuredPass& first, const MeasuredPass& other) {
-  const RunTotals& a = first.result.totals;
-  const RunTotals& b = other.result.totals;
-  std::string what;
-  const auto count = [](std::uint64_t n) { return std::to_string(n); };
-  if (other.drawing_digest != first.drawing_digest) {
-    what = differs("its drawing's digest", first.drawing_digest, other.drawing_digest);
-  } else if (b.viewports != a.viewports) {
-    what = differs("its count of viewports", count(a.viewports), count(b.viewports));
-  } else if (b.viewport_attempts != a.viewport_attempts) {
-    what = differs("its count of viewport attempts", count(a.viewport_attempts),
-                   count(b.viewport_attempts));
-  } else if (b.random_draws != a.random_draws) {
-    what = differs("its count of random draws", count(a.random_draws), count(b.random_draws));
-  } else if (b.points_plotted != a.points_plotted) {
-    what = differs("its count of points plotted", count(a.points_plotted), count(b.points_plotted));
-  } else if (b.points_inside != a.points_inside) {
-    what = differs("its count of points inside", count(a.points_inside), count(b.points_inside));
-  }
-  return what;
-}
-
 std::string pass_difference(int pass, const MeasuredPass& first, const MeasuredPass& other) {
   const std::string what = what_differs(first, other);
   if (what.empty()) return {};
-  return "quorlane: pass " + std::to_string(pass) + " did not draw what pass 1 drew: " + what +
-         "; this is a fault of quorlane, and the run is void\n";
-}
-
-std::vector<double> counted_spans(const PassSeries& series) {
-  std::vector<double> spans;
-  spans.reserve(series.counted.size());
-  for (const MeasuredPass& pass : series.counted)
-    spans.push_back(pass.result.monotonic_seconds);
-  return spans;
+  return difference_line(pass, what);
 }
 
 PassSeries run_pass_series(const PassPlan& plan, MeasuredPass (*measure)(),
                            SeriesObserver observer) {
-  PassSeries series;
-  series.counted.reserve(static_cast<std::size_t>(plan.counted_passes));
+  SeriesCourse course(plan);
   const int most_passes = plan.most_passes();
-  MeasuredPass first;
-  for (int pass = 1; pass <= most_passes; ++pass) {
+  while (!course.done()) {
+    const int pass = course.next_pass();
     set_run_status({.phase = RunStatus::Phase::running,
                     .pass = pass,
                     .pass_count = most_passes,
-                    .warmup_count = plan.warmup_passes,
+                    .warmup_count = plan.warmup_runs,
                     .count_is_most = plan.automatic,
                     .result_text = {}});
-    if (observer.before_pass) observer.before_pass(plan, pass, series);
+    if (observer.before_pass) observer.before_pass(plan, pass, course.series());
     if (pass == 1) {
-      series.load_average = one_minute_load_average();
-      series.started_at = utc_timestamp(std::time(nullptr));
+      course.series().load_average = one_minute_load_average();
+      course.series().started_at = utc_timestamp(std::time(nullptr));
     } else {
       reset_machine();
     }
-    MeasuredPass measured = measure();
-    if (pass == 1) {
-      first = measured;
-    } else if (const std::string difference = pass_difference(pass, first, measured);
-               !difference.empty()) {
-      end_with_difference(difference);
+    if (const std::string what = course.take(measure()); !what.empty()) {
+      end_with_difference(difference_line(pass, what));
     }
-    if (pass > plan.warmup_passes) series.counted.push_back(std::move(measured));
-    if (pass == most_passes) break;
-    if (interrupt_requested()) {
-      series.complete = false;
-      break;
-    }
-    if (plan.automatic && pass > plan.warmup_passes && precise_enough(plan, series)) break;
+    if (interrupt_requested()) course.stop();
   }
   if (observer.after_series) observer.after_series();
-  return series;
+  return std::move(course.series());
 }
 
 }  // namespace quorlane

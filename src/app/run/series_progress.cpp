@@ -70,7 +70,7 @@ std::string series_progress_text(const PassPlan& plan, int pass, const PassSerie
   std::string text = "quorlane: pass " + std::to_string(pass) +
                      (plan.automatic ? " of at most " : " of ") +
                      std::to_string(plan.most_passes());
-  if (pass <= plan.warmup_passes) text += " (warm-up)";
+  if (pass <= plan.warmup_runs) text += " (warm-up)";
   const std::vector<double> spans = counted_spans(so_far);
   const std::optional<SpanStatistics> statistics = span_statistics(spans);
   if (!statistics) return text;

@@ -6,7 +6,6 @@
 
 #include "benchmark/statistics.h"
 
-#include "app/command_line/options.h"
 #include "machine/text/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
@@ -17,7 +16,8 @@
 
 namespace quorlane {
 
-RunReport series_report(const PassSeries& series, const std::vector<Warning>& warnings) {
+RunReport series_report(const RunPlan& plan, const PassSeries& series,
+                        const std::vector<Warning>& warnings) {
   const BuildInfo& build = build_info();
   RunReport report;
   report.version = std::string(build.version);
@@ -26,17 +26,16 @@ RunReport series_report(const PassSeries& series, const std::vector<Warning>& wa
   const char* terminal_graphics = shown_terminal_graphics();
   report.run = ReportedRun{
       .passes = static_cast<int>(series.counted.size()),
-      .warmup_passes = host_options.warmup_runs,
+      .warmup_passes = plan.passes.warmup_runs,
       .display = display,
       .terminal_graphics =
           terminal_graphics ? std::optional<std::string>(terminal_graphics) : std::nullopt,
-      .scale = display == "window" ? std::optional<int>(host_options.scale_factor) : std::nullopt,
+      .scale = display == "window" ? std::optional<int>(plan.scale_factor) : std::nullopt,
       .output_is_terminal = standard_output_is_terminal(),
-      .label = host_options.label.empty() ? host_name() : host_options.label,
+      .label = plan.label.empty() ? host_name() : plan.label,
       .complete = series.complete,
-      .automatic = host_options.automatic_runs,
-      .precision =
-          host_options.automatic_runs ? std::optional(host_options.precision) : std::nullopt,
+      .automatic = plan.passes.automatic,
+      .precision = plan.passes.automatic ? std::optional(plan.passes.precision) : std::nullopt,
       .precision_reached = relative_half_width(counted_spans(series)),
       .load_average = series.load_average,
   };
@@ -61,26 +60,27 @@ RunReport series_report(const PassSeries& series, const std::vector<Warning>& wa
   return report;
 }
 
-void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings,
-                        const std::optional<ReportedJobs>& jobs) {
-  if (!host_options.report.wanted() || series.counted.empty()) return;
+void write_series_report(RunPlan& plan, const PassSeries& series,
+                         const std::vector<Warning>& warnings,
+                         const std::optional<ReportedJobs>& jobs) {
+  if (!plan.report.wanted() || series.counted.empty()) return;
   // A report written into standard output comes after the transcript.
   flush_output();
   ArithmeticTrapsMasked masked;
   std::string reason;
   bool written = false;
   try {
-    RunReport report = series_report(series, warnings);
+    RunReport report = series_report(plan, series, warnings);
     if (jobs) {
       // The copies' standard output was /dev/null, whatever the lead's is.
       report.run.output_is_terminal = false;
       report.jobs = jobs;
     }
-    written = write_report_file(host_options.report, report, reason);
+    written = write_report_file(plan.report, report, reason);
   } catch (...) {
     reason = "out of memory";
   }
-  if (!written) note_output_failure("report", host_options.report.path(), reason);
+  if (!written) note_output_failure("report", plan.report.path(), reason);
 }
 
 }  // namespace quorlane

@@ -6,19 +6,22 @@
 #include <vector>
 
 #include "app/run/pass_series.h"
+#include "app/run/run_plan.h"
 #include "app/run/run_warnings.h"
 #include "report/report_file.h"
 
 namespace quorlane {
 
-// The report of `series`, run as host_options asked, on the chosen display, with the warnings
-// that it gave.
-RunReport series_report(const PassSeries& series, const std::vector<Warning>& warnings);
+// The report of `series`, run as `plan` asked, on the chosen display, with the warnings that it
+// gave.
+RunReport series_report(const RunPlan& plan, const PassSeries& series,
+                        const std::vector<Warning>& warnings);
 
 // Writes series_report to the --report file, when one was asked for and a pass was counted; a
 // failure is told at the end (note_output_failure). Outside every measured span. A run of
 // --jobs adds its copies (`series` is then the copy alone's).
-void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings,
-                        const std::optional<ReportedJobs>& jobs = std::nullopt);
+void write_series_report(RunPlan& plan, const PassSeries& series,
+                         const std::vector<Warning>& warnings,
+                         const std::optional<ReportedJobs>& jobs = std::nullopt);
 
 }  // namespace quorlane

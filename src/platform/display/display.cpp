@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "benchmark/exit_status.h"
 #include "machine/keys/key_wait.h"
 #include "platform/display/none_backend.h"
 #include "platform/display/refresh_loop.h"

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "benchmark/exit_status.h"
 #include "platform/console/bounded_write.h"
 #include "platform/display/window.h"
 #include "platform/process/termination.h"

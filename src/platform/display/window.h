@@ -6,10 +6,6 @@
 
 namespace quorlane {
 
-// Closing the window before the final wait, or losing the display it stands on, ends the
-// program with this status.
-inline constexpr int exit_status_window_closed = 130;
-
 // Made once, the first time a window is asked for; it lives for the whole process. A window
 // whose display is lost (the X server ends, or refuses a request of the window's) calls
 // `on_lost` on the display thread with a few words on what happened, and that ends the

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "benchmark/exit_status.h"
 #include "machine/keys/key_wait.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/shown_text.h"

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "benchmark/exit_status.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr int trapped_exceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr std::uint16_t error_overflow = 6;
 constexpr std::uint16_t error_division_by_zero = 11;
-constexpr int error_exit_status = 255;
 
 struct sigaction previous_fpe_action;
 bool fpe_action_saved = false;
@@ -98,13 +98,13 @@ void run_trapping_faults(void (*body)(), void (*on_fault)(std::uint16_t error)) 
   if (sigsetjmp(fault_point, 1) != 0) {
     on_fault(static_cast<std::uint16_t>(trapped_error));
     // The report ends the program; were it to return, the end it was making comes anyway.
-    end_process(error_exit_status);
+    end_process(exit_status_error_report);
   }
   trapped_thread = ::gettid();
   fault_point_ready = 1;
   body();
   // The sequence ends the program itself; one that returned has ended as well.
-  end_process(0);
+  end_process(exit_status_complete);
 }
 
 ArithmeticTrapsMasked::ArithmeticTrapsMasked() noexcept : saved_traps_(::fegetexcept()) {

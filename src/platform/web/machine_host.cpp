@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "benchmark/exit_status.h"
 #include "machine/keys/key_wait.h"
 #include "machine/platform.h"
 #include "machine/screen/video_memory.h"
@@ -35,7 +36,7 @@ ConsoleState console_state() {
 void run_trapping_faults(void (*body)(), void (*)(std::uint16_t)) {
   body();
   // The sequence ends the program itself; one that returned has ended as well.
-  end_process(0);
+  end_process(exit_status_complete);
 }
 
 void establish_arithmetic_settings() {

@@ -53,20 +53,17 @@ constexpr SeriesObserver recorder{.before_pass =
                                       },
                                   .after_series = [] { canned.observed.emplace_back(-1, 0); }};
 
-PassPlan fixed(int warmup_passes, int counted_passes) {
-  return {.warmup_passes = warmup_passes,
-          .counted_passes = counted_passes,
+PassPlan fixed(int warmup_runs, int runs) {
+  return {.warmup_runs = warmup_runs,
+          .runs = runs,
           .automatic = false,
-          .min_counted_passes = counted_passes,
+          .min_runs = runs,
           .precision = 0};
 }
 
-PassPlan automatic(int warmup_passes) {
-  return {.warmup_passes = warmup_passes,
-          .counted_passes = 100,
-          .automatic = true,
-          .min_counted_passes = 5,
-          .precision = 0.01};
+PassPlan automatic(int warmup_runs) {
+  return {
+      .warmup_runs = warmup_runs, .runs = 100, .automatic = true, .min_runs = 5, .precision = 0.01};
 }
 
 class PassSeriesTest : public ::testing::Test {

@@ -1,19 +1,27 @@
 // The screenshot's one moment.
-#include "app/run/kept_screenshot.h"
+#include "app/run/screenshot_once.h"
 
-#include "app/command_line/options.h"
 #include "machine/text/standard_output.h"
 #include "platform/display/display.h"
 #include "platform/files/screenshot.h"
 
 namespace quorlane {
+namespace {
 
-void keep_screenshot_once() noexcept {
+OutputFile* aimed = nullptr;
+
+}  // namespace
+
+void aim_screenshot(OutputFile& screenshot) noexcept {
+  aimed = &screenshot;
+}
+
+void take_screenshot_once() noexcept {
   static bool taken = false;
-  if (taken || !host_options.screenshot.wanted()) return;
+  if (taken || aimed == nullptr || !aimed->wanted()) return;
   taken = true;
   if (!chosen_display().covers_standard_output()) flush_output();
-  take_screenshot(host_options.screenshot);
+  take_screenshot(*aimed);
 }
 
 }  // namespace quorlane

@@ -1,0 +1,82 @@
+// The course of a series of passes: their order, their check against the first, and when they
+// end.
+#include "benchmark/pass_series.h"
+
+#include <utility>
+
+#include "benchmark/statistics.h"
+
+namespace quorlane {
+namespace {
+
+std::string differs(std::string_view what, const std::string& first, const std::string& other) {
+  return std::string(what) + " differs (" + other + " against " + first + ")";
+}
+
+}  // namespace
+
+SeriesCourse::SeriesCourse(const PassPlan& plan) : plan_(plan) {
+  series_.counted.reserve(static_cast<std::size_t>(plan.runs));
+}
+
+std::string SeriesCourse::take(MeasuredPass pass) {
+  const int number = next_pass();
+  if (number == 1) {
+    first_ = pass;
+  } else if (std::string difference = what_differs(first_, pass); !difference.empty()) {
+    done_ = true;
+    differed_ = true;
+    return difference;
+  }
+  taken_ = number;
+  if (number > plan_.warmup_runs) series_.counted.push_back(std::move(pass));
+  if (number == plan_.most_passes() ||
+      (plan_.automatic && number > plan_.warmup_runs && precise_enough())) {
+    done_ = true;
+  }
+  return {};
+}
+
+void SeriesCourse::stop() noexcept {
+  if (taken_ >= plan_.most_passes() || differed_) return;
+  series_.complete = false;
+  done_ = true;
+}
+
+bool SeriesCourse::precise_enough() const {
+  if (static_cast<int>(series_.counted.size()) < plan_.min_runs) return false;
+  const std::optional<double> reached = relative_half_width(counted_spans(series_));
+  return reached && *reached <= plan_.precision;
+}
+
+std::string what_differs(const MeasuredPass& first, const MeasuredPass& other) {
+  const RunTotals& a = first.result.totals;
+  const RunTotals& b = other.result.totals;
+  std::string what;
+  const auto count = [](std::uint64_t n) { return std::to_string(n); };
+  if (other.drawing_digest != first.drawing_digest) {
+    what = differs("its drawing's digest", first.drawing_digest, other.drawing_digest);
+  } else if (b.viewports != a.viewports) {
+    what = differs("its count of viewports", count(a.viewports), count(b.viewports));
+  } else if (b.viewport_attempts != a.viewport_attempts) {
+    what = differs("its count of viewport attempts", count(a.viewport_attempts),
+                   count(b.viewport_attempts));
+  } else if (b.random_draws != a.random_draws) {
+    what = differs("its count of random draws", count(a.random_draws), count(b.random_draws));
+  } else if (b.points_plotted != a.points_plotted) {
+    what = differs("its count of points plotted", count(a.points_plotted), count(b.points_plotted));
+  } else if (b.points_inside != a.points_inside) {
+    what = differs("its count of points inside", count(a.points_inside), count(b.points_inside));
+  }
+  return what;
+}
+
+std::vector<double> counted_spans(const PassSeries& series) {
+  std::vector<double> spans;
+  spans.reserve(series.counted.size());
+  for (const MeasuredPass& pass : series.counted)
+    spans.push_back(pass.result.monotonic_seconds);
+  return spans;
+}
+
+}  // namespace quorlane

@@ -1,0 +1,22 @@
+// What the thread that ran a pass used meanwhile, as the kernel counts it: the figures only;
+// the platform reads them (platform/process/thread_usage.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace quorlane {
+
+// What a pass used between two readings.
+struct PassUsage {
+  double user_seconds = 0;
+  double system_seconds = 0;
+  std::int64_t involuntary_context_switches = 0;
+  // Stolen from the processors meanwhile, per processor on average (the thread may move
+  // between them); none where the kernel does not show it.
+  std::optional<double> steal_seconds;
+
+  double cpu_seconds() const noexcept { return user_seconds + system_seconds; }
+};
+
+}  // namespace quorlane
