@@ -84,14 +84,10 @@ Option jobs_option(HostOptions& options) {
 
 // The options, one row each, in the order that --help and the refusals list them.
 std::vector<Option> option_table(HostOptions& options, Requests& requests) {
-  using DisplayWords = std::vector<std::pair<std::string_view, DisplayChoice>>;
   using FormWords = std::vector<std::pair<std::string_view, TerminalGraphics>>;
   return {
       choice_option("--display", "Where the screen is shown", "a display", options.display,
-                    DisplayWords{{"auto", DisplayChoice::automatic},
-                                 {"window", DisplayChoice::window},
-                                 {"terminal", DisplayChoice::terminal},
-                                 {"none", DisplayChoice::none}}),
+                    display_choices()),
       whole_number_option("--scale", "N", "Window size as a multiple of 320 x 240", "a scale",
                           options.scale_factor, min_scale_factor, max_scale_factor),
       choice_option("--terminal-graphics",
@@ -156,10 +152,9 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
   }
 
   // The copies share no screen: they run headless, and auto takes none for them.
-  if (options.jobs > 1 &&
-      (options.display == DisplayChoice::window || options.display == DisplayChoice::terminal)) {
+  if (options.jobs > 1 && shows_a_screen(options.display)) {
     return refuse("--jobs runs its copies without a display, and --display=" +
-                  std::string(options.display == DisplayChoice::window ? "window" : "terminal") +
+                  std::string(options.display.word) +
                   " shows one; leave --display out or give --display=none");
   }
 

@@ -67,6 +67,11 @@ std::chrono::milliseconds TerminalBackend::refresh_interval() const noexcept {
   return std::chrono::milliseconds(40);
 }
 
+const char* TerminalBackend::shown_form() const noexcept {
+  const TerminalGraphics form = settled_graphics();
+  return form == TerminalGraphics::automatic ? nullptr : terminal_graphics_name(form);
+}
+
 bool TerminalBackend::connect() {
   std::string why;
   return terminal_display_possible(why) || refuse(why);
