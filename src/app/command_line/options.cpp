@@ -84,7 +84,6 @@ Option jobs_option(HostOptions& options) {
 
 // The options, one row each, in the order that --help and the refusals list them.
 std::vector<Option> option_table(HostOptions& options, Requests& requests) {
-  using FormWords = std::vector<std::pair<std::string_view, TerminalGraphics>>;
   return {
       choice_option("--display", "Where the screen is shown", "a display", options.display,
                     display_choices()),
@@ -94,10 +93,7 @@ std::vector<Option> option_table(HostOptions& options, Requests& requests) {
                     "How the terminal shows the screen: kitty or sixel images, character cells, "
                     "or auto, which asks the terminal",
                     "a terminal form", options.terminal_graphics,
-                    FormWords{{"auto", TerminalGraphics::automatic},
-                              {"kitty", TerminalGraphics::kitty},
-                              {"sixel", TerminalGraphics::sixel},
-                              {"cells", TerminalGraphics::cells}}),
+                    terminal_graphics_choices()),
       output_file_option("--screenshot", "FILE.png", "Write the final frame as an indexed PNG",
                          options.screenshot),
       output_file_option("--report", "FILE.json", "Write the result as a JSON report",
