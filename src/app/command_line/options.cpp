@@ -20,13 +20,13 @@ struct Requests {
   bool precision = false;  // --precision was given
 };
 
-const Command program_command{
-    .name = "quorlane",
-    .summary = "Quorlane: a 320 x 200, 256-colour video benchmark.",
-    .operands = "",
-    .footer =
-        "quorlane compare REPORT.json REPORT.json... compares the reports of runs\n"
-        "(see 'quorlane compare --help')."};
+// The run's help; the other commands come after its options.
+Command program_command(std::span<const ProgramCommand> commands) {
+  return {.name = "quorlane",
+          .summary = "Quorlane: a 320 x 200, 256-colour video benchmark.",
+          .operands = "",
+          .footer = other_commands_help(commands)};
+}
 
 // --runs: a whole number of passes, or "auto".
 Option runs_option(HostOptions& options) {
@@ -127,19 +127,21 @@ std::string version_text() {
 
 }  // namespace
 
-OptionsOutcome parse_host_options(int argc, char** argv) {
+OptionsOutcome parse_host_options(int argc, char** argv,
+                                  std::span<const ProgramCommand> commands) {
   HostOptions options;
   Requests requests;
   const std::vector<Option> table = option_table(options, requests);
+  const Command command = program_command(commands);
   std::vector<std::string> operands;
   if (const std::optional<std::string> problem = read_command_line(
-          program_command, table, std::span<char* const>(argv + 1, argv + argc), operands)) {
+          command, table, std::span<char* const>(argv + 1, argv + argc), operands)) {
     return refuse(*problem);
   }
 
   // The command line is right: --help and --version answer it before any file is looked at.
   if (requests.help || requests.version) {
-    const std::string text = requests.help ? help_text(program_command, table) : version_text();
+    const std::string text = requests.help ? help_text(command, table) : version_text();
     return {.run = false, .exit_status = print_text(text) ? 0 : write_error_exit_status};
   }
 
