@@ -92,8 +92,7 @@ std::vector<Option> option_table(HostOptions& options, Requests& requests) {
       choice_option("--terminal-graphics",
                     "How the terminal shows the screen: kitty or sixel images, character cells, "
                     "or auto, which asks the terminal",
-                    "a terminal form", options.terminal_graphics,
-                    terminal_graphics_choices()),
+                    "a terminal form", options.terminal_graphics, terminal_graphics_choices()),
       output_file_option("--screenshot", "FILE.png", "Write the final frame as an indexed PNG",
                          options.screenshot),
       output_file_option("--report", "FILE.json", "Write the result as a JSON report",
@@ -127,8 +126,7 @@ std::string version_text() {
 
 }  // namespace
 
-OptionsOutcome parse_host_options(int argc, char** argv,
-                                  std::span<const ProgramCommand> commands) {
+OptionsOutcome parse_host_options(int argc, char** argv, std::span<const ProgramCommand> commands) {
   HostOptions options;
   Requests requests;
   const std::vector<Option> table = option_table(options, requests);

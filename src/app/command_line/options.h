@@ -57,7 +57,6 @@ struct OptionsOutcome {
 // Parses the command line into host_options, accepting only the spellings that --help shows
 // (each option one row of a table, see command_line.h), and checks the output files. Nothing
 // else has happened by then. --help lists the program's other `commands` after the options.
-OptionsOutcome parse_host_options(int argc, char** argv,
-                                  std::span<const ProgramCommand> commands);
+OptionsOutcome parse_host_options(int argc, char** argv, std::span<const ProgramCommand> commands);
 
 }  // namespace quorlane
