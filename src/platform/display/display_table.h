@@ -36,8 +36,8 @@ struct DisplayKind {
   bool shows_frames;
 };
 
-// Every display, in the order that `auto` tries them and that --help lists them; the last is
-// always shown.
+// Every display, in the order that `auto` tries them and that --help lists them. None is always
+// shown: `auto` goes no further, and a display after it is taken only when named.
 std::span<const DisplayKind> display_kinds() noexcept;
 
 // The row of `word`; null where no display has that word.

@@ -30,13 +30,13 @@ TEST(DisplayTableTest, EachRowHasAWordOfItsOwnThatItsBackendIsNamedBy) {
   EXPECT_EQ(find_display_kind("vga"), nullptr);
 }
 
-// `auto` ends in the last row, which is shown anywhere and without a screen: the display of
-// the copies of --jobs, which refuses the displays that show one.
+// `auto` ends at none at the latest, which is shown anywhere and without a screen: the display
+// of the copies of --jobs, which refuses the displays that show one.
 TEST(DisplayTableTest, AutoEndsInTheHeadlessDisplayThatCopiesTake) {
-  const DisplayKind& last = display_kinds().back();
-  EXPECT_EQ(last.word, DisplayChoice::none.word);
-  EXPECT_TRUE(last.can_show(last.backend({}), nullptr));
-  EXPECT_FALSE(last.shows_frames);
+  const DisplayKind* const none = find_display_kind(DisplayChoice::none.word);
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->can_show(none->backend({}), nullptr));
+  EXPECT_FALSE(none->shows_frames);
   EXPECT_FALSE(shows_a_screen(DisplayChoice::none));
   EXPECT_FALSE(shows_a_screen(DisplayChoice::automatic));
   for (const DisplayKind& kind : display_kinds())
