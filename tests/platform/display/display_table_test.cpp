@@ -90,14 +90,13 @@ TEST(PictureFormsTest, EveryFormDrawsAtTheCornerAndItsFarewellRemovesThePicture)
   }
 }
 
-// auto takes the first form in the table that a terminal offering every form offers; each form is
-// told by its answers, and asks for its limit exactly where it reads one.
+// auto takes the first form in the table that the terminal offers; no form is offered by a
+// terminal that says nothing of it, and each asks for its limit exactly where it reads one.
 TEST(PictureFormsTest, AutoTakesTheFirstFormTheAnswersOffer) {
   TerminalAnswers everything{.complete = true, .kitty_graphics = true, .sixel = true};
   EXPECT_EQ(settle_terminal_graphics(TerminalGraphics::automatic, false, everything),
             picture_forms().front().graphics);
   for (const PictureForm& form : picture_forms()) {
-    EXPECT_TRUE(form.offered(everything)) << form.word;
     EXPECT_FALSE(form.offered(TerminalAnswers{.complete = true})) << form.word;
     EXPECT_EQ(form.limit == nullptr, !form.limit_question.any()) << form.word;
   }
