@@ -22,8 +22,9 @@ std::string other_commands_help(std::span<const ProgramCommand> commands) {
     if (command.command == nullptr) continue;
     const std::string& name = command.command->name;
     if (!text.empty()) text += "\n";
-    text += name + " " + command.command->operands + " " + std::string(command.help) + "\n(see '" +
-            name + " --help').";
+    const std::string& operands = command.command->operands;
+    text += name + (operands.empty() ? "" : " " + operands) + " " + std::string(command.help) +
+            "\n(see '" + name + " --help').";
   }
   return text;
 }

@@ -22,7 +22,7 @@ int merge(int, char**) {
 
 const Command compare_help{
     .name = "prog compare", .summary = "", .operands = "A B...", .footer = ""};
-const Command merge_help{.name = "prog merge", .summary = "", .operands = "FILE", .footer = ""};
+const Command merge_help{.name = "prog merge", .summary = "", .operands = "", .footer = ""};
 const ProgramCommand commands[] = {
     {.word = "compare", .command = &compare_help, .help = "compares them", .run = compare},
     {.word = "", .command = nullptr, .help = "", .run = run},
@@ -47,10 +47,11 @@ TEST(ProgramCommandsTest, TheFirstArgumentNamesTheCommandAndAnyOtherTheRun) {
   EXPECT_EQ(named({"prog", ""}), 0);
 }
 
+// Each with its operands, where it takes any.
 TEST(ProgramCommandsTest, TheRunsHelpListsTheOthersInTheTablesOrder) {
   EXPECT_EQ(other_commands_help(commands),
             "prog compare A B... compares them\n(see 'prog compare --help').\n"
-            "prog merge FILE merges one\n(see 'prog merge --help').");
+            "prog merge merges one\n(see 'prog merge --help').");
 }
 
 }  // namespace
