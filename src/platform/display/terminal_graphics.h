@@ -67,7 +67,7 @@ bool inside_terminal_multiplexer(const char* tmux, const char* sty, const char* 
 TerminalGraphics settle_terminal_graphics(TerminalGraphics requested, bool inside_multiplexer,
                                           const TerminalAnswers& answers) noexcept;
 
-// Which of the queries below a form's detection asks.
+// Which of the queries below to send: what finds a picture form, what asks its largest image.
 struct TerminalQuestions {
   bool kitty = false;
   bool sixel_limit = false;
