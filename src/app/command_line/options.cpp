@@ -20,13 +20,13 @@ struct Requests {
   bool precision = false;  // --precision was given
 };
 
-const Command program_command{
-    .name = "quorlane",
-    .summary = "Quorlane: a 320 x 200, 256-colour video benchmark.",
-    .operands = "",
-    .footer =
-        "quorlane compare REPORT.json REPORT.json... compares the reports of runs\n"
-        "(see 'quorlane compare --help')."};
+// The run's help; the other commands come after its options.
+Command program_command(std::span<const ProgramCommand> commands) {
+  return {.name = "quorlane",
+          .summary = "Quorlane: a 320 x 200, 256-colour video benchmark.",
+          .operands = "",
+          .footer = other_commands_help(commands)};
+}
 
 // --runs: a whole number of passes, or "auto".
 Option runs_option(HostOptions& options) {
@@ -84,24 +84,15 @@ Option jobs_option(HostOptions& options) {
 
 // The options, one row each, in the order that --help and the refusals list them.
 std::vector<Option> option_table(HostOptions& options, Requests& requests) {
-  using DisplayWords = std::vector<std::pair<std::string_view, DisplayChoice>>;
-  using FormWords = std::vector<std::pair<std::string_view, TerminalGraphics>>;
   return {
       choice_option("--display", "Where the screen is shown", "a display", options.display,
-                    DisplayWords{{"auto", DisplayChoice::automatic},
-                                 {"window", DisplayChoice::window},
-                                 {"terminal", DisplayChoice::terminal},
-                                 {"none", DisplayChoice::none}}),
+                    display_choices()),
       whole_number_option("--scale", "N", "Window size as a multiple of 320 x 240", "a scale",
                           options.scale_factor, min_scale_factor, max_scale_factor),
       choice_option("--terminal-graphics",
                     "How the terminal shows the screen: kitty or sixel images, character cells, "
                     "or auto, which asks the terminal",
-                    "a terminal form", options.terminal_graphics,
-                    FormWords{{"auto", TerminalGraphics::automatic},
-                              {"kitty", TerminalGraphics::kitty},
-                              {"sixel", TerminalGraphics::sixel},
-                              {"cells", TerminalGraphics::cells}}),
+                    "a terminal form", options.terminal_graphics, terminal_graphics_choices()),
       output_file_option("--screenshot", "FILE.png", "Write the final frame as an indexed PNG",
                          options.screenshot),
       output_file_option("--report", "FILE.json", "Write the result as a JSON report",
@@ -135,19 +126,20 @@ std::string version_text() {
 
 }  // namespace
 
-OptionsOutcome parse_host_options(int argc, char** argv) {
+OptionsOutcome parse_host_options(int argc, char** argv, std::span<const ProgramCommand> commands) {
   HostOptions options;
   Requests requests;
   const std::vector<Option> table = option_table(options, requests);
+  const Command command = program_command(commands);
   std::vector<std::string> operands;
   if (const std::optional<std::string> problem = read_command_line(
-          program_command, table, std::span<char* const>(argv + 1, argv + argc), operands)) {
+          command, table, std::span<char* const>(argv + 1, argv + argc), operands)) {
     return refuse(*problem);
   }
 
   // The command line is right: --help and --version answer it before any file is looked at.
   if (requests.help || requests.version) {
-    const std::string text = requests.help ? help_text(program_command, table) : version_text();
+    const std::string text = requests.help ? help_text(command, table) : version_text();
     return {.run = false,
             .exit_status = print_text(text) ? exit_status_complete : exit_status_failure,
             .options = {}};
@@ -158,10 +150,9 @@ OptionsOutcome parse_host_options(int argc, char** argv) {
   }
 
   // The copies share no screen: they run headless, and auto takes none for them.
-  if (options.jobs > 1 &&
-      (options.display == DisplayChoice::window || options.display == DisplayChoice::terminal)) {
+  if (options.jobs > 1 && shows_a_screen(options.display)) {
     return refuse("--jobs runs its copies without a display, and --display=" +
-                  std::string(options.display == DisplayChoice::window ? "window" : "terminal") +
+                  std::string(options.display.word) +
                   " shows one; leave --display out or give --display=none");
   }
 

@@ -2,8 +2,10 @@
 // changes the workload.
 #pragma once
 
+#include <span>
 #include <string>
 
+#include "app/command_line/program_commands.h"
 #include "benchmark/exit_status.h"
 #include "platform/display/display.h"
 #include "platform/files/output_file.h"
@@ -52,8 +54,9 @@ struct OptionsOutcome {
 };
 
 // Parses the command line into the outcome's options, accepting only the spellings that --help
-// shows (each option one row of a table, see command_line.h), and checks the output files. Nothing
-// else has happened by then.
-OptionsOutcome parse_host_options(int argc, char** argv);
+// shows (each option one row of a table, see command_line.h), and checks the output files.
+// Nothing else has happened by then. --help lists the program's other `commands` after the
+// options.
+OptionsOutcome parse_host_options(int argc, char** argv, std::span<const ProgramCommand> commands);
 
 }  // namespace quorlane

@@ -39,25 +39,6 @@ constexpr std::size_t max_report_bytes = std::size_t{1} << 20;
 // ever.
 constexpr std::chrono::milliseconds report_wait{500};
 
-const Command compare_command{
-    .name = "quorlane compare",
-    .summary =
-        "Compares the reports that 'quorlane --report' writes (formats 1 and 2). Each must have\n"
-        "done the same work as the first: the same totals and drawing digest. They are shown\n"
-        "fastest first, with the passes, the median of the passes' monotonic seconds and its\n"
-        "95 % interval, the fastest pass, and the speed relative to the fastest with its 95 %\n"
-        "interval; then what differs from the fastest's run (display, output, warm-up, build,\n"
-        "host, where it ran) and what is doubtful (one pass, a file given twice).",
-    .operands = "REPORT.json REPORT.json...",
-    .footer =
-        "Median interval: from the k-th smallest to the k-th largest pass, the largest k that\n"
-        "holds the median with a chance of 95 % or more; none for fewer than 6 passes.\n"
-        "Relative speed: m / m_fastest, the ratio of the medians; its interval is a bootstrap\n"
-        "of 10000 resamples from a fixed seed (the 251st smallest to the 251st largest ratio),\n"
-        "for 6 passes or more in both; where it holds 1, there is no measurable difference.\n"
-        "Exit status: 0, 1 when the comparison cannot be written, 2 for a refused command line\n"
-        "or report."};
-
 int refuse(const std::string& problem, bool with_hint) {
   std::fprintf(stderr, "quorlane compare: %s%s\n", problem.c_str(),
                with_hint ? " (see 'quorlane compare --help')" : "");
@@ -155,9 +136,24 @@ std::optional<std::string> other_work(const ReadReport& report, const ReadReport
 
 }  // namespace
 
-bool names_compare_command(int argc, char** argv) noexcept {
-  return argc > 1 && std::string_view(argv[1]) == "compare";
-}
+const Command compare_command{
+    .name = "quorlane compare",
+    .summary =
+        "Compares the reports that 'quorlane --report' writes (formats 1 and 2). Each must have\n"
+        "done the same work as the first: the same totals and drawing digest. They are shown\n"
+        "fastest first, with the passes, the median of the passes' monotonic seconds and its\n"
+        "95 % interval, the fastest pass, and the speed relative to the fastest with its 95 %\n"
+        "interval; then what differs from the fastest's run (display, output, warm-up, build,\n"
+        "host, where it ran) and what is doubtful (one pass, a file given twice).",
+    .operands = "REPORT.json REPORT.json...",
+    .footer =
+        "Median interval: from the k-th smallest to the k-th largest pass, the largest k that\n"
+        "holds the median with a chance of 95 % or more; none for fewer than 6 passes.\n"
+        "Relative speed: m / m_fastest, the ratio of the medians; its interval is a bootstrap\n"
+        "of 10000 resamples from a fixed seed (the 251st smallest to the 251st largest ratio),\n"
+        "for 6 passes or more in both; where it holds 1, there is no measurable difference.\n"
+        "Exit status: 0, 1 when the comparison cannot be written, 2 for a refused command line\n"
+        "or report."};
 
 int run_compare_command(int argc, char** argv) {
   ComparisonForm form = ComparisonForm::text;

@@ -2,10 +2,12 @@
 // It runs no benchmark and leaves the terminal alone.
 #pragma once
 
+#include "app/command_line/command_line.h"
+
 namespace quorlane {
 
-// Whether the command line asks for the comparison: "compare" is its first argument.
-bool names_compare_command(int argc, char** argv) noexcept;
+// The comparison's help: its name, its operands and what it does.
+extern const Command compare_command;
 
 // Reads the comparison's command line and reports and writes the table. The exit status: 0
 // when the table was written; 1 when it could not be (one line on standard error); 2, with one

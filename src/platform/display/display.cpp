@@ -1,4 +1,4 @@
-// Choosing the display, and its bring-up and give-back.
+// Choosing the display from the table, and its bring-up and give-back.
 #include "platform/display/display.h"
 
 #include <cstdio>
@@ -6,22 +6,17 @@
 
 #include "benchmark/exit_status.h"
 #include "machine/keys/key_wait.h"
-#include "platform/display/none_backend.h"
+#include "platform/display/display_table.h"
 #include "platform/display/refresh_loop.h"
-#include "platform/display/terminal_backend.h"
 #include "platform/display/window.h"
 #include "platform/process/termination.h"
 
 namespace quorlane {
 namespace {
 
-// The backends live for the whole process, as the display thread may outlive any scope.
-NoneBackend none_backend;
-TerminalBackend terminal_backend;
-DisplayBackend* window_backend = nullptr;
-
-// Chosen once at start-up, before any display thread runs.
-DisplayBackend* display = &none_backend;
+// Chosen once at start-up, before any display thread runs; none before that.
+const DisplayKind* chosen_kind = nullptr;
+DisplayBackend* display = nullptr;
 bool display_up = false;
 
 // Closing the window during the final wait ends it as a key does, and the program then ends
@@ -41,68 +36,72 @@ void on_display_lost(const char* what) {
   end_process(exit_status_window_closed);
 }
 
-DisplayBackend& window(int scale_factor) {
-  if (window_backend == nullptr)
-    window_backend = &make_window_backend(scale_factor, on_display_lost);
-  return *window_backend;
+const DisplayKind& headless_kind() noexcept {
+  return *find_display_kind(DisplayChoice::none.word);
 }
 
 }  // namespace
 
+std::vector<std::pair<std::string_view, DisplayChoice>> display_choices() {
+  std::vector<std::pair<std::string_view, DisplayChoice>> choices{
+      {DisplayChoice::automatic.word, DisplayChoice::automatic}};
+  for (const DisplayKind& kind : display_kinds())
+    choices.emplace_back(kind.word, DisplayChoice{kind.word});
+  return choices;
+}
+
+bool shows_a_screen(DisplayChoice choice) noexcept {
+  const DisplayKind* const kind = find_display_kind(choice.word);
+  return kind != nullptr && kind->shows_frames;
+}
+
 void choose_display(DisplayChoice choice, int window_scale_factor,
                     TerminalGraphics terminal_graphics) {
-  terminal_backend.request_graphics(terminal_graphics);
-  switch (choice) {
-    case DisplayChoice::window:
-      display = &window(window_scale_factor);
-      connect_on_display_thread(*display, on_window_closed);
-      break;
-    case DisplayChoice::terminal:
-      display = &terminal_backend;
-      break;
-    case DisplayChoice::none:
-      display = &none_backend;
-      break;
-    case DisplayChoice::automatic: {
-      std::string why;
-      if (connect_on_display_thread(window(window_scale_factor), on_window_closed)) {
-        display = window_backend;
-      } else if (terminal_display_possible(why)) {
-        display = &terminal_backend;
-      } else {
-        display = &none_backend;
-      }
-      break;
+  const DisplayRequest request{.window_scale_factor = window_scale_factor,
+                               .terminal_graphics = terminal_graphics,
+                               .on_lost = on_display_lost};
+  if (const DisplayKind* const named = find_display_kind(choice.word)) {
+    chosen_kind = named;
+    display = &named->backend(request);
+    if (named->connected_when_chosen) named->can_show(*display, on_window_closed);
+    return;
+  }
+  for (const DisplayKind& kind : display_kinds()) {
+    DisplayBackend& backend = kind.backend(request);
+    if (kind.can_show(backend, on_window_closed)) {
+      chosen_kind = &kind;
+      display = &backend;
+      return;
     }
   }
 }
 
 DisplayBackend& chosen_display() noexcept {
-  return *display;
+  return display != nullptr ? *display : headless_kind().backend({});
 }
 
 const char* shown_terminal_graphics() noexcept {
-  if (display != &terminal_backend || !display_up) return nullptr;
-  const TerminalGraphics form = terminal_backend.settled_graphics();
-  return form == TerminalGraphics::automatic ? nullptr : terminal_graphics_name(form);
+  return display != nullptr && display_up ? display->shown_form() : nullptr;
 }
 
 bool bring_up_display() {
   if (display_up) return true;
-  if (display == &none_backend) {
+  const DisplayKind& kind = chosen_kind != nullptr ? *chosen_kind : headless_kind();
+  DisplayBackend& backend = chosen_display();
+  if (!kind.shows_frames) {
     display_up = true;
   } else {
     // A window connected when it was chosen; any other display connects now.
     const bool connected =
-        display == window_backend || connect_on_display_thread(*display, on_window_closed);
+        kind.connected_when_chosen || connect_on_display_thread(backend, on_window_closed);
     display_up = connected && open_on_display_thread();
     if (!display_up) {
       // A connect() left behind may still write its refusal: not read then.
       std::string why =
-          display_connect_timed_out() ? "the display server does not answer" : display->refusal();
+          display_connect_timed_out() ? "the display server does not answer" : backend.refusal();
       // No refusal: the display's thread could not even be started (no memory for it).
       if (why.empty()) why = "the display's thread cannot be started";
-      std::fprintf(stderr, "quorlane: cannot show the %s display: %s\n", display->name(),
+      std::fprintf(stderr, "quorlane: cannot show the %s display: %s\n", backend.name(),
                    why.c_str());
     }
   }

@@ -2,18 +2,37 @@
 // cycle: chosen at start-up, brought up by the mode switch, given back at the end.
 #pragma once
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "platform/display/display_backend.h"
 #include "platform/display/terminal_graphics.h"
 
 namespace quorlane {
 
-enum class DisplayChoice { automatic, window, terminal, none };
+// What --display asks for: a display of the table (display_table.h) by its word, or `auto`.
+// `none`, the display without a screen, is the one that copies of the run take.
+struct DisplayChoice {
+  std::string_view word;
+  static const DisplayChoice automatic;
+  static const DisplayChoice none;
+  friend bool operator==(const DisplayChoice&, const DisplayChoice&) = default;
+};
+inline constexpr DisplayChoice DisplayChoice::automatic{"auto"};
+inline constexpr DisplayChoice DisplayChoice::none{"none"};
 
-// Start-up, once, before the program's own start-up. `automatic` takes a window when a
-// display server answers and shows it, else the terminal when standard output is a terminal
-// that can show the display, else none. A window connects here, on its display thread; so
-// `window` named with no server to answer is still chosen, and then cannot be brought up. The
-// terminal draws in `terminal_graphics`.
+// --display's words and their choices: auto, then each display in the table's order.
+std::vector<std::pair<std::string_view, DisplayChoice>> display_choices();
+
+// Whether `choice` names a display that shows a screen (not auto, not none).
+bool shows_a_screen(DisplayChoice choice) noexcept;
+
+// Start-up, once, before the program's own start-up. `automatic` takes the first display of
+// the table that can be shown here: a window when a display server answers and shows it, else
+// the terminal when standard output is a terminal that can show the display, else none. A
+// window connects here, on its display thread; so `window` named with no server to answer is
+// still chosen, and then cannot be brought up. The terminal draws in `terminal_graphics`.
 void choose_display(DisplayChoice choice, int window_scale_factor,
                     TerminalGraphics terminal_graphics = TerminalGraphics::automatic);
 

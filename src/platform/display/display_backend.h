@@ -48,8 +48,13 @@ class DisplayBackend {
   DisplayBackend& operator=(const DisplayBackend&) = delete;
   virtual ~DisplayBackend() = default;
 
-  // "window", "terminal" or "none", as the report names the display.
+  // "window", "terminal" or "none", as the report names the display: its word in the table of
+  // displays (display_table.h).
   virtual const char* name() const noexcept = 0;
+  // The form it settled on when it came up, as the report names it, for a display that draws
+  // in one of several forms (the terminal: "kitty", "sixel" or "cells"); null for the others,
+  // and before it came up.
+  virtual const char* shown_form() const noexcept { return nullptr; }
 
   // Whether the display stands where standard output appears (the terminal's own screen), so
   // that an error report must wait until the display has stepped aside.

@@ -45,6 +45,14 @@ bool KittyEncoder::encode(const std::vector<std::uint8_t>& indices, PixelSize si
   return true;
 }
 
+std::string KittyEncoder::removal() const {
+  return kitty_image_removal();
+}
+
+std::string KittyEncoder::farewell() const {
+  return kitty_image_farewell();
+}
+
 std::string kitty_image_removal() {
   return "\x1b_Ga=d,d=I,i=" + std::to_string(kitty_image_id) + ",q=2\x1b\\";
 }

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/colour.h"
-#include "platform/display/display_geometry.h"
+#include "platform/display/picture_encoder.h"
 
 namespace quorlane {
 
@@ -19,14 +18,15 @@ inline constexpr std::uint32_t kitty_placement_id = 1;
 // The longest payload of one escape sequence that the protocol allows.
 inline constexpr std::size_t kitty_chunk_size = 4096;
 
-class KittyEncoder {
+class KittyEncoder final : public PictureEncoder {
  public:
-  // Appends to `out` the image of `size` pixels whose colour indices `indices` holds row by
-  // row, in `palette`'s colours, shown at the cursor without moving it, replacing the image
-  // shown before. No answers come back, OK or error. False, with `out` as it was, when the
-  // pixels could not be compressed.
+  // The image is shown at the cursor without moving it, replacing the image shown before. No
+  // answers come back, OK or error. False when the pixels could not be compressed.
   bool encode(const std::vector<std::uint8_t>& indices, PixelSize size, const HostPalette& palette,
-              std::string& out);
+              std::string& out) override;
+  // The image deleted (kitty_image_removal, kitty_image_farewell).
+  std::string removal() const override;
+  std::string farewell() const override;
 
  private:
   std::vector<std::uint8_t> rgb_;

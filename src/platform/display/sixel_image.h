@@ -6,26 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/colour.h"
-#include "platform/display/display_geometry.h"
+#include "platform/display/picture_encoder.h"
 
 struct sixel_output;
 struct sixel_dither;
 
 namespace quorlane {
 
-class SixelEncoder {
+// A sixel image is only pixels on the screen: nothing takes it away but a clear.
+class SixelEncoder final : public PictureEncoder {
  public:
+  // Throws std::bad_alloc when libsixel cannot make its encoder.
   SixelEncoder();
-  ~SixelEncoder();
-  SixelEncoder(const SixelEncoder&) = delete;
-  SixelEncoder& operator=(const SixelEncoder&) = delete;
+  ~SixelEncoder() override;
 
-  // Appends to `out` one sixel image (a device control string) of `size` pixels whose colour
-  // indices `indices` holds row by row, with the 256 colours of `palette` as its colour
-  // registers 0 ... 255. False, with `out` as it was, when libsixel could not.
+  // One sixel image (a device control string), with the 256 colours of `palette` as its
+  // colour registers 0 ... 255. False when libsixel could not encode it.
   bool encode(const std::vector<std::uint8_t>& indices, PixelSize size, const HostPalette& palette,
-              std::string& out);
+              std::string& out) override;
 
  private:
   static int append_output(char* data, int size, void* encoder);

@@ -14,6 +14,7 @@
 #include "benchmark/exit_status.h"
 #include "platform/console/shown_text.h"
 #include "platform/console/tty.h"
+#include "platform/display/picture_forms.h"
 #include "platform/display/refresh_loop.h"
 #include "platform/display/run_status.h"
 #include "platform/display/status_text.h"
@@ -68,6 +69,11 @@ std::chrono::milliseconds TerminalBackend::refresh_interval() const noexcept {
   return std::chrono::milliseconds(40);
 }
 
+const char* TerminalBackend::shown_form() const noexcept {
+  const TerminalGraphics form = settled_graphics();
+  return form == TerminalGraphics::automatic ? nullptr : terminal_graphics_name(form);
+}
+
 bool TerminalBackend::connect() {
   std::string why;
   return terminal_display_possible(why) || refuse(why);
@@ -92,42 +98,57 @@ bool TerminalBackend::open() {
 
 void TerminalBackend::settle_graphics() {
   if (requested_ == TerminalGraphics::cells) return;
+  const bool automatic = requested_ == TerminalGraphics::automatic;
   const bool multiplexer =
       inside_terminal_multiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
-  if (requested_ == TerminalGraphics::automatic && multiplexer) return;
+  if (automatic && multiplexer) return;
+  // The forms it may settle on: every one for auto, else the one named.
+  const PictureForm* const named = find_picture_form(requested_);
+  const std::span<const PictureForm> forms =
+      named != nullptr ? std::span<const PictureForm>(named, 1) : picture_forms();
   winsize size{};
   const bool pixels_told =
       ::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_xpixel != 0 && size.ws_ypixel != 0;
-  const bool ask_kitty = requested_ == TerminalGraphics::automatic;
-  const bool ask_sixel = requested_ != TerminalGraphics::kitty;
+  TerminalQuestions questions{.cell_size = !pixels_told};
+  bool limits = false;
+  for (const PictureForm& form : forms) {
+    if (automatic) questions = questions | form.detection;
+    if (form.limit != nullptr) limits = true;
+  }
   TerminalAnswers answers;
-  if ((ask_kitty || ask_sixel || !pixels_told) && standard_input_is_terminal()) {
+  TerminalAnswers limit_answers;
+  if ((automatic || limits || !pixels_told) && standard_input_is_terminal()) {
     // Answered off standard input now, before the run: no answer is left to look like a key.
     enter_key_input_mode();
-    answers =
-        ask_terminal(STDIN_FILENO, output_fd_, terminal_queries(ask_kitty, false, !pixels_told));
+    answers = ask_terminal(STDIN_FILENO, output_fd_, terminal_queries(questions));
     // Unanswered in time: the answers may still come, and must not be taken for keys.
     if (!answers.complete) expect_late_terminal_answers();
-    // The largest sixel image is asked only of a terminal that has said it shows sixel: others
-    // may not know the question.
-    if (ask_sixel && answers.sixel) {
-      const TerminalAnswers geometry =
-          ask_terminal(STDIN_FILENO, output_fd_, terminal_queries(false, true, false));
-      if (!geometry.complete) expect_late_terminal_answers();
-      answers.sixel_limit = geometry.sixel_limit;
+    // A form's largest image is asked only of a terminal that has said it shows the form.
+    TerminalQuestions limit_questions;
+    for (const PictureForm& form : forms) {
+      if (form.limit != nullptr && form.offered(answers))
+        limit_questions = limit_questions | form.limit_question;
+    }
+    if (limit_questions.any()) {
+      limit_answers = ask_terminal(STDIN_FILENO, output_fd_, terminal_queries(limit_questions));
+      if (!limit_answers.complete) expect_late_terminal_answers();
     }
   }
   const TerminalGraphics form = settle_terminal_graphics(requested_, multiplexer, answers);
-  if (form == TerminalGraphics::cells) return;
+  const PictureForm* const settled = find_picture_form(form);
+  if (settled == nullptr) return;
   try {
     picture_ = std::make_unique<TerminalPicture>(form);
   } catch (...) {
     return;  // no encoder: cells
   }
   answered_cell_ = answers.cell;
-  if (form == TerminalGraphics::sixel && answers.sixel_limit.width > 0) {
-    picture_limit_ = {std::min(max_pixel_picture.width, answers.sixel_limit.width),
-                      std::min(max_pixel_picture.height, answers.sixel_limit.height)};
+  if (settled->limit != nullptr) {
+    const PixelSize told = settled->limit(limit_answers);
+    if (told.width > 0) {
+      picture_limit_ = {std::min(max_pixel_picture.width, told.width),
+                        std::min(max_pixel_picture.height, told.height)};
+    }
   }
   set_display_farewell(picture_->farewell());
 }

@@ -34,6 +34,8 @@ class TerminalBackend final : public TerminalKeysBackend {
   void request_graphics(TerminalGraphics requested) { requested_ = requested; }
   // The form settled on by open(): kitty, sixel or cells; `automatic` before. From any thread.
   TerminalGraphics settled_graphics() const noexcept { return settled_graphics_.load(); }
+  // Its name, from any thread.
+  const char* shown_form() const noexcept override;
 
   // True when terminal_display_possible.
   bool connect() override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console/tty.h"
+#include "platform/display/picture_forms.h"
 
 namespace quorlane {
 namespace {
@@ -58,17 +59,18 @@ int poll_milliseconds(std::chrono::steady_clock::duration left) {
 }  // namespace
 
 const char* terminal_graphics_name(TerminalGraphics graphics) noexcept {
-  switch (graphics) {
-    case TerminalGraphics::automatic:
-      return "auto";
-    case TerminalGraphics::kitty:
-      return "kitty";
-    case TerminalGraphics::sixel:
-      return "sixel";
-    case TerminalGraphics::cells:
-      return "cells";
-  }
-  return "auto";
+  if (graphics == TerminalGraphics::cells) return "cells";
+  const PictureForm* const form = find_picture_form(graphics);
+  return form != nullptr ? form->word : "auto";
+}
+
+std::vector<std::pair<std::string_view, TerminalGraphics>> terminal_graphics_choices() {
+  std::vector<std::pair<std::string_view, TerminalGraphics>> choices{
+      {terminal_graphics_name(TerminalGraphics::automatic), TerminalGraphics::automatic}};
+  for (const PictureForm& form : picture_forms())
+    choices.emplace_back(form.word, form.graphics);
+  choices.emplace_back(terminal_graphics_name(TerminalGraphics::cells), TerminalGraphics::cells);
+  return choices;
 }
 
 bool TerminalAnswerReader::take(char byte) {
@@ -177,8 +179,9 @@ TerminalGraphics settle_terminal_graphics(TerminalGraphics requested, bool insid
                                           const TerminalAnswers& answers) noexcept {
   if (requested != TerminalGraphics::automatic) return requested;
   if (inside_multiplexer || !answers.complete) return TerminalGraphics::cells;
-  if (answers.kitty_graphics) return TerminalGraphics::kitty;
-  if (answers.sixel) return TerminalGraphics::sixel;
+  for (const PictureForm& form : picture_forms()) {
+    if (form.offered(answers)) return form.graphics;
+  }
   return TerminalGraphics::cells;
 }
 

@@ -7,15 +7,23 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/display/display_geometry.h"
 
 namespace quorlane {
 
+// `automatic`, character cells, or a form of picture in the terminal's own pixels, each a row
+// of the table of picture forms (picture_forms.h).
 enum class TerminalGraphics { automatic, kitty, sixel, cells };
 
-// "auto", "kitty", "sixel" or "cells".
+// "auto", "cells", or the picture form's word ("kitty", "sixel").
 const char* terminal_graphics_name(TerminalGraphics graphics) noexcept;
+
+// --terminal-graphics's words and their forms: auto, each picture form in the table's order,
+// then cells.
+std::vector<std::pair<std::string_view, TerminalGraphics>> terminal_graphics_choices();
 
 // What the terminal said about itself. Terminals answer their queries in the order asked, and
 // every terminal answers the primary device attributes, which are asked last: only once that
@@ -53,14 +61,31 @@ class TerminalAnswerReader {
 // by default: from $TMUX, $STY and $TERM, each null when unset.
 bool inside_terminal_multiplexer(const char* tmux, const char* sty, const char* term) noexcept;
 
-// The form to draw in. A form named by the user is used as named; `automatic` takes kitty,
-// then sixel, from a terminal that answered whole, outside a multiplexer, and cells otherwise.
+// The form to draw in. A form named by the user is used as named; `automatic` takes the first
+// picture form that a terminal that answered whole shows (kitty, then sixel), outside a
+// multiplexer, and cells otherwise.
 TerminalGraphics settle_terminal_graphics(TerminalGraphics requested, bool inside_multiplexer,
                                           const TerminalAnswers& answers) noexcept;
+
+// Which of the queries below to send: what finds a picture form, what asks its largest image.
+struct TerminalQuestions {
+  bool kitty = false;
+  bool sixel_limit = false;
+  bool cell_size = false;
+  bool any() const noexcept { return kitty || sixel_limit || cell_size; }
+  friend TerminalQuestions operator|(TerminalQuestions a, TerminalQuestions b) noexcept {
+    return {.kitty = a.kitty || b.kitty,
+            .sixel_limit = a.sixel_limit || b.sixel_limit,
+            .cell_size = a.cell_size || b.cell_size};
+  }
+};
 
 // The queries to send, each where asked: the kitty graphics query, the largest sixel image,
 // the cell size; and always the primary device attributes last.
 std::string terminal_queries(bool kitty, bool sixel_limit, bool cell_size);
+inline std::string terminal_queries(const TerminalQuestions& questions) {
+  return terminal_queries(questions.kitty, questions.sixel_limit, questions.cell_size);
+}
 
 // The longest the terminal is given to answer.
 inline constexpr std::chrono::milliseconds terminal_answer_bound{250};

@@ -1,13 +1,23 @@
 // The picture's output: the frame scaled, encoded, placed.
 #include "platform/display/terminal_picture.h"
 
+#include <stdexcept>
+
 #include "platform/display/colour.h"
+#include "platform/display/picture_forms.h"
 
 namespace quorlane {
+namespace {
 
-TerminalPicture::TerminalPicture(TerminalGraphics form) : form_(form) {
-  if (form_ == TerminalGraphics::sixel) sixel_ = std::make_unique<SixelEncoder>();
+std::unique_ptr<PictureEncoder> encoder_of(TerminalGraphics form) {
+  const PictureForm* const row = find_picture_form(form);
+  if (row == nullptr) throw std::invalid_argument("not a picture form");
+  return row->encoder();
 }
+
+}  // namespace
+
+TerminalPicture::TerminalPicture(TerminalGraphics form) : form_(form), encoder_(encoder_of(form)) {}
 
 bool TerminalPicture::lay_out(int columns, int rows, PixelSize cell, PixelSize limit) {
   layout_ = layout_pixel_picture(columns, rows, cell, limit);
@@ -21,19 +31,9 @@ bool TerminalPicture::encode(const Frame& frame, std::string& out,
   append_with_parameters(out, sequences.move_cursor, layout_.row, layout_.column);
   scale_frame_pixels(frame.pixels, layout_.picture, scaled_);
   const HostPalette palette = widen_palette(frame.dac);
-  const bool encoded = form_ == TerminalGraphics::sixel
-                           ? sixel_->encode(scaled_, layout_.picture, palette, out)
-                           : kitty_.encode(scaled_, layout_.picture, palette, out);
+  const bool encoded = encoder_->encode(scaled_, layout_.picture, palette, out);
   if (!encoded) out.resize(kept);
   return encoded;
-}
-
-std::string TerminalPicture::removal() const {
-  return form_ == TerminalGraphics::kitty ? kitty_image_removal() : std::string();
-}
-
-std::string TerminalPicture::farewell() const {
-  return form_ == TerminalGraphics::kitty ? kitty_image_farewell() : std::string();
 }
 
 }  // namespace quorlane

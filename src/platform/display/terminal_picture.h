@@ -12,15 +12,15 @@
 #include "platform/console/tty.h"
 #include "platform/display/display_geometry.h"
 #include "platform/display/frame.h"
-#include "platform/display/kitty_image.h"
-#include "platform/display/sixel_image.h"
+#include "platform/display/picture_encoder.h"
 #include "platform/display/terminal_graphics.h"
 
 namespace quorlane {
 
 class TerminalPicture {
  public:
-  // `form` is kitty or sixel.
+  // `form` is one of the picture forms (picture_forms.h): std::invalid_argument otherwise, and
+  // std::bad_alloc where its encoder cannot be made.
   explicit TerminalPicture(TerminalGraphics form);
 
   TerminalGraphics form() const { return form_; }
@@ -39,18 +39,15 @@ class TerminalPicture {
               const TerminalSequences& sequences = display_sequences());
 
   // What takes the picture away before the screen is cleared for a new layout, and at the
-  // end (the farewell, which may follow a frame cut short): the kitty image is deleted; a
-  // sixel image is only pixels on the screen, which a clear or the normal screen's return
-  // takes away with the rest.
-  std::string removal() const;
-  std::string farewell() const;
+  // end (the farewell, which may follow a frame cut short), as its form does it.
+  std::string removal() const { return encoder_->removal(); }
+  std::string farewell() const { return encoder_->farewell(); }
 
  private:
   TerminalGraphics form_;
   PixelPictureLayout layout_;
   std::vector<std::uint8_t> scaled_;
-  std::unique_ptr<SixelEncoder> sixel_;
-  KittyEncoder kitty_;
+  std::unique_ptr<PictureEncoder> encoder_;
 };
 
 }  // namespace quorlane
