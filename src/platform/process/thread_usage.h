@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "benchmark/pass_usage.h"
+
 namespace quorlane {
 
 // The counts at one moment, for the calling thread.
@@ -16,18 +18,6 @@ struct UsageReading {
   // Time stolen by a hypervisor (/proc/stat's steal column), summed over every processor;
   // none where the kernel does not show it.
   std::optional<double> steal_seconds;
-};
-
-// What a pass used between two readings.
-struct PassUsage {
-  double user_seconds = 0;
-  double system_seconds = 0;
-  std::int64_t involuntary_context_switches = 0;
-  // Stolen from the processors meanwhile, per processor on average (the thread may move
-  // between them); none where the kernel does not show it.
-  std::optional<double> steal_seconds;
-
-  double cpu_seconds() const noexcept { return user_seconds + system_seconds; }
 };
 
 // getrusage(RUSAGE_THREAD) and /proc/stat: a few system calls, made outside every measured

@@ -1,0 +1,21 @@
+// What the thread that ran a pass used meanwhile, as plain data: the host reads it
+// (platform/process/thread_usage.h), the run's warnings judge it and the report writes it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace quorlane {
+
+struct PassUsage {
+  double user_seconds = 0;
+  double system_seconds = 0;
+  std::int64_t involuntary_context_switches = 0;
+  // Stolen from the processors meanwhile, per processor on average (the thread may move
+  // between them); none where the kernel does not show it.
+  std::optional<double> steal_seconds;
+
+  double cpu_seconds() const noexcept { return user_seconds + system_seconds; }
+};
+
+}  // namespace quorlane
