@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/report_output.h"
 #include "platform/process/arithmetic.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
