@@ -176,6 +176,7 @@ Json report_object(const RunReport& report) {
         {"memory_bytes", or_null(host.memory_bytes)}}},
       {"warnings", warnings_array(report.warnings)},
   };
+  if (host.user_agent) object["host"]["user_agent"] = *host.user_agent;
   if (report.jobs) object["jobs"] = jobs_object(*report.jobs);
   return object;
 }

@@ -53,7 +53,7 @@
 //              "kernel": "6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 x86_64",
 //              "processor_max_mhz": 3400.0 or null, "frequency_governor": "performance" or null,
 //              "memory_bytes": 25000000000 or null},
-//                                          // the web module's also "user_agent"
+//                                          // the web module's also "user_agent" (a text)
 //     "warnings": [{"code": "preempted", "message": "..."}],  // what the run noticed
 //     "jobs": {                            // --jobs above 1 only; the passes above are the
 //                                          //   copy alone's (benchmark/jobs_figures.h)

@@ -22,6 +22,9 @@ struct HostInfo {
   std::optional<double> processor_max_mhz;        // the first processor's highest frequency
   std::optional<std::string> frequency_governor;  // its frequency governor, e.g. "performance"
   std::optional<std::uint64_t> memory_bytes;      // the memory the kernel manages
+  // What only a browser can tell of itself (or Node.js of its version): the web module's
+  // alone, and no key in a native report.
+  std::optional<std::string> user_agent{};
 };
 
 // The build that ran, as build_info.h tells it.

@@ -364,6 +364,20 @@ TEST(ReportSchemaTest, WrittenReportsConformAndStraysAreRefused) {
   }
 }
 
+// A user agent, which only the web module knows, closes the host; a native report has no key
+// for it.
+TEST(ReportJsonTest, WritesTheUserAgentOnlyWhereTheHostTellsOne) {
+  RunReport report = sample_report();
+  EXPECT_FALSE(json::parse(report_json(report))["host"].contains("user_agent"));
+  report.host.user_agent = "Mozilla/5.0 (X11; Linux x86_64)";
+  const json written = json::parse(report_json(report));
+  const std::vector<std::string> keys = keys_of(written["host"]);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.back(), "user_agent");
+  expect_string(written["host"]["user_agent"], "Mozilla/5.0 (X11; Linux x86_64)");
+  EXPECT_EQ(schema_problems(written), std::vector<std::string>{});
+}
+
 // Host text comes from files the program does not control: quotes, control characters and
 // bytes that are not UTF-8 must still give a report that parses.
 TEST(ReportJsonTest, KeepsAwkwardTextReadable) {
