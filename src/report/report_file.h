@@ -43,7 +43,8 @@
 //                                          //   null when no point was plotted
 //     "totals": {"viewports": 72000, "viewport_attempts": 13612687,
 //                "random_draws": 478638398, "points_plotted": 72000000,
-//                "points_inside": ...},    // of one pass: every pass's are equal
+//                "points_inside": ...},    // of one pass: every pass's are equal; the
+//                                          //   names and order are report_totals.h's
 //     "drawing": {"rows": "40-199",        // the pixel rows the digest covers
 //                 "digest": "sha256:<64 lower-case hexadecimal digits>"},
 //     "build": {"version": "0.1.0", "revision": "f99a4731add3" or null, "compiler": "GCC 12.2.0",
