@@ -9,14 +9,16 @@ cd "${1:-$(dirname "$0")/..}/src"
 layers=(
   machine/errors machine/numeric machine/screen machine/text machine/keys machine/lifecycle
   benchmark
+  report
   platform/web
   platform/process platform/console platform/display platform/files
-  report platform/facts app/command_line app/run app/jobs app/compare
+  platform/facts app/command_line app/run app/jobs app/compare
   app
 )
-# The web host (platform/web) stands beside the native platform's pieces, not below them:
-# neither includes the other.
-native_platform="platform/process platform/console platform/display platform/files report platform/facts app/command_line app/run app/jobs app/compare"
+# The report stands under both hosts, so that each writes it with the same code. The web host
+# (platform/web) stands beside the native platform's pieces, not below them: neither includes
+# the other.
+native_platform="platform/process platform/console platform/display platform/files platform/facts app/command_line app/run app/jobs app/compare"
 
 rank_of() {
   local path=$1 i

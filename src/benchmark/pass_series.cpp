@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "benchmark/named_totals.h"
 #include "benchmark/statistics.h"
 
 namespace quorlane {
@@ -50,25 +51,16 @@ bool SeriesCourse::precise_enough() const {
 }
 
 std::string what_differs(const MeasuredPass& first, const MeasuredPass& other) {
-  const RunTotals& a = first.result.totals;
-  const RunTotals& b = other.result.totals;
-  std::string what;
-  const auto count = [](std::uint64_t n) { return std::to_string(n); };
-  if (other.drawing_digest != first.drawing_digest) {
-    what = differs("its drawing's digest", first.drawing_digest, other.drawing_digest);
-  } else if (b.viewports != a.viewports) {
-    what = differs("its count of viewports", count(a.viewports), count(b.viewports));
-  } else if (b.viewport_attempts != a.viewport_attempts) {
-    what = differs("its count of viewport attempts", count(a.viewport_attempts),
-                   count(b.viewport_attempts));
-  } else if (b.random_draws != a.random_draws) {
-    what = differs("its count of random draws", count(a.random_draws), count(b.random_draws));
-  } else if (b.points_plotted != a.points_plotted) {
-    what = differs("its count of points plotted", count(a.points_plotted), count(b.points_plotted));
-  } else if (b.points_inside != a.points_inside) {
-    what = differs("its count of points inside", count(a.points_inside), count(b.points_inside));
+  if (other.drawing_digest != first.drawing_digest)
+    return differs("its drawing's digest", first.drawing_digest, other.drawing_digest);
+  for (const NamedTotal& total : named_totals) {
+    const std::uint64_t a = first.result.totals.*total.member;
+    const std::uint64_t b = other.result.totals.*total.member;
+    if (b != a) {
+      return differs("its count of " + total_in_words(total), std::to_string(a), std::to_string(b));
+    }
   }
-  return what;
+  return {};
 }
 
 std::vector<double> counted_spans(const PassSeries& series) {

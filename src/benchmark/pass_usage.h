@@ -1,5 +1,5 @@
-// What the thread that ran a pass used meanwhile, as the kernel counts it: the figures only;
-// the platform reads them (platform/process/thread_usage.h).
+// What the thread that ran a pass used meanwhile, as plain data: the host reads it
+// (platform/process/thread_usage.h), the run's warnings judge it and the report writes it.
 #pragma once
 
 #include <cstdint>

@@ -39,6 +39,20 @@ std::pair<double, double> median_and_deviation(std::span<const double> values) {
 
 }  // namespace
 
+std::optional<std::pair<int, int>> median_interval_ranks(int count) {
+  // Grows k while the chance of k or fewer values on one side leaves enough coverage.
+  int k = 0;
+  double one_side = 0;  // P(B <= k - 1) for the k reached
+  for (int next = 1; next <= count / 2; ++next) {
+    const double with_next = one_side + half_binomial_probability(count, next - 1);
+    if (1 - 2 * with_next < median_interval_confidence) break;
+    k = next;
+    one_side = with_next;
+  }
+  if (k == 0) return std::nullopt;
+  return std::pair{k, count - k + 1};
+}
+
 std::optional<SpanStatistics> span_statistics(std::span<const double> values) {
   if (values.empty()) return std::nullopt;
   SpanStatistics statistics;
@@ -54,47 +68,38 @@ std::optional<SpanStatistics> span_statistics(std::span<const double> values) {
   const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
   statistics.minimum = *smallest;
   statistics.maximum = *largest;
-  const auto [median, deviation] = median_and_deviation(values);
+  std::vector<double> sorted(values.begin(), values.end());
+  const double median = median_of(sorted);
   statistics.median = median;
-  statistics.median_absolute_deviation = deviation;
+  if (const std::optional<std::pair<int, int>> ranks = median_interval_ranks(statistics.count)) {
+    double one_side = 0;
+    for (int i = 0; i < ranks->first; ++i)
+      one_side += half_binomial_probability(statistics.count, i);
+    const MedianInterval interval{.low = sorted[static_cast<std::size_t>(ranks->first - 1)],
+                                  .high = sorted[static_cast<std::size_t>(ranks->second - 1)],
+                                  .coverage = 1 - 2 * one_side};
+    statistics.median_interval = interval;
+    if (median > 0) {
+      statistics.relative_half_width =
+          std::max(median - interval.low, interval.high - median) / median;
+    }
+  }
+  for (double& value : sorted)
+    value = std::fabs(value - median);
+  statistics.median_absolute_deviation = median_of(sorted);
   return statistics;
 }
 
-std::optional<std::pair<int, int>> median_interval_ranks(int count) {
-  // Grows k while the chance of k or fewer values on one side leaves enough coverage.
-  int k = 0;
-  double one_side = 0;  // P(B <= k - 1) for the k reached
-  for (int next = 1; next <= count / 2; ++next) {
-    const double with_next = one_side + half_binomial_probability(count, next - 1);
-    if (1 - 2 * with_next < median_interval_confidence) break;
-    k = next;
-    one_side = with_next;
-  }
-  if (k == 0) return std::nullopt;
-  return std::pair{k, count - k + 1};
-}
-
 std::optional<MedianInterval> median_interval(std::span<const double> values) {
-  const int count = static_cast<int>(values.size());
-  const std::optional<std::pair<int, int>> ranks = median_interval_ranks(count);
-  if (!ranks) return std::nullopt;
-  std::vector<double> sorted(values.begin(), values.end());
-  std::sort(sorted.begin(), sorted.end());
-  double one_side = 0;
-  for (int i = 0; i < ranks->first; ++i)
-    one_side += half_binomial_probability(count, i);
-  return MedianInterval{.low = sorted[static_cast<std::size_t>(ranks->first - 1)],
-                        .high = sorted[static_cast<std::size_t>(ranks->second - 1)],
-                        .coverage = 1 - 2 * one_side};
+  const std::optional<SpanStatistics> statistics = span_statistics(values);
+  if (!statistics) return std::nullopt;
+  return statistics->median_interval;
 }
 
 std::optional<double> relative_half_width(std::span<const double> values) {
-  const std::optional<MedianInterval> interval = median_interval(values);
-  if (!interval) return std::nullopt;
-  std::vector<double> sorted(values.begin(), values.end());
-  const double median = median_of(sorted);
-  if (!(median > 0)) return std::nullopt;
-  return std::max(median - interval->low, interval->high - median) / median;
+  const std::optional<SpanStatistics> statistics = span_statistics(values);
+  if (!statistics) return std::nullopt;
+  return statistics->relative_half_width;
 }
 
 std::vector<double> modified_z_scores(std::span<const double> values) {

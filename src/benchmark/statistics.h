@@ -11,21 +11,6 @@
 
 namespace quorlane {
 
-struct SpanStatistics {
-  int count = 0;
-  double mean = 0;
-  // The sample standard deviation (divided by count - 1); none for fewer than two values.
-  std::optional<double> standard_deviation;
-  double median = 0;  // of an even count, the mean of the two middle values
-  // The median of the absolute deviations from the median, unscaled; 0 for one value.
-  double median_absolute_deviation = 0;
-  double minimum = 0;
-  double maximum = 0;
-};
-
-// The statistics of `values`; none for an empty series. The values may come in any order.
-std::optional<SpanStatistics> span_statistics(std::span<const double> values);
-
 // The confidence that median_interval asks of its interval.
 inline constexpr double median_interval_confidence = 0.95;
 
@@ -40,17 +25,38 @@ struct MedianInterval {
   double coverage = 0;  // the chance that it holds the true median: at least 0.95
 };
 
+// What a series of values comes to, its median's interval included.
+struct SpanStatistics {
+  int count = 0;
+  double mean = 0;
+  // The sample standard deviation (divided by count - 1); none for fewer than two values.
+  std::optional<double> standard_deviation;
+  double median = 0;  // of an even count, the mean of the two middle values
+  // The median of the absolute deviations from the median, unscaled; 0 for one value.
+  double median_absolute_deviation = 0;
+  double minimum = 0;
+  double maximum = 0;
+  std::optional<MedianInterval> median_interval;  // none for fewer than 6 values
+  // The precision that the interval gives: the larger distance from the median to an end of
+  // it, as a fraction of the median. None where there is no interval or the median is not
+  // above 0.
+  std::optional<double> relative_half_width;
+};
+
+// Every statistic of `values` above, computed at once from one sorted copy; none for an empty
+// series. The values may come in any order. The functions below give single figures of it.
+std::optional<SpanStatistics> span_statistics(std::span<const double> values);
+
 // The ranks (counted from 1 in the sorted values) of the interval's ends for `count` values:
 // (k, count - k + 1). None for fewer than 6 values, where even the smallest and the largest
 // hold the median with a chance under 0.95 (0.9375 for 5).
 std::optional<std::pair<int, int>> median_interval_ranks(int count);
 
-// The interval of the median of `values`, in any order; none for fewer than 6.
+// The interval of the median of `values`, in any order (span_statistics); none for fewer
+// than 6.
 std::optional<MedianInterval> median_interval(std::span<const double> values);
 
-// The precision that the interval gives: the larger distance from the median of `values` to an
-// end of their median_interval, as a fraction of the median. None where there is no interval
-// or the median is not above 0.
+// The precision that the median's interval gives of `values` (span_statistics).
 std::optional<double> relative_half_width(std::span<const double> values);
 
 // Iglewicz and Hoaglin's modified Z-score, 0.6745 (x - median) / MAD, beyond which a value is

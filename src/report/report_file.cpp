@@ -1,17 +1,13 @@
-// The report's JSON text with nlohmann-json, the drawing's digest with Nettle, and the file.
+// The report's JSON text with nlohmann-json. Needs no exceptions, so that the WebAssembly
+// module, built without them, can write its report with it too.
 #include "report/report_file.h"
 
-#include <nettle/sha2.h>
-
-#include <array>
-#include <cerrno>
-#include <cstring>
-#include <exception>
+#include <cfenv>
 #include <nlohmann/json.hpp>
 
+#include "benchmark/named_totals.h"
 #include "benchmark/ratio_interval.h"
 #include "benchmark/statistics.h"
-#include "platform/process/arithmetic.h"
 
 namespace quorlane {
 namespace {
@@ -31,8 +27,23 @@ Json interval_object(const std::optional<MedianInterval>& interval) {
       {"low", interval->low}, {"high", interval->high}, {"confidence", median_interval_confidence}};
 }
 
-Json statistics_object(const std::vector<double>& values) {
-  const std::optional<SpanStatistics> statistics = span_statistics(values);
+// The floating-point settings held in non-stop mode (every trap masked) while it lives, then
+// given back as they were, with no flag raised meanwhile left pending.
+class NonStopArithmetic {
+ public:
+  NonStopArithmetic() noexcept { std::feholdexcept(&saved_); }
+  ~NonStopArithmetic() {
+    std::fesetenv(&saved_);
+    std::feclearexcept(FE_ALL_EXCEPT);
+  }
+  NonStopArithmetic(const NonStopArithmetic&) = delete;
+  NonStopArithmetic& operator=(const NonStopArithmetic&) = delete;
+
+ private:
+  std::fenv_t saved_;
+};
+
+Json statistics_object(const std::optional<SpanStatistics>& statistics) {
   if (!statistics) return nullptr;
   return Json{{"mean", statistics->mean},
               {"standard_deviation", or_null(statistics->standard_deviation)},
@@ -40,7 +51,7 @@ Json statistics_object(const std::vector<double>& values) {
               {"median_absolute_deviation", statistics->median_absolute_deviation},
               {"minimum", statistics->minimum},
               {"maximum", statistics->maximum},
-              {"median_interval", interval_object(median_interval(values))}};
+              {"median_interval", interval_object(statistics->median_interval)}};
 }
 
 Json pass_object(const ReportedPass& pass) {
@@ -120,6 +131,9 @@ Json report_object(const RunReport& report) {
     result_seconds.push_back(pass.result.seconds);
   }
   const std::optional<SpanStatistics> monotonic = span_statistics(monotonic_seconds);
+  Json totals_object = Json::object();
+  for (const NamedTotal& total : named_totals)
+    totals_object[std::string(total.name)] = totals.*total.member;
   Json object{
       {"format", report_format},
       {"program", {{"name", "quorlane"}, {"version", report.version}}},
@@ -139,15 +153,10 @@ Json report_object(const RunReport& report) {
         {"load_average", or_null(run.load_average)}}},
       {"passes", std::move(passes)},
       {"statistics",
-       {{"monotonic_seconds", statistics_object(monotonic_seconds)},
-        {"result_seconds", statistics_object(result_seconds)}}},
+       {{"monotonic_seconds", statistics_object(monotonic)},
+        {"result_seconds", statistics_object(span_statistics(result_seconds))}}},
       {"ns_per_point", nanoseconds_per_point(monotonic, totals.points_plotted)},
-      {"totals",
-       {{"viewports", totals.viewports},
-        {"viewport_attempts", totals.viewport_attempts},
-        {"random_draws", totals.random_draws},
-        {"points_plotted", totals.points_plotted},
-        {"points_inside", totals.points_inside}}},
+      {"totals", std::move(totals_object)},
       {"drawing",
        {{"rows", std::to_string(drawing_first_row) + "-" + std::to_string(drawing_last_row)},
         {"digest", report.drawing_digest}}},
@@ -167,28 +176,12 @@ Json report_object(const RunReport& report) {
         {"memory_bytes", or_null(host.memory_bytes)}}},
       {"warnings", warnings_array(report.warnings)},
   };
+  if (host.user_agent) object["host"]["user_agent"] = *host.user_agent;
   if (report.jobs) object["jobs"] = jobs_object(*report.jobs);
   return object;
 }
 
 }  // namespace
-
-std::string drawing_digest(const std::uint8_t* pixel_rows, std::size_t size) {
-  sha256_ctx context;
-  sha256_init(&context);
-  sha256_update(&context, size, pixel_rows);
-  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest;
-  sha256_digest(&context, digest.size(), digest.data());
-
-  static constexpr char hex_digits[] = "0123456789abcdef";
-  std::string text = "sha256:";
-  text.reserve(text.size() + 2 * digest.size());
-  for (const std::uint8_t byte : digest) {
-    text.push_back(hex_digits[byte >> 4]);
-    text.push_back(hex_digits[byte & 0x0f]);
-  }
-  return text;
-}
 
 std::string utc_timestamp(std::time_t time) {
   std::tm parts{};
@@ -200,20 +193,8 @@ std::string utc_timestamp(std::time_t time) {
 
 std::string report_json(const RunReport& report) {
   // Formatting the doubles and the statistics and dividing for ns_per_point must not trap.
-  ArithmeticTrapsMasked masked;
+  NonStopArithmetic non_stop;
   return report_object(report).dump(2, ' ', false, Json::error_handler_t::replace);
-}
-
-bool write_report_file(OutputFile& file, const RunReport& report, std::string& reason) noexcept {
-  ArithmeticTrapsMasked masked;
-  std::string text;
-  try {
-    text = report_json(report) + "\n";
-  } catch (const std::exception&) {
-    reason = std::strerror(ENOMEM);  // nothing has been created yet
-    return false;
-  }
-  return file.write(text, reason);
 }
 
 }  // namespace quorlane

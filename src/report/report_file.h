@@ -43,7 +43,8 @@
 //                                          //   null when no point was plotted
 //     "totals": {"viewports": 72000, "viewport_attempts": 13612687,
 //                "random_draws": 478638398, "points_plotted": 72000000,
-//                "points_inside": ...},    // of one pass: every pass's are equal
+//                "points_inside": ...},    // of one pass: every pass's are equal; the
+//                                          //   names and order are named_totals.h's
 //     "drawing": {"rows": "40-199",        // the pixel rows the digest covers
 //                 "digest": "sha256:<64 lower-case hexadecimal digits>"},
 //     "build": {"version": "0.1.0", "revision": "f99a4731add3" or null, "compiler": "GCC 12.2.0",
@@ -53,7 +54,7 @@
 //              "kernel": "6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 x86_64",
 //              "processor_max_mhz": 3400.0 or null, "frequency_governor": "performance" or null,
 //              "memory_bytes": 25000000000 or null},
-//                                          // the web module's also "user_agent"
+//                                          // the web module's also "user_agent" (a text)
 //     "warnings": [{"code": "preempted", "message": "..."}],  // what the run noticed
 //     "jobs": {                            // --jobs above 1 only; the passes above are the
 //                                          //   copy alone's (benchmark/jobs_figures.h)
@@ -77,117 +78,24 @@
 // and "host" with "compiler" and "build_type" in it. report_reader.h reads both.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <ctime>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "benchmark/jobs_figures.h"
-#include "benchmark/run_result.h"
-#include "machine/screen/video_memory.h"
-#include "platform/files/output_file.h"
-#include "platform/process/thread_usage.h"
+#include "report/drawing.h"
+#include "report/run_report.h"
 
 namespace quorlane {
 
-// The digest covers the rows under the five text rows at the top: every viewport lies within
-// them, and the text above holds the elapsed time, which differs from run to run.
-inline constexpr int drawing_first_row = 40;
-inline constexpr int drawing_last_row = video_height - 1;
-inline constexpr std::size_t drawing_offset = std::size_t{drawing_first_row} * video_width;
-inline constexpr std::size_t drawing_size = video_size - drawing_offset;
-
 inline constexpr int report_format = 2;
-
-// What the report says about the machine that ran it.
-struct HostInfo {
-  std::string processor_model;   // as the kernel names it, "unknown" where it does not
-  unsigned processor_count = 0;  // processors online (at least 1)
-  std::string operating_system;  // the distribution's PRETTY_NAME, "Linux" without one
-  std::string kernel;            // release, version and machine, as `uname -rvm` prints them
-  std::optional<double> processor_max_mhz;        // the first processor's highest frequency
-  std::optional<std::string> frequency_governor;  // its frequency governor, e.g. "performance"
-  std::optional<std::uint64_t> memory_bytes;      // the memory the kernel manages
-};
-
-// The build that ran, as build_info.h tells it.
-struct ReportedBuild {
-  std::string version;
-  std::optional<std::string> revision;  // the source revision, where the build knew it
-  std::string compiler;                 // e.g. "GCC 12.2.0"
-  std::string build_type;               // the CMake build type, e.g. "Release"
-  std::string compiler_flags;
-};
-
-// How the run was made: the options that shape it, and where it was shown.
-struct ReportedRun {
-  int passes = 1;                                // counted
-  int warmup_passes = 0;                         // before them, not counted
-  std::string display;                           // "window", "terminal" or "none"
-  std::optional<std::string> terminal_graphics;  // on the terminal: "kitty", "sixel" or "cells"
-  std::optional<int> scale;                      // on the window
-  bool output_is_terminal = false;
-  std::string label{};                        // the run's name: --label, or the host's
-  bool complete = true;                       // false: stopped before its planned passes
-  bool automatic = false;                     // --runs=auto
-  std::optional<double> precision{};          // what --runs=auto asked for, a fraction
-  std::optional<double> precision_reached{};  // the median interval's relative half-width
-  std::optional<double> load_average{};       // at the start
-};
-
-struct ReportedPass {
-  RunResult result;
-  PassUsage usage;
-};
-
-// Something the run noticed that makes its numbers less trustworthy: a short code and a
-// sentence (app/run/run_warnings.h holds them all).
-struct ReportedWarning {
-  std::string code;
-  std::string message;
-};
-
-// A copy of a run of --jobs among those that ran together.
-struct ReportedCopy {
-  int copy = 1;                           // from 1
-  std::optional<int> processor;           // where it was pinned; none where it was not
-  std::vector<double> monotonic_seconds;  // its counted passes' spans, in order
-};
-
-// The copies of a run of --jobs: the report's passes are the copy alone's.
-struct ReportedJobs {
-  std::optional<int> alone_processor;
-  std::vector<ReportedCopy> together;
-  JobsFigures figures;
-};
-
-struct RunReport {
-  std::string version;     // the program's version
-  std::string started_at;  // utc_timestamp of the first pass's start
-  ReportedRun run;
-  std::vector<ReportedPass> passes;  // the counted passes, in order
-  RunTotals totals;                  // of one pass
-  std::string drawing_digest;        // of one pass: "sha256:" and 64 lower-case hexadecimal digits
-  ReportedBuild build;
-  HostInfo host;
-  std::vector<ReportedWarning> warnings;
-  std::optional<ReportedJobs> jobs;  // none: one copy, and no "jobs" key
-};
 
 // `time` as UTC in ISO 8601, to the whole second: "2026-12-24T06:40:00Z".
 std::string utc_timestamp(std::time_t time);
 
-// "sha256:" and the hexadecimal SHA-256 of exactly the `size` bytes at `pixel_rows` (rows 40 to
-// 199 of video memory, drawing_size bytes from drawing_offset, in a run).
-std::string drawing_digest(const std::uint8_t* pixel_rows, std::size_t size);
-
-// The report as pretty-printed JSON text (indented by two spaces, no final line break).
+// The report as pretty-printed JSON text (indented by two spaces, no final line break). Its
+// statistics and ns_per_point are computed with every arithmetic trap held, and the
+// floating-point settings are given back as they were: an overflow becomes infinity (then
+// null), never a fault. Throws nothing but what allocation does; with exceptions off, a failed
+// allocation ends the program.
 std::string report_json(const RunReport& report);
-
-// Writes report_json and a line break to `file` (a regular one whole or not at all, see
-// output_file.h). False, with `reason`, if anything failed.
-bool write_report_file(OutputFile& file, const RunReport& report, std::string& reason) noexcept;
 
 }  // namespace quorlane

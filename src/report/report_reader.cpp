@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "benchmark/named_totals.h"
+
 namespace quorlane {
 namespace {
 
@@ -347,14 +349,8 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
   } else {
     fields.passes(report.pass_seconds);
   }
-  RunTotals& totals = report.totals;
-  for (const auto& [key, field] : {std::pair{"viewports", &totals.viewports},
-                                   std::pair{"viewport_attempts", &totals.viewport_attempts},
-                                   std::pair{"random_draws", &totals.random_draws},
-                                   std::pair{"points_plotted", &totals.points_plotted},
-                                   std::pair{"points_inside", &totals.points_inside}}) {
-    fields.whole_number(root, "totals." + std::string(key), *field);
-  }
+  for (const NamedTotal& total : named_totals)
+    fields.whole_number(root, "totals." + std::string(total.name), report.totals.*total.member);
   fields.digest("drawing.digest", report.drawing_digest);
   fields.optional_text("host.processor_model", report.processor_model);
   read_conditions(fields, report.format, report.conditions);

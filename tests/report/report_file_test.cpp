@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/report_output.h"
 #include "platform/process/arithmetic.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
@@ -361,6 +362,20 @@ TEST(ReportSchemaTest, WrittenReportsConformAndStraysAreRefused) {
     s.stray(report);
     EXPECT_FALSE(schema_problems(report).empty()) << s.name;
   }
+}
+
+// A user agent, which only the web module knows, closes the host; a native report has no key
+// for it.
+TEST(ReportJsonTest, WritesTheUserAgentOnlyWhereTheHostTellsOne) {
+  RunReport report = sample_report();
+  EXPECT_FALSE(json::parse(report_json(report))["host"].contains("user_agent"));
+  report.host.user_agent = "Mozilla/5.0 (X11; Linux x86_64)";
+  const json written = json::parse(report_json(report));
+  const std::vector<std::string> keys = keys_of(written["host"]);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.back(), "user_agent");
+  expect_string(written["host"]["user_agent"], "Mozilla/5.0 (X11; Linux x86_64)");
+  EXPECT_EQ(schema_problems(written), std::vector<std::string>{});
 }
 
 // Host text comes from files the program does not control: quotes, control characters and

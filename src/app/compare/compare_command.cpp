@@ -24,6 +24,7 @@
 #include "app/command_line/printed_text.h"
 #include "app/compare/compare_table.h"
 #include "benchmark/exit_status.h"
+#include "benchmark/named_totals.h"
 
 namespace quorlane {
 namespace {
@@ -117,14 +118,12 @@ std::optional<ReadReport> report_at(const std::string& path, std::string& reason
 
 // Where `report` did other work than `first`: what differs, else none.
 std::optional<std::string> other_work(const ReadReport& report, const ReadReport& first) {
-  for (const auto& [key, field] : {std::pair{"viewports", &RunTotals::viewports},
-                                   std::pair{"viewport_attempts", &RunTotals::viewport_attempts},
-                                   std::pair{"random_draws", &RunTotals::random_draws},
-                                   std::pair{"points_plotted", &RunTotals::points_plotted},
-                                   std::pair{"points_inside", &RunTotals::points_inside}}) {
-    if (report.totals.*field != first.totals.*field) {
-      return "its totals." + std::string(key) + " is " + std::to_string(report.totals.*field) +
-             ", not " + std::to_string(first.totals.*field);
+  for (const NamedTotal& total : named_totals) {
+    const std::uint64_t value = report.totals.*total.member;
+    const std::uint64_t first_value = first.totals.*total.member;
+    if (value != first_value) {
+      return "its totals." + std::string(total.name) + " is " + std::to_string(value) + ", not " +
+             std::to_string(first_value);
     }
   }
   if (report.drawing_digest != first.drawing_digest) {

@@ -89,7 +89,7 @@ std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports) 
     run.place = run_place(named.report.conditions);
     run.pass_seconds = named.report.pass_seconds;
     run.statistics = span_statistics(run.pass_seconds).value();
-    run.median_interval = median_interval(run.pass_seconds);
+    run.median_interval = run.statistics.median_interval;
     rows.push_back(std::move(row));
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/compare/compare_picture.h"
+#include "benchmark/named_totals.h"
 #include "platform/console/shown_text.h"
 
 namespace quorlane {
@@ -258,16 +259,11 @@ std::string json_comparison(const std::vector<ComparedRun>& runs, const ReadRepo
   Json reports = Json::array();
   for (const ComparedRun& run : runs)
     reports.push_back(report_json(run));
-  const RunTotals& totals = work.totals;
+  Json totals = Json::object();
+  for (const NamedTotal& total : named_totals)
+    totals[std::string(total.name)] = work.totals.*total.member;
   const Json comparison = {
-      {"work",
-       {{"totals",
-         {{"viewports", totals.viewports},
-          {"viewport_attempts", totals.viewport_attempts},
-          {"random_draws", totals.random_draws},
-          {"points_plotted", totals.points_plotted},
-          {"points_inside", totals.points_inside}}},
-        {"drawing_digest", work.drawing_digest}}},
+      {"work", {{"totals", std::move(totals)}, {"drawing_digest", work.drawing_digest}}},
       {"ratio_interval",
        {{"confidence", ratio_interval_confidence}, {"resamples", ratio_resamples}}},
       {"reports", reports}};

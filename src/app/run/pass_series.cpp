@@ -15,6 +15,7 @@
 #include "platform/facts/host_info.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
+#include "platform/process/thread_usage.h"
 #include "report/report_file.h"
 
 namespace quorlane {

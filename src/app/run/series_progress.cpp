@@ -78,7 +78,7 @@ std::string series_progress_text(const PassPlan& plan, int pass, const PassSerie
   std::snprintf(figures, sizeof figures, ", median %.3f s", statistics->median);
   text += figures;
   if (plan.automatic) {
-    if (const std::optional<double> reached = relative_half_width(spans)) {
+    if (const std::optional<double>& reached = statistics->relative_half_width) {
       std::snprintf(figures, sizeof figures, ", \u00b1%.2f %% so far (\u00b1%g %% wanted)",
                     100 * *reached, 100 * plan.precision);
       text += figures;

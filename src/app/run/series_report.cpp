@@ -11,16 +11,16 @@
 #include "platform/display/display.h"
 #include "platform/facts/build_info.h"
 #include "platform/facts/host_info.h"
-#include "platform/files/output_file.h"
+#include "platform/files/report_output.h"
 #include "platform/process/arithmetic.h"
 
 namespace quorlane {
 
 RunReport series_report(const RunPlan& plan, const PassSeries& series,
                         const std::vector<Warning>& warnings) {
-  const BuildInfo& build = build_info();
   RunReport report;
-  report.version = std::string(build.version);
+  report.build = reported_build();
+  report.version = report.build.version;
   report.started_at = series.started_at;
   const std::string display = chosen_display().name();
   const char* terminal_graphics = shown_terminal_graphics();
@@ -45,14 +45,6 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
     report.totals = series.counted.front().result.totals;
     report.drawing_digest = series.counted.front().drawing_digest;
   }
-  report.build = ReportedBuild{
-      .version = std::string(build.version),
-      .revision =
-          build.revision.empty() ? std::nullopt : std::optional<std::string>(build.revision),
-      .compiler = build.compiler,
-      .build_type = std::string(build.build_type),
-      .compiler_flags = std::string(build.compiler_flags),
-  };
   report.host = gather_host_info();
   for (const Warning& warning : warnings)
     report.warnings.push_back(

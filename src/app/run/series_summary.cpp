@@ -31,7 +31,7 @@ std::string series_summary_line(std::span<const double> spans, const SeriesEnd& 
   const std::optional<SpanStatistics> s = span_statistics(spans);
   if (!s) return {};
   std::string line = formatted("%.4f s (median; ", s->median);
-  if (const std::optional<MedianInterval> interval = median_interval(spans)) {
+  if (const std::optional<MedianInterval>& interval = s->median_interval) {
     line += formatted("95 %% interval %.4f s to %.4f s)", interval->low, interval->high);
   } else {
     line +=
@@ -45,7 +45,7 @@ std::string series_summary_line(std::span<const double> spans, const SeriesEnd& 
                       end.automatic ? "at most " : "", end.planned_passes);
   }
   if (end.automatic) {
-    const std::optional<double> reached = relative_half_width(spans);
+    const std::optional<double>& reached = s->relative_half_width;
     if (reached && *reached <= end.precision) {
       line += formatted(", automatic: within \u00b1%.2f %% (\u00b1%g %% asked)", 100 * *reached,
                         100 * end.precision);

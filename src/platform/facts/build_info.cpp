@@ -27,4 +27,14 @@ const BuildInfo& build_info() {
   return info;
 }
 
+ReportedBuild reported_build() {
+  const BuildInfo& build = build_info();
+  return {.version = std::string(build.version),
+          .revision =
+              build.revision.empty() ? std::nullopt : std::optional<std::string>(build.revision),
+          .compiler = build.compiler,
+          .build_type = std::string(build.build_type),
+          .compiler_flags = std::string(build.compiler_flags)};
+}
+
 }  // namespace quorlane

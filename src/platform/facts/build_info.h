@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/run_report.h"
+
 namespace quorlane {
 
 struct BuildInfo {
@@ -16,5 +18,8 @@ struct BuildInfo {
 };
 
 const BuildInfo& build_info();
+
+// The same facts as the report holds them.
+ReportedBuild reported_build();
 
 }  // namespace quorlane

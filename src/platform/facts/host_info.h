@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/report_file.h"
+#include "report/run_report.h"
 
 namespace quorlane {
 

@@ -1,0 +1,94 @@
+// The report of a run, as plain data: its passes, the run's shape, the build and the host
+// that ran it, the warnings and the copies of --jobs. report_file.h writes it as JSON.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "benchmark/jobs_figures.h"
+#include "benchmark/pass_usage.h"
+#include "benchmark/run_result.h"
+
+namespace quorlane {
+
+// What the report says about the machine that ran it.
+struct HostInfo {
+  std::string processor_model;   // as the kernel names it, "unknown" where it does not
+  unsigned processor_count = 0;  // processors online (at least 1)
+  std::string operating_system;  // the distribution's PRETTY_NAME, "Linux" without one
+  std::string kernel;            // release, version and machine, as `uname -rvm` prints them
+  std::optional<double> processor_max_mhz;        // the first processor's highest frequency
+  std::optional<std::string> frequency_governor;  // its frequency governor, e.g. "performance"
+  std::optional<std::uint64_t> memory_bytes;      // the memory the kernel manages
+  // What only a browser can tell of itself (or Node.js of its version): the web module's
+  // alone, and no key in a native report.
+  std::optional<std::string> user_agent{};
+};
+
+// The build that ran, as build_info.h tells it.
+struct ReportedBuild {
+  std::string version;
+  std::optional<std::string> revision;  // the source revision, where the build knew it
+  std::string compiler;                 // e.g. "GCC 12.2.0"
+  std::string build_type;               // the CMake build type, e.g. "Release"
+  std::string compiler_flags;
+};
+
+// How the run was made: the options that shape it, and where it was shown.
+struct ReportedRun {
+  int passes = 1;                                // counted
+  int warmup_passes = 0;                         // before them, not counted
+  std::string display;                           // "window", "terminal" or "none"
+  std::optional<std::string> terminal_graphics;  // on the terminal: "kitty", "sixel" or "cells"
+  std::optional<int> scale;                      // on the window
+  bool output_is_terminal = false;
+  std::string label{};                        // the run's name: --label, or the host's
+  bool complete = true;                       // false: stopped before its planned passes
+  bool automatic = false;                     // --runs=auto
+  std::optional<double> precision{};          // what --runs=auto asked for, a fraction
+  std::optional<double> precision_reached{};  // the median interval's relative half-width
+  std::optional<double> load_average{};       // at the start
+};
+
+struct ReportedPass {
+  RunResult result;
+  PassUsage usage;
+};
+
+// Something the run noticed that makes its numbers less trustworthy: a short code and a
+// sentence (app/run/run_warnings.h holds them all).
+struct ReportedWarning {
+  std::string code;
+  std::string message;
+};
+
+// A copy of a run of --jobs among those that ran together.
+struct ReportedCopy {
+  int copy = 1;                           // from 1
+  std::optional<int> processor;           // where it was pinned; none where it was not
+  std::vector<double> monotonic_seconds;  // its counted passes' spans, in order
+};
+
+// The copies of a run of --jobs: the report's passes are the copy alone's.
+struct ReportedJobs {
+  std::optional<int> alone_processor;
+  std::vector<ReportedCopy> together;
+  JobsFigures figures;
+};
+
+struct RunReport {
+  std::string version;     // the program's version
+  std::string started_at;  // utc_timestamp of the first pass's start
+  ReportedRun run;
+  std::vector<ReportedPass> passes;  // the counted passes, in order
+  RunTotals totals;                  // of one pass
+  std::string drawing_digest;        // of one pass: "sha256:" and 64 lower-case hexadecimal digits
+  ReportedBuild build;
+  HostInfo host;
+  std::vector<ReportedWarning> warnings;
+  std::optional<ReportedJobs> jobs;  // none: one copy, and no "jobs" key
+};
+
+}  // namespace quorlane
