@@ -1,6 +1,7 @@
 // The output files of the built program: each kind of target, refused before the run or
 // written after it, the failures found only then, and device nodes (in a /dev of the test's
 // own).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -125,6 +126,11 @@ TEST_F(OutputFilesTest, WritesIntoAFifoAndThroughALinkToTheLongestName) {
   std::thread reader([&] { received = testing::read_file(in_folder("fifo")); });
   const testing::ProgramResult run = testing::run_quorlane(
       {"--display=none", "--screenshot=" + in_folder("fifo"), "--report=" + in_folder("link")});
+  // A run that never opened the FIFO leaves the reader waiting for a writer: one that opens it
+  // and goes lets the reader end, and the checks below tell what the run did instead.
+  if (const int writer = ::open(in_folder("fifo").c_str(), O_WRONLY | O_NONBLOCK); writer >= 0) {
+    ::close(writer);
+  }
   reader.join();
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
   EXPECT_EQ(testing::without_warnings(run.standard_error), "");
