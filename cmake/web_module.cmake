@@ -24,6 +24,22 @@ add_link_options(-Wl,--shared-memory -Wl,--initial-memory=4194304 -Wl,--max-memo
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/benchmark/workload.cpp
                             PROPERTIES COMPILE_OPTIONS -finline-hint-functions)
 
+# nlohmann-json, header-only, for the web report: Debian's /usr/include/nlohmann, reached through
+# a folder of the build tree that holds only a link to it, so that nothing else of the host's
+# /usr/include comes into the module's include path. Like the module, it is built without
+# exceptions; and without std::filesystem, which wasm32's libc++ lacks.
+# The module writes JSON and reads none: the parser's reading of numbers uses errno, which
+# Debian's single-threaded wasi-libc defines as a plain global where code built with -matomics
+# looks for a thread-local one.
+set(quorlane_web_json_include ${CMAKE_BINARY_DIR}/include/nlohmann_json)
+file(MAKE_DIRECTORY ${quorlane_web_json_include})
+file(CREATE_LINK /usr/include/nlohmann ${quorlane_web_json_include}/nlohmann SYMBOLIC)
+add_library(quorlane_web_json INTERFACE)
+target_include_directories(quorlane_web_json SYSTEM INTERFACE ${quorlane_web_json_include})
+target_compile_definitions(quorlane_web_json INTERFACE JSON_NOEXCEPTION JSON_HAS_FILESYSTEM=0
+                                                     JSON_HAS_EXPERIMENTAL_FILESYSTEM=0)
+target_compile_options(quorlane_web_json INTERFACE -fno-exceptions)
+
 # The machine, the benchmark and the web host, from their folders' own lists of sources.
 foreach(folder machine benchmark platform/web)
   add_subdirectory(${CMAKE_SOURCE_DIR}/src/${folder} ${CMAKE_BINARY_DIR}/src/${folder})

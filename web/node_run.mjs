@@ -3,6 +3,7 @@
 // report of a complete run. A report that cannot be written is refused before the run, with one
 // line and status 2; one whose write fails after it, with one line and status 1.
 //   node web/node_run.mjs --site=DIR [--module=NAME.wasm] [--report=FILE] [-- ARGS...]
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -41,7 +42,6 @@ if (options.report) {
 
 const site = path.resolve(options.site);
 const host = await import(pathToFileURL(path.join(site, 'module_host.js')));
-const reports = await import(pathToFileURL(path.join(site, 'report.js')));
 
 function operatingSystem() {
   try {
@@ -52,9 +52,10 @@ function operatingSystem() {
   return os.type();
 }
 
+// What Node tells of its host, for the report; the module says "unknown" of the rest.
 function nodeHost() {
   return {
-    processor_model: os.cpus()[0]?.model?.trim() || 'unknown',
+    processor_model: os.cpus()[0]?.model?.trim() || null,
     processor_count: os.availableParallelism(),
     operating_system: operatingSystem(),
     kernel: `${os.release()} ${os.version()} ${os.machine()}`,
@@ -64,24 +65,22 @@ function nodeHost() {
 }
 
 const module = new WebAssembly.Module(fs.readFileSync(path.join(site, options.module)));
-let screen = null;
 let result = null;
 const env = process.env.NO87 !== undefined ? [`NO87=${process.env.NO87}`] : [];
 const status = host.runModule(module, {
   args: options.args,
   env,
+  host: nodeHost(),
+  sha256: (bytes) => createHash('sha256').update(bytes).digest(),
   onOutput: writeOutput,
   onErrorOutput: writeErrorOutput,
-  onDisplay: (memory, video) => { screen = { memory, video }; },
-  onResult: (record) => { result = { record, rows: host.drawingRows(screen.memory, screen.video) }; },
+  onResult: (record) => { result = record; },
 });
 
 process.exitCode = status;
 if (reportTarget && status === 0 && result) {
-  const digest = await reports.drawingDigest(result.rows);
-  const report = reports.buildReport({ record: result.record, digest, display: 'none', host: nodeHost() });
   try {
-    writeReport(reportTarget, reports.reportText(report));
+    writeReport(reportTarget, result.report);
   } catch (error) {
     process.stderr.write(`node_run: cannot write the report ${JSON.stringify(options.report)}: ${error.message}\n`);
     process.exitCode = 1;

@@ -2,43 +2,48 @@
 // the imports of src/platform/web/page_imports.h: in the page's worker and under Node alike.
 import { WASI, File, OpenFile, ConsoleStdout } from './wasi_shim/index.js';
 
-export const video_width = 320;
-export const video_height = 200;
-export const video_size = video_width * video_height;
-export const dac_table_size = 768;
-export const drawing_first_row = 40;
-
 // What the page shares with the module: the count of keys that went down (index 0), written
 // by the page and waited on by the module.
 export function makeKeyControl() {
   return new Int32Array(new SharedArrayBuffer(4));
 }
 
+// page_imports.h's unknown_fact: the host does not know the fact asked for.
+const unknown_fact = 0xffffffff;
+
 // options:
 //   args, env         the module's command line (after its name) and environment ("NAME=value")
 //   keys              an Int32Array from makeKeyControl, or null when there is no keyboard
 //   showsScreen       whether the screen is shown, so that the text goes there
+//   host              the host's facts for the report, by the report's keys (processor_model,
+//                     processor_count, operating_system, kernel, memory_bytes, user_agent);
+//                     one that is missing or null is not known
+//   sha256(bytes)     the 32 bytes of the SHA-256 of a Uint8Array, made at once
 //   onOutput(bytes)   standard output, as it is written
 //   onErrorOutput(bytes)  standard error, as it is written (to onOutput where not given)
-//   onDisplay(memory, video, dac)  the screen is up: the module's shared memory and addresses
+//   onDisplay(screen)  the screen is up: { memory, video, dac, width, height, widened }, the
+//                     module's shared memory, the addresses of video memory and the colour
+//                     registers in it, the screen's size and the 8-bit value of each 6-bit
+//                     component
 //   onErrorReport()   an error report follows on standard output
-//   onResult(record)  the pass's record, right after its result line
+//   onResult(record)  right after the result line: { text, report }, the result as printed
+//                     and the report's JSON text
 // Gives the exit status once the module has ended.
 export function runModule(module, options) {
-  const { args = [], env = [], keys = null, showsScreen = false } = options;
+  const { args = [], env = [], keys = null, showsScreen = false, host = {} } = options;
   const decoder = new TextDecoder();
+  const encoder = new TextEncoder();
   let memory = null;
-  let build = null;
-  let startedAt = null;  // when the pass began: the mode switch
+  let screen = null;
   const bytes = (address, length) => new Uint8Array(memory.buffer).slice(address, address + length);
   const text = (address, length) => decoder.decode(bytes(address, length));
 
   const page = {
     console_state: () => (keys ? 1 : 0) | (showsScreen ? 2 : 0),
-    display_up: (video, dac) => {
-      startedAt = new Date();
-      options.onDisplay?.(memory, video, dac);
+    describe_screen: (width, height, widened, count) => {
+      screen = { width, height, widened: bytes(widened, count) };
     },
+    display_up: (video, dac) => options.onDisplay?.({ memory, video, dac, ...screen }),
     error_report_begins: () => options.onErrorReport?.(),
     key_count: () => (keys ? Atomics.load(keys, 0) : 0),
     wait_for_keys: (seen, milliseconds) => {
@@ -53,32 +58,18 @@ export function runModule(module, options) {
               hundredths) >>> 0;
     },
     monotonic_seconds: () => performance.now() / 1000,
-    describe_build: (version, version_length, revision, revision_length, compiler,
-                     compiler_length, type, type_length, flags, flags_length) => {
-      build = {
-        version: text(version, version_length),
-        revision: text(revision, revision_length) || null,
-        compiler: text(compiler, compiler_length),
-        build_type: text(type, type_length),
-        compiler_flags: text(flags, flags_length),
-      };
+    host_fact: (key, key_length, address, capacity) => {
+      const fact = host[text(key, key_length)];
+      if (fact === undefined || fact === null) return unknown_fact;
+      const encoded = encoder.encode(String(fact));
+      new Uint8Array(memory.buffer).set(encoded.subarray(0, capacity), address);
+      return encoded.length;
     },
-    pass_result: (address, length, seconds, monotonic, viewports, attempts, draws, plotted,
-                  inside) => {
-      options.onResult?.({
-        started_at: startedAt,
-        text: text(address, length),
-        seconds,
-        monotonic_seconds: monotonic,
-        totals: {
-          viewports: Number(viewports),
-          viewport_attempts: Number(attempts),
-          random_draws: Number(draws),
-          points_plotted: Number(plotted),
-          points_inside: Number(inside),
-        },
-        build,
-      });
+    sha256: (address, length, digest) => {
+      new Uint8Array(memory.buffer).set(options.sha256(bytes(address, length)), digest);
+    },
+    pass_result: (address, length, report, report_length) => {
+      options.onResult?.({ text: text(address, length), report: text(report, report_length) });
     },
   };
 
@@ -94,32 +85,21 @@ export function runModule(module, options) {
   return wasi.start(instance);
 }
 
-// The 6-bit colour components as 8-bit ones: (c * 255 + 31) / 63.
-export function widenComponent(component) {
-  return Math.floor((component * 255 + 31) / 63);
-}
-
-// Video memory and the colour registers (bytes of the module's memory) as RGBA pixels.
-export function frameToRgba(memory, video, dac, rgba) {
+// Video memory and the colour registers (bytes of the module's shared memory) as RGBA pixels.
+export function frameToRgba({ memory, video, dac, width, height, widened }, rgba) {
   const all = new Uint8Array(memory.buffer);
   const palette = new Uint8Array(256 * 4);
   for (let i = 0; i < 256; ++i) {
-    palette[4 * i] = widenComponent(all[dac + 3 * i]);
-    palette[4 * i + 1] = widenComponent(all[dac + 3 * i + 1]);
-    palette[4 * i + 2] = widenComponent(all[dac + 3 * i + 2]);
+    palette[4 * i] = widened[all[dac + 3 * i]];
+    palette[4 * i + 1] = widened[all[dac + 3 * i + 1]];
+    palette[4 * i + 2] = widened[all[dac + 3 * i + 2]];
     palette[4 * i + 3] = 255;
   }
-  for (let i = 0; i < video_size; ++i) {
+  for (let i = 0; i < width * height; ++i) {
     const colour = 4 * all[video + i];
     rgba[4 * i] = palette[colour];
     rgba[4 * i + 1] = palette[colour + 1];
     rgba[4 * i + 2] = palette[colour + 2];
     rgba[4 * i + 3] = 255;
   }
-}
-
-// Rows 40 ... 199 of video memory, copied out of the shared memory.
-export function drawingRows(memory, video) {
-  const start = video + drawing_first_row * video_width;
-  return new Uint8Array(memory.buffer).slice(start, video + video_size);
 }

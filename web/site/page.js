@@ -1,15 +1,10 @@
 // The page: starts the worker, shows its screen at most 30 times a second on the canvas at
 // 4:3 with sharp pixels, as large as fits, passes on keys and taps, and at the end shows the
 // result, the report to download and a way to run again.
-import { drawingRows, frameToRgba, makeKeyControl, video_height, video_width }
-    from './module_host.js';
-import { buildReport, drawingDigest, reportText } from './report.js';
+import { frameToRgba, makeKeyControl } from './module_host.js';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
-const frame = new OffscreenCanvas(video_width, video_height);
-const frameContext = frame.getContext('2d');
-const pixels = new ImageData(video_width, video_height);
 const status = document.getElementById('status');
 const resultText = document.getElementById('result');
 const reportLink = document.getElementById('report');
@@ -22,7 +17,7 @@ const refresh_interval_ms = 1000 / 30;
 const run = (window.quorlane = { state: 'loading', result: null, report: null, status: null,
                                  fault: null });
 let worker = null;
-let screen = null;
+let screen = null;  // the module's screen, and the frame and pixels it is drawn through
 let keys = null;
 let lastDraw = -Infinity;
 let output = '';
@@ -44,10 +39,10 @@ function draw() {
   context.fillStyle = '#000';
   context.fillRect(0, 0, canvas.width, canvas.height);
   if (!screen) return;
-  frameToRgba(screen.memory, screen.video, screen.dac, pixels.data);
-  frameContext.putImageData(pixels, 0, 0);
+  frameToRgba(screen, screen.pixels.data);
+  screen.frame.getContext('2d').putImageData(screen.pixels, 0, 0);
   context.imageSmoothingEnabled = false;
-  context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+  context.drawImage(screen.frame, 0, 0, canvas.width, canvas.height);
 }
 
 function tick(now) {
@@ -70,29 +65,37 @@ function pressKey(event) {
   Atomics.notify(keys, 0);
 }
 
+// What the browser tells of its host, for the report; the module says "unknown" of the rest.
 function browserHost() {
-  const agent = navigator.userAgentData;
   return {
-    processor_model: 'unknown',
-    processor_count: navigator.hardwareConcurrency || 1,
-    operating_system: agent?.platform || navigator.platform || 'unknown',
-    kernel: 'unknown',
+    processor_count: navigator.hardwareConcurrency || null,
+    operating_system: navigator.userAgentData?.platform || navigator.platform || null,
     user_agent: navigator.userAgent,
   };
 }
 
-async function keepResult(record) {
+function keepResult(record) {
   run.result = record.text;
   resultText.textContent = `Result: ${record.text}`;
   resultText.hidden = false;
   status.textContent = 'Press a key or tap to end.';
-  const digest = await drawingDigest(drawingRows(screen.memory, screen.video));
-  run.report = buildReport({ record, digest, display: 'browser', host: browserHost() });
+  run.report = JSON.parse(record.report);
   URL.revokeObjectURL(reportLink.href);
-  reportLink.href = URL.createObjectURL(new Blob([reportText(run.report)],
-                                                 { type: 'application/json' }));
+  reportLink.href = URL.createObjectURL(new Blob([record.report], { type: 'application/json' }));
   reportLink.hidden = false;
   run.state = 'waiting';
+}
+
+// The worker's module asks for a SHA-256 and waits for it (worker.js).
+async function answerSha256({ bytes, reply }) {
+  const state = new Int32Array(reply, 0, 1);
+  try {
+    new Uint8Array(reply, 4, 32).set(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)));
+    Atomics.store(state, 0, 1);
+  } catch {
+    Atomics.store(state, 0, 2);
+  }
+  Atomics.notify(state, 0);
 }
 
 // The run could not start or was stopped: the reason stays on the bar, and it can run again.
@@ -117,7 +120,10 @@ function start() {
   worker = new Worker('worker.js', { type: 'module' });
   worker.onmessage = ({ data }) => {
     if (data.type === 'display') {
-      screen = data;
+      const frame = new OffscreenCanvas(data.screen.width, data.screen.height);
+      screen = { ...data.screen, frame, pixels: new ImageData(frame.width, frame.height) };
+    } else if (data.type === 'sha256') {
+      answerSha256(data);
     } else if (data.type === 'output') {
       output += data.text;
       if (output.trim()) status.textContent = output.trim();
@@ -140,7 +146,7 @@ function start() {
     showFault(event.message || 'its script (worker.js) could not be loaded; is the page\'s ' +
                                'server still running?');
   };
-  worker.postMessage({ module: 'quorlane.wasm', keys });
+  worker.postMessage({ module: 'quorlane.wasm', keys, host: browserHost() });
 }
 
 if (!window.crossOriginIsolated) {

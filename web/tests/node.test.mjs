@@ -5,7 +5,8 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
-import { blankResult, freshFolder, native_binary, nativeRun, schemaErrors, source }
+import { pathToFileURL } from 'node:url';
+import { blankResult, freshFolder, native_binary, nativeRun, schemaErrors, site, source }
     from './support.mjs';
 
 test('under Node the module writes the native transcript and report', () => {
@@ -76,4 +77,36 @@ test('under Node a transcript cut short by its reader ends quietly', () => {
   assert.equal(result.stdout, 'Quorlane [Advanced] [ZR]\r\n');
   assert.equal(schemaErrors(JSON.parse(fs.readFileSync(report_path, 'utf8'))), null);
   fs.rmSync(folder, { recursive: true });
+});
+
+// The report is the module's: it takes the host's facts as Node or the page hands them over,
+// however long, says "unknown" or null of those not handed over, and digests exactly the rows
+// under the text, whatever the SHA-256 that it is given answers.
+test('the module writes the report from the facts and the digest it is handed', async () => {
+  const { runModule } = await import(pathToFileURL(path.join(site, 'module_host.js')));
+  const module = new WebAssembly.Module(fs.readFileSync(path.join(site, 'quorlane.wasm')));
+  const digested = [];
+  const digest = Uint8Array.from({ length: 32 }, (_, i) => (i * 37 + 5) & 0xff);
+  const long_agent = `Agent/1.0 (${'x'.repeat(1000)}) ü`;
+  let record = null;
+  const status = runModule(module, {
+    host: { processor_count: 'many', kernel: null, memory_bytes: 2 ** 40, user_agent: long_agent },
+    sha256: (bytes) => { digested.push(bytes); return digest; },
+    onResult: (result) => { record = result; },
+  });
+  assert.equal(status, 0);
+  assert.ok(record.report.endsWith('}\n'));
+  const report = JSON.parse(record.report);
+  assert.equal(schemaErrors(report), null);
+  assert.equal(report.passes[0].result.text, record.text);
+  assert.deepEqual(report.host, {
+    processor_model: 'unknown', processor_count: 1, operating_system: 'unknown', kernel: 'unknown',
+    processor_max_mhz: null, frequency_governor: null, memory_bytes: 2 ** 40, user_agent: long_agent,
+  });
+  assert.equal(digested.length, 1);
+  assert.equal(digested[0].length, 320 * 160);
+  assert.equal(report.drawing.digest,
+               'sha256:' + Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join(''));
+  assert.equal(report.ns_per_point,
+               (report.passes[0].monotonic_seconds * 1e9) / report.totals.points_plotted);
 });

@@ -1,5 +1,6 @@
 // What the module imports from the JavaScript that runs it (web/site/module_host.js), in the
-// page's worker or under Node: the page's display, keyboard and clocks, and the run's record.
+// page's worker or under Node: the page's display, keyboard and clocks, what it alone knows for
+// the report, and the run's result and report.
 // Standard output and the end of the process are WASI's, through wasi-libc.
 #pragma once
 
@@ -34,21 +35,32 @@ QUORLANE_PAGE_IMPORT(time_of_day) std::uint32_t time_of_day();
 // Seconds on the page's monotonic clock (performance.now()).
 QUORLANE_PAGE_IMPORT(monotonic_seconds) double monotonic_seconds();
 
-// The build that runs, for the report: version, source revision (empty where the build did not
-// know it), compiler, build type and compiler flags.
-QUORLANE_PAGE_IMPORT(describe_build)
-void describe_build(const char* version, std::uint32_t version_length, const char* revision,
-                    std::uint32_t revision_length, const char* compiler,
-                    std::uint32_t compiler_length, const char* build_type,
-                    std::uint32_t build_type_length, const char* flags, std::uint32_t flags_length);
+// How the page is to show the screen, before it comes up: video memory's width and height in
+// pixels, and at `widened_components` the `component_count` 8-bit values that the colour
+// registers' 6-bit components stand for, as the native display widens them.
+QUORLANE_PAGE_IMPORT(describe_screen)
+void describe_screen(std::uint32_t width, std::uint32_t height,
+                     const std::uint8_t* widened_components, std::uint32_t component_count);
 
-// The pass's record, right after its result line and outside its measured span; the page takes
-// the drawing's digest from video memory as it stands then.
+// A fact of the host that runs the module, as the page or Node knows it, by its key in the
+// report's host: "processor_model", "processor_count", "operating_system", "kernel",
+// "memory_bytes" or "user_agent". Writes as much of its UTF-8 text (a number's in decimal) as
+// `capacity` takes into `text`; gives its whole length, or unknown_fact where it is not known.
+inline constexpr std::uint32_t unknown_fact = 0xffffffff;
+QUORLANE_PAGE_IMPORT(host_fact)
+std::uint32_t host_fact(const char* key, std::uint32_t key_length, char* text,
+                        std::uint32_t capacity);
+
+// Writes into `digest` the 32 bytes of the SHA-256 of the `size` bytes at `bytes`, made by the
+// page's crypto (the module has none of its own).
+QUORLANE_PAGE_IMPORT(sha256)
+void sha256(const volatile void* bytes, std::uint32_t size, std::uint8_t* digest);
+
+// The pass's result as printed and the run's report, right after its result line and outside
+// its measured span.
 QUORLANE_PAGE_IMPORT(pass_result)
-void pass_result(const char* text, std::uint32_t text_length, double seconds,
-                 double monotonic_seconds, std::uint64_t viewports, std::uint64_t viewport_attempts,
-                 std::uint64_t random_draws, std::uint64_t points_plotted,
-                 std::uint64_t points_inside);
+void pass_result(const char* text, std::uint32_t text_length, const char* report,
+                 std::uint32_t report_length);
 
 }  // namespace quorlane::page
 
