@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/console/display_screen.h"
 #include "platform/console/shown_text.h"
 #include "platform/console/tty.h"
 #include "platform/display/refresh_loop.h"

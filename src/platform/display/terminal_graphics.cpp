@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/console/tty.h"
+#include "platform/console/display_screen.h"
 
 namespace quorlane {
 namespace {
