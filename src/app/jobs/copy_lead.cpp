@@ -25,6 +25,7 @@
 #include "app/run/copy_run.h"
 #include "machine/lifecycle/program.h"
 #include "platform/console/bounded_write.h"
+#include "platform/console/closing_lines.h"
 #include "platform/files/output_failures.h"
 #include "platform/files/output_target.h"
 #include "platform/process/signals.h"
@@ -365,7 +366,7 @@ void lead_copies() {
 
   const JobsEnd end = jobs_end(alone.front(), together);
   write_within(STDERR_FILENO, end.lines.data(), end.lines.size(), line_write_bound_ms);
-  write_failure_lines();
+  write_closing_lines();
   const bool failed = lead.output_failed() || output_file_failed();
   ::_exit(end.exit_status == 0 && failed ? 1 : end.exit_status);
 }

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "app/run/kept_screenshot.h"
-#include "app/run/result_after_end.h"
 #include "machine/platform.h"
 #include "machine/text/standard_output.h"
 #include "platform/console/bounded_write.h"
@@ -42,12 +41,10 @@ constexpr int exit_status_output_failed = 1;
 namespace host {
 
 void take_over_machine() {
-  // First, so that their steps run last: the result, the summary of the passes and an output
-  // file's failure are told once the screen is back, in that order.
-  take_over_output_files();
+  // First, so that their steps run last, once the screen is back: what the run had written,
+  // then the output files' temporaries removed, then the closing lines.
   take_over_closing_lines();
-  take_over_result_after_end();
-  // Runs before the lines above: what the run had written comes first.
+  take_over_output_files();
   register_give_back(write_out_unwritten_lines);
   install_arithmetic_fault_trap();
   // Before any other thread is started, so that every thread inherits the signal mask.

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/files/output_failures.h"
 #include "platform/files/output_target.h"
 #include "platform/files/temporary_file.h"
 #include "platform/process/termination.h"
@@ -42,7 +41,6 @@ void keep_owner_and_mode(int fd, const struct stat& replaced) noexcept {
 
 void give_back_output_files() noexcept {
   remove_temporaries(true);
-  write_failure_lines();
 }
 
 }  // namespace
