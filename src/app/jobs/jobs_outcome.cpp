@@ -53,7 +53,7 @@ JobsEnd jobs_end(const CopyOutcome& alone, const std::vector<CopyOutcome>& toget
   const std::vector<Warning> warnings = series_warnings(alone.series);
   for (const Warning& warning : warnings)
     end.lines += warning_line(warning);
-  keep_series_report(alone.series, warnings, jobs);
+  write_series_report(alone.series, warnings, jobs);
   return end;
 }
 

@@ -107,7 +107,7 @@ void run_benchmark_passes() {
   {
     ArithmeticTrapsMasked masked;
     warnings = series_warnings(series);
-    keep_series_report(series, warnings);
+    write_series_report(series, warnings);
     note_series(plan, series, warnings);
   }
   // The last result, to stay on the terminal once a screen that showed it is given back.

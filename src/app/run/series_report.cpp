@@ -61,7 +61,7 @@ RunReport series_report(const PassSeries& series, const std::vector<Warning>& wa
   return report;
 }
 
-void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings,
+void write_series_report(const PassSeries& series, const std::vector<Warning>& warnings,
                         const std::optional<ReportedJobs>& jobs) {
   if (!host_options.report.wanted() || series.counted.empty()) return;
   // A report written into standard output comes after the transcript.

@@ -18,7 +18,7 @@ RunReport series_report(const PassSeries& series, const std::vector<Warning>& wa
 // Writes series_report to the --report file, when one was asked for and a pass was counted; a
 // failure is told at the end (note_output_failure). Outside every measured span. A run of
 // --jobs adds its copies (`series` is then the copy alone's).
-void keep_series_report(const PassSeries& series, const std::vector<Warning>& warnings,
+void write_series_report(const PassSeries& series, const std::vector<Warning>& warnings,
                         const std::optional<ReportedJobs>& jobs = std::nullopt);
 
 }  // namespace quorlane
