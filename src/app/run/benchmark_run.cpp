@@ -6,10 +6,10 @@
 
 #include "app/command_line/options.h"
 #include "app/run/copy_run.h"
-#include "app/run/kept_screenshot.h"
 #include "app/run/pass_series.h"
 #include "app/run/result_after_end.h"
 #include "app/run/run_warnings.h"
+#include "app/run/screenshot_once.h"
 #include "app/run/series_progress.h"
 #include "app/run/series_report.h"
 #include "app/run/series_summary.h"
@@ -115,7 +115,7 @@ void run_benchmark_passes() {
     hold_result_for_end(series.counted.back().result);
   }
   if (!series.complete) {
-    keep_screenshot_once();
+    write_screenshot_once();
     flush_output();
     exit_code = exit_status_interrupted;
     return;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/run/copy_result.h"
-#include "app/run/kept_screenshot.h"
+#include "app/run/screenshot_once.h"
 #include "platform/process/arithmetic.h"
 
 namespace quorlane {
@@ -60,7 +60,7 @@ void run_as_copy(const PassPlan& plan) {
   }
   write_all(role->result_fd, text);
   ::close(role->result_fd);
-  keep_screenshot_once();
+  write_screenshot_once();
 }
 
 }  // namespace quorlane

@@ -2,7 +2,7 @@
 // platform's pieces.
 #include <unistd.h>
 
-#include "app/run/kept_screenshot.h"
+#include "app/run/screenshot_once.h"
 #include "machine/platform.h"
 #include "machine/text/standard_output.h"
 #include "platform/console/bounded_write.h"
@@ -79,7 +79,7 @@ bool bring_up_display() {
 }
 
 void error_report_begins() {
-  keep_screenshot_once();
+  write_screenshot_once();
   if (chosen_display().covers_standard_output()) give_back_display();
 }
 
@@ -93,7 +93,7 @@ bool begin_key_wait() {
   if (keyboard) display.begin_key_wait();
   // The wait has begun: a key that goes down while the screenshot is written ends it, so
   // once the screenshot exists every later key counts.
-  keep_screenshot_once();
+  write_screenshot_once();
   return keyboard;
 }
 

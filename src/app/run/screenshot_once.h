@@ -7,6 +7,6 @@ namespace quorlane {
 // Writes the frame as it stands to the --screenshot file, the first time it is called, where
 // one was asked for. What standard output holds goes first, where the screen does not stand
 // over it: a screenshot written into standard output comes after the transcript.
-void keep_screenshot_once() noexcept;
+void write_screenshot_once() noexcept;
 
 }  // namespace quorlane

@@ -1,5 +1,5 @@
 // The screenshot's one moment.
-#include "app/run/kept_screenshot.h"
+#include "app/run/screenshot_once.h"
 
 #include "app/command_line/options.h"
 #include "machine/text/standard_output.h"
@@ -8,7 +8,7 @@
 
 namespace quorlane {
 
-void keep_screenshot_once() noexcept {
+void write_screenshot_once() noexcept {
   static bool taken = false;
   if (taken || !host_options.screenshot.wanted()) return;
   taken = true;
