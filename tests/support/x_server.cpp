@@ -36,7 +36,9 @@ XvfbServer::XvfbServer() {
   posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
   posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
   const std::string script = std::string(QUORLANE_SOURCE_DIR) + "/scripts/x_server.sh";
-  const char* argv[] = {script.c_str(), nullptr};
+  // The server stays as it is when its last client goes, between one test's clients and the
+  // next's.
+  const char* argv[] = {script.c_str(), "-noreset", nullptr};
   pid_t pid = 0;
   const int failed =
       posix_spawn(&pid, script.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
