@@ -62,7 +62,7 @@ RunReport series_report(const PassSeries& series, const std::vector<Warning>& wa
 }
 
 void write_series_report(const PassSeries& series, const std::vector<Warning>& warnings,
-                        const std::optional<ReportedJobs>& jobs) {
+                         const std::optional<ReportedJobs>& jobs) {
   if (!host_options.report.wanted() || series.counted.empty()) return;
   // A report written into standard output comes after the transcript.
   flush_output();
