@@ -19,7 +19,7 @@ runs="${2:-5}"
 if (($# > 2)); then chosen=("${@:3}"); else chosen=(window cells sixel kitty); fi
 displays=(none)
 for display in "${chosen[@]}"; do [[ $display == none ]] || displays+=("$display"); done
-for tool in Xvfb xdotool xdpyinfo tmux xterm kitty; do
+for tool in Xvfb xdotool tmux xterm kitty; do
   command -v "$tool" >/dev/null || { echo "display_overhead: $tool is missing" >&2; exit 1; }
 done
 
@@ -33,16 +33,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private X server on the first free display number.
-for number in $(seq 90 250); do
-  if [[ ! -e "/tmp/.X11-unix/X$number" && ! -e "/tmp/.X$number-lock" ]]; then
-    x_display=":$number"
-    break
-  fi
-done
-Xvfb "$x_display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do DISPLAY="$x_display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+# A private X server; it tells its display number once it takes connections.
+coproc x_server { exec scripts/x_server.sh; }
+xvfb_pid=$x_server_PID
+read -r -t 10 number <&"${x_server[0]}" || { echo "display_overhead: Xvfb did not start" >&2; exit 1; }
+x_display=":$number"
 
 tmux -L "$socket" -f /dev/null new-session -d -x 200 -y 60 -s bench
 tmux -L "$socket" set-option -g remain-on-exit off

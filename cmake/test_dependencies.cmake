@@ -30,8 +30,9 @@ if(QUORLANE_TESTS STREQUAL "AUTO" OR QUORLANE_TESTS)
       list(APPEND quorlane_missing_test_packages libbenchmark-dev)
     endif()
   endif()
-  # libvterm is the reference terminal of the terminal cells' tests; libX11 talks to the test
-  # X server of the window's and the real terminals' tests.
+  # libvterm is the reference terminal of the terminal cells' tests (pkg-config, found once by
+  # the top-level CMakeLists.txt); libX11 talks to the test X server of the window's and the
+  # real terminals' tests. tests/CMakeLists.txt reads VTERM_FOUND and X11_FOUND.
   pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
   find_package(X11 QUIET)
   if(NOT CMAKE_CROSSCOMPILING)

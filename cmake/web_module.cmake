@@ -58,3 +58,31 @@ target_link_libraries(quorlane PRIVATE quorlane_web_host)
 add_executable(quorlane_forced_faults tests/web/forced_fault_runner.cpp)
 target_include_directories(quorlane_forced_faults PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(quorlane_forced_faults PRIVATE quorlane_web_host)
+
+# The site that the page is served from: the page's files, the two modules, and the WASI shim
+# that the page's worker runs them with (from web/node_modules: npm ci in web/). It is put
+# together in a folder beside it and then put in its place whole, so that it never holds the
+# files of two builds.
+set(QUORLANE_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the site is put together")
+set(quorlane_page_files index.html module_host.js page.js worker.js)
+list(TRANSFORM quorlane_page_files PREPEND ${CMAKE_SOURCE_DIR}/web/site/)
+set(quorlane_wasi_shim ${CMAKE_SOURCE_DIR}/web/node_modules/@bjorn3/browser_wasi_shim)
+if(NOT EXISTS ${quorlane_wasi_shim}/package.json)
+  message(FATAL_ERROR "The site needs the WASI shim of web/node_modules: run "
+                      "'npm ci --no-audit --no-fund' in web/ first")
+endif()
+set(quorlane_site_next ${QUORLANE_SITE_DIR}.next)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${quorlane_site_next}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${quorlane_site_next}
+  COMMAND ${CMAKE_COMMAND} -E copy ${quorlane_page_files} $<TARGET_FILE:quorlane>
+          $<TARGET_FILE:quorlane_forced_faults> ${quorlane_site_next}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${quorlane_wasi_shim}/dist
+          ${quorlane_site_next}/wasi_shim
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${QUORLANE_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E rename ${quorlane_site_next} ${QUORLANE_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
+  DEPENDS ${quorlane_page_files} quorlane quorlane_forced_faults
+          ${quorlane_wasi_shim}/package.json
+  COMMENT "Putting the site together in ${QUORLANE_SITE_DIR}" VERBATIM)
+add_custom_target(quorlane_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.stamp)

@@ -27,12 +27,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private X server; it writes its display number once it takes connections.
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
+# A private X server; it tells its display number once it takes connections.
+coproc x_server { exec scripts/x_server.sh; }
+pids+=("$x_server_PID")
+read -r -t 10 number <&"${x_server[0]}" || { echo "pictures: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$number"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER TMUX STY
 openbox >/dev/null 2>&1 &
 pids+=($!)

@@ -13,6 +13,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 wasm_build=$top/build/wasm
 site=$top/build/web/site
 
+# The WebAssembly build's site target (cmake/web_module.cmake) puts the site together.
 build_site() {
   if [[ ! -d $top/web/node_modules/@bjorn3/browser_wasi_shim ]]; then
     (cd "$top/web" && npm ci --no-audit --no-fund >&2)
@@ -22,19 +23,14 @@ build_site() {
   local jobs
   jobs=$("$top/scripts/build_jobs.sh")
   if ! { cmake -S "$top" -B "$wasm_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-           -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" -DQUORLANE_WERROR=ON &&
-         cmake --build "$wasm_build" --parallel "$jobs"; } >"$wasm_build/build.log" 2>&1; then
+           -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" -DQUORLANE_WERROR=ON \
+           -DQUORLANE_SITE_DIR="$site" &&
+         cmake --build "$wasm_build" --parallel "$jobs" --target quorlane_site; } \
+       >"$wasm_build/build.log" 2>&1; then
     cat "$wasm_build/build.log" >&2
     echo "web.sh: the WebAssembly build failed" >&2
     exit 1
   fi
-  rm -rf "$site.new"
-  mkdir -p "$site.new"
-  cp "$top"/web/site/* "$site.new/"
-  cp "$wasm_build"/quorlane.wasm "$wasm_build"/quorlane_forced_faults.wasm "$site.new/"
-  cp -r "$top/web/node_modules/@bjorn3/browser_wasi_shim/dist" "$site.new/wasi_shim"
-  rm -rf "$site"
-  mv "$site.new" "$site"
 }
 
 mode=${1:-}

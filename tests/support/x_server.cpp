@@ -1,5 +1,5 @@
-// Xvfb started with -displayfd, driven through xdotool and ImageMagick's import; the close
-// request is a client message of our own, sent through libX11.
+// Xvfb started by scripts/x_server.sh, as the scripts start it, driven through xdotool and
+// ImageMagick's import; the close request is a client message of our own, sent through libX11.
 #include "support/x_server.h"
 
 #include <X11/Xlib.h>
@@ -22,7 +22,6 @@ extern char** environ;
 namespace quorlane::testing {
 namespace {
 
-constexpr int display_number_fd = 3;
 constexpr int start_timeout_ms = 10000;
 
 }  // namespace
@@ -33,15 +32,16 @@ XvfbServer::XvfbServer() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], display_number_fd);
-  std::string fd_text = std::to_string(display_number_fd);
-  const char* argv[] = {"Xvfb",         "-displayfd", fd_text.c_str(), "-screen",  "0",
-                        "1280x1024x24", "-nolisten",  "tcp",           "-noreset", nullptr};
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+  const std::string script = std::string(QUORLANE_SOURCE_DIR) + "/scripts/x_server.sh";
+  // The server stays as it is when its last client goes, between one test's clients and the
+  // next's.
+  const char* argv[] = {script.c_str(), "-noreset", nullptr};
   pid_t pid = 0;
   const int failed =
-      posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+      posix_spawn(&pid, script.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
   if (failed != 0) {
@@ -49,7 +49,7 @@ XvfbServer::XvfbServer() {
     return;
   }
   pid_ = pid;
-  // Xvfb writes the number it took once it accepts connections.
+  // The server writes the number it took once it accepts connections.
   std::string number;
   pollfd readable{pipe_fds[0], POLLIN, 0};
   while (::poll(&readable, 1, start_timeout_ms) > 0) {

@@ -1,5 +1,6 @@
-// A private X server for the tests (Xvfb on a display number of its own choosing) and what
-// the tests do to its windows: find, measure, resize, photograph, type into and close them.
+// A private X server for the tests (scripts/x_server.sh: Xvfb on a display number of its own
+// choosing) and what the tests do to its windows: find, measure, resize, photograph, type into
+// and close them.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ struct WindowGeometry {
 
 class XvfbServer {
  public:
-  // Starts Xvfb with one 1280 x 1024 screen of 24 bits; started() says whether it answers.
+  // Starts the server (one 1280 x 1024 screen of 24 bits); started() says whether it answers.
   XvfbServer();
   // Stops it.
   ~XvfbServer();

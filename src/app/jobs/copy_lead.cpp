@@ -28,6 +28,7 @@
 #include "benchmark/exit_status.h"
 #include "machine/lifecycle/program.h"
 #include "platform/console/bounded_write.h"
+#include "platform/console/closing_lines.h"
 #include "platform/files/output_failures.h"
 #include "platform/files/output_target.h"
 #include "platform/process/signals.h"
@@ -366,7 +367,7 @@ void lead_copies(HostOptions& options) {
   RunPlan plan = run_plan_of(std::move(options));
   const JobsEnd end = jobs_end(plan, alone.front(), together);
   write_within(STDERR_FILENO, end.lines.data(), end.lines.size(), line_write_bound_ms);
-  write_failure_lines();
+  write_closing_lines();
   const bool failed = lead.output_failed() || output_file_failed();
   end_process(end.exit_status == exit_status_complete && failed ? exit_status_failure
                                                                 : end.exit_status);

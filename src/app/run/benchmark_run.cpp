@@ -95,7 +95,7 @@ void run_benchmark_passes(RunPlan& run) {
   }
   // The last result, to stay on the terminal once a screen that showed it is given back.
   if (host::console_state().output_is_console && !series.counted.empty()) {
-    keep_result_after_end(series.counted.back().result);
+    hold_result_for_end(series.counted.back().result);
   }
   if (!series.complete) {
     take_screenshot_once();

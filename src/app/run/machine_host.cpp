@@ -39,12 +39,10 @@ void write_out_unwritten_lines() noexcept {
 namespace host {
 
 void take_over_machine() {
-  // First, so that their steps run last: the result, the summary of the passes and an output
-  // file's failure are told once the screen is back, in that order.
-  take_over_output_files();
+  // First, so that their steps run last, once the screen is back: what the run had written,
+  // then the output files' temporaries removed, then the closing lines.
   take_over_closing_lines();
-  take_over_result_after_end();
-  // Runs before the lines above: what the run had written comes first.
+  take_over_output_files();
   register_give_back(write_out_unwritten_lines);
   install_arithmetic_fault_trap();
   // Before any other thread is started, so that every thread inherits the signal mask.

@@ -9,9 +9,9 @@
 
 namespace quorlane {
 
-// "Quorlane" before the run; then "Quorlane: running" (with "pass 2 of 10" and "warm-up" where
-// there are several passes), "Quorlane: done, Result: 12.33984375; press a key to end" at the
-// final wait, and "Quorlane: done" after it.
+// "Quorlane" before the run; then "Quorlane: running" (with "pass 2 of 10" and "(warm-up)"
+// where there are several passes), and "Quorlane: done, Result: 12.33984375; press a key to
+// end" at the final wait.
 std::string status_text(const RunStatus& status);
 
 }  // namespace quorlane

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "benchmark/exit_status.h"
+#include "platform/console/display_screen.h"
 #include "platform/console/shown_text.h"
 #include "platform/console/tty.h"
 #include "platform/display/picture_forms.h"

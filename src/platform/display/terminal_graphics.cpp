@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/console/display_screen.h"
 #include "platform/console/tty.h"
 #include "platform/display/picture_forms.h"
 

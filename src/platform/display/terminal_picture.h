@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/tty.h"
+#include "platform/console/display_screen.h"
 #include "platform/display/display_geometry.h"
 #include "platform/display/frame.h"
 #include "platform/display/picture_encoder.h"

@@ -8,12 +8,10 @@
 namespace quorlane {
 
 // An output file that could not be written (`what` is "screenshot" or "report"): one line on
-// standard error at the end, and output_file_failed from now on.
+// standard error at the end, among the closing lines (closing_lines.h), and output_file_failed
+// from now on.
 void note_output_failure(std::string_view what, const std::string& path,
                          std::string_view reason) noexcept;
 bool output_file_failed() noexcept;
-
-// Writes the noted lines to standard error; from whichever thread ends the program.
-void write_failure_lines() noexcept;
 
 }  // namespace quorlane

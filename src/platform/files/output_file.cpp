@@ -9,7 +9,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/files/output_failures.h"
 #include "platform/files/output_target.h"
 #include "platform/files/temporary_file.h"
 #include "platform/process/termination.h"
@@ -33,7 +32,7 @@ bool write_all(int fd, std::string_view bytes, int& error) noexcept {
 // A replaced file keeps what it can of the one it replaces: its owner and group where the
 // process may give them (root; a group of its own), then its mode, the mode last since a
 // change of owner clears the set-user-ID bit.
-void keep_owner_and_mode(int fd, const struct stat& replaced) noexcept {
+void copy_owner_and_mode(int fd, const struct stat& replaced) noexcept {
   if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
     [[maybe_unused]] const int group_only = ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
   }
@@ -42,7 +41,6 @@ void keep_owner_and_mode(int fd, const struct stat& replaced) noexcept {
 
 void give_back_output_files() noexcept {
   remove_temporaries(true);
-  write_failure_lines();
 }
 
 }  // namespace
@@ -166,7 +164,7 @@ bool OutputFile::write(std::string_view bytes, std::string& reason) noexcept {
       reason = std::strerror(error);
       return false;
     }
-    if (target.exists) keep_owner_and_mode(temporary.fd(), target.info);
+    if (target.exists) copy_owner_and_mode(temporary.fd(), target.info);
     if (write_all(temporary.fd(), bytes, error) && temporary.finish(error) &&
         temporary.rename_to(target.place.name, error)) {
       return true;

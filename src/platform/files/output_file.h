@@ -64,10 +64,8 @@ class OutputFile {
   std::string new_name_;
 };
 
-// Registers what every end does for the output files: removes the temporary files still being
-// written, then writes the lines of note_output_failure to standard error. Call before the
-// display can be brought up, so that the lines come once the screen has been given back. A
-// crash removes the temporary files too.
+// Registers what every end and every crash do for the output files: remove the temporary
+// files still being written.
 void take_over_output_files() noexcept;
 
 }  // namespace quorlane

@@ -1,4 +1,5 @@
-// The closing lines come at the end, after what was registered later (the display's step).
+// The closing lines come at the end, in their order, after what was registered later (the
+// display's step).
 #include "platform/console/closing_lines.h"
 
 #include <unistd.h>
@@ -22,17 +23,21 @@ void display_given_back() noexcept {
 [[noreturn]] void end_with_lines() {
   take_over_closing_lines();
   register_give_back(display_given_back);
+  // Added in another order than they are written: an output file's failure comes after the
+  // series' lines, and the result only on a terminal (standard output is none here).
+  add_output_failure_line("failure line\n");
   add_closing_line("first line\n");
+  add_result_line("Result: 1\n");
   add_closing_line("second line\n");
   // A line that does not fit is dropped whole, and what came before still comes.
   if (add_closing_line(std::string(5000, 'x'))) std::_Exit(3);
   end_process(0);
 }
 
-TEST(ClosingLinesTest, WrittenOnceTheScreenIsGivenBack) {
+TEST(ClosingLinesTest, WrittenInTheirOrderOnceTheScreenIsGivenBack) {
   testing::choose_death_test_style();
   EXPECT_EXIT(end_with_lines(), ::testing::ExitedWithCode(0),
-              "^\\[screen given back\\]first line\nsecond line\n$");
+              "^\\[screen given back\\]first line\nsecond line\nfailure line\n$");
 }
 
 }  // namespace

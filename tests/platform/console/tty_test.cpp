@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/console/display_screen.h"
 #include "support/pseudo_terminal.h"
 
 namespace quorlane {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console/tty.h"
+#include "platform/console/display_screen.h"
 #include "platform/display/terminal_cells.h"
 
 namespace quorlane {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "machine/screen/palette.h"
-#include "platform/console/tty.h"
+#include "platform/console/display_screen.h"
 #include "platform/display/terminal_cells.h"
 
 namespace quorlane {
