@@ -97,10 +97,11 @@ inline VgaPointTarget vga_point_target() noexcept {
 }
 
 // A point's offset from the viewport's corner: 0 <= x < 2^22 rounded to the nearest integer,
-// ties to even. Adding 1.5 x 2^23 rounds x as the processor rounds, to nearest, into a sum in
-// [2^23, 2^24), where the spacing of singles is 1 and the exponent is fixed: the significand's
-// bits, less those of 1.5 x 2^23, are the integer itself. Read from the bits, it needs no
-// float-to-integer conversion (in WebAssembly a saturating one, several instructions).
+// ties to even. Adding 1.5 x 2^23 rounds x as the processor rounds, to nearest, into a sum from
+// 1.5 x 2^23 to 2^24, where the singles are the integers and their bit patterns count up by one
+// from each to the next (2^24 too): the sum's bits less those of 1.5 x 2^23 are the integer.
+// Read from the bits, it needs no float-to-integer conversion (in WebAssembly a saturating one,
+// several instructions).
 inline std::uint32_t vga_point_offset(float x) noexcept {
   return std::bit_cast<std::uint32_t>(x + 0x1.8p23f) - std::bit_cast<std::uint32_t>(0x1.8p23f);
 }
