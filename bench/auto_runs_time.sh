@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # How long a person waits for a trustworthy number: the seconds that `--runs=auto` takes, start
 # to end, to bring the median's 95 % interval within its default precision (±1 %), beside the
-# time of one pass, in rounds of whole headless runs. Run it on a quiet machine.
+# time of one pass, in rounds of whole headless runs. Run it on a quiet machine, pinned to
+# processors that are idle (taskset -c LIST bench/auto_runs_time.sh ...).
 #   bench/auto_runs_time.sh [QUORLANE_BINARY] [ROUNDS]
-# Prints, for each round, the passes counted, the precision reached, the median pass and the
-# whole run's wall time; then the medians of the rounds.
+# Prints the processors it may run on and the load average before and after; for each round,
+# the passes counted, the precision reached, the median pass and the whole run's wall time;
+# then the medians of the rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
@@ -15,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+echo "processors $(taskset -pc $$ | sed 's/.*: //'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-6s %7s %10s %11s %10s %12s\n' round passes precision "one pass" "auto run" "auto / pass"
 for round in $(seq "$rounds"); do
   report="$work/round-$round.json"
@@ -34,3 +37,4 @@ printf '%-6s %7s %10s %10.3fs %9.1fs %12.1f\n' median \
   "$(cut -d' ' -f1 "$work/rounds" | median)" "" \
   "$(cut -d' ' -f3 "$work/rounds" | median)" "$(cut -d' ' -f4 "$work/rounds" | median)" \
   "$(awk '{ print $4 / $3 }' "$work/rounds" | median)"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

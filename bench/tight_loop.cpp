@@ -7,13 +7,16 @@
 // spare byte instead, so that the clip takes no branch.
 #include "tight_loop.h"
 
+#include <bit>
+
 namespace quorlane::bench {
 namespace {
 
-// The nearest integer to x, ties to even, for 0 <= x < 2^22: adding 1.5 x 2^23 leaves only
-// whole numbers in the single's significand, rounded as the processor rounds (to nearest).
+// The nearest integer to x, ties to even, for 0 <= x < 2^22: adding 1.5 x 2^23 rounds x as the
+// processor rounds (to nearest) into a sum from 1.5 x 2^23 to 2^24, where the singles are the
+// integers and their bit patterns count up by one: the integer is read from the sum's bits.
 inline std::uint32_t round_offset(float x) {
-  return static_cast<std::uint32_t>((x + 0x1.8p23f) - 0x1.8p23f);
+  return std::bit_cast<std::uint32_t>(x + 0x1.8p23f) - std::bit_cast<std::uint32_t>(0x1.8p23f);
 }
 
 // `offset` for a point inside, the spare byte's for one outside, chosen by a mask: GCC compiles

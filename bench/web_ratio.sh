@@ -3,11 +3,12 @@
 # run, in alternated rounds: prints each one's median span (the monotonic seconds of its
 # report, the measured span alone) with its spread, and the ratios web / native.
 #   bench/web_ratio.sh [BUILD_DIR] [ROUNDS]
-# Builds the site first (scripts/web.sh); needs what `scripts/setup.sh --web` installs.
+# Builds the site first (scripts/web.sh), unless QUORLANE_SITE names one built already (an
+# older build's, to compare with); needs what `scripts/setup.sh --web` installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="$(realpath "${1:-build}")"
 rounds="${2:-7}"
-site="$(scripts/web.sh)"
+site="${QUORLANE_SITE:-$(scripts/web.sh)}"
 QUORLANE_SOURCE_DIR="$PWD" QUORLANE_SITE="$site" QUORLANE_BINARY="$build_dir/quorlane" \
   exec node bench/web_ratio.mjs "$rounds"

@@ -15,15 +15,6 @@ add_compile_options(${quorlane_web_compile_options})
 add_link_options(-Wl,--shared-memory -Wl,--initial-memory=4194304 -Wl,--max-memory=16777216
                  -Wl,--no-check-features)
 
-# V8 (Chromium, Node) runs a function in its baseline code until it has been busy for a while,
-# then compiles it optimised for its later calls; it never replaces the call that is running.
-# Were the viewport's steps inlined into the pass's loops, which are entered once, the whole pass
-# would run in the baseline code, at about 1.5 times the time. So in the workload only what is
-# declared inline is inlined: pick_viewport and scatter_points stay functions of their own,
-# called for each of the 72,000 viewports, and optimised after the first few.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/benchmark/workload.cpp
-                            PROPERTIES COMPILE_OPTIONS -finline-hint-functions)
-
 # nlohmann-json, header-only, for the web report: Debian's /usr/include/nlohmann, reached through
 # a folder of the build tree that holds only a link to it, so that nothing else of the host's
 # /usr/include comes into the module's include path. Like the module, it is built without
@@ -44,6 +35,18 @@ target_compile_options(quorlane_web_json INTERFACE -fno-exceptions)
 foreach(folder machine benchmark platform/web)
   add_subdirectory(${CMAKE_SOURCE_DIR}/src/${folder} ${CMAKE_BINARY_DIR}/src/${folder})
 endforeach()
+
+# V8 (Chromium, Node) runs a function in its baseline code until it has been busy for a while,
+# then compiles it optimised for its later calls; it never replaces the call that is running.
+# Were the viewport's steps inlined into the pass's loops, which are entered once, the whole pass
+# would run in the baseline code, at about 1.5 times the time. So in the workload only what is
+# declared inline is inlined: pick_viewport and scatter_points stay functions of their own,
+# called for each of the 72,000 viewports, and optimised after the first few. A source's
+# properties belong to one directory: this one is set where the benchmark's library is made.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/benchmark/workload.cpp
+             TARGET_DIRECTORY quorlane_benchmark APPEND PROPERTY COMPILE_OPTIONS
+             -finline-hint-functions)
+
 # The build's facts for the report, as the native build tells them (build_info.h).
 include(${CMAKE_SOURCE_DIR}/cmake/build_facts.cmake)
 quorlane_build_info_header(quorlane_web_host ${quorlane_web_compile_options})

@@ -25,7 +25,7 @@ inline void run_point_loop(Plot& plot) {
   std::uint64_t draws = 0;
   float counter = 1.0f;
   std::uint32_t colour = 0;
-  for (; !(counter > 1000.0f); counter = counter + 1.0f) {
+  const auto point = [&] {
     do {
       colour = floor_real(times(next_random(state), 1000));
       ++draws;
@@ -42,6 +42,13 @@ inline void run_point_loop(Plot& plot) {
       draws = 0;
     }
     plot(x, y, colour);
+    counter = counter + 1.0f;
+  };
+  // Two points a turn (the counter goes from 1 to 1000, an even count): V8 reloads the
+  // generator's state from the stack at the head of each turn, in the chain of its steps.
+  while (!(counter > 1000.0f)) {
+    point();
+    point();
   }
   v.point_counter = counter;
   v.point_colour = static_cast<float>(colour);

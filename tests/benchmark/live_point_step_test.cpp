@@ -9,6 +9,7 @@
 
 #include "benchmark/workload.h"
 #include "machine/instrumentation.h"
+#include "machine/numeric/conversions.h"
 #include "machine/numeric/random.h"
 #include "machine/screen/screen.h"
 #include "support/screen_fixture.h"
@@ -46,6 +47,23 @@ std::vector<float> coordinates() {
   }
   values.push_back(std::nextafter(100.0f, 0.0f));
   return values;
+}
+
+// Every coordinate that the workload forms, one from each of the generator's 2^24 states, is
+// given the offset that the general step's rounding gives it (round_half_even, ties to even).
+TEST(LivePointOffsetTest, EveryCoordinateOfTheWorkloadRoundsAsTheGeneralStepRounds) {
+  for (std::uint32_t state = 0; state <= random_state_mask; ++state) {
+    const float x = nearest_single(times(RandomDraw{state}, 100));
+    const double rounded = round_half_even(x);
+    if (vga_point_offset(x) != static_cast<std::uint32_t>(rounded)) {
+      FAIL() << "state " << state << ": " << x << " gives " << vga_point_offset(x) << ", not "
+             << rounded;
+    }
+  }
+  // The ties and their neighbours, and the largest single below 100.
+  for (const float x : coordinates()) {
+    ASSERT_EQ(vga_point_offset(x), static_cast<std::uint32_t>(round_half_even(x))) << x;
+  }
 }
 
 TEST_F(LivePointStepTest, PlacesAndClipsEachPointAsTheGeneralStepDoes) {

@@ -2,6 +2,7 @@
 // foreground colour, the graphics viewport and point plotting with clipping.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -95,15 +96,23 @@ inline VgaPointTarget vga_point_target() noexcept {
           static_cast<std::uint32_t>(viewport.bottom - viewport.top)};
 }
 
+// A point's offset from the viewport's corner: 0 <= x < 2^22 rounded to the nearest integer,
+// ties to even. Adding 1.5 x 2^23 rounds x as the processor rounds, to nearest, into a sum from
+// 1.5 x 2^23 to 2^24, where the singles are the integers and their bit patterns count up by one
+// from each to the next (2^24 too): the sum's bits less those of 1.5 x 2^23 are the integer.
+// Read from the bits, it needs no float-to-integer conversion (in WebAssembly a saturating one,
+// several instructions).
+inline std::uint32_t vga_point_offset(float x) noexcept {
+  return std::bit_cast<std::uint32_t>(x + 0x1.8p23f) - std::bit_cast<std::uint32_t>(0x1.8p23f);
+}
+
 // plot_point for 0 <= x, y < 100 on the 256-colour screen; true when the point fell inside
 // the viewport and was stored. Nothing here can raise an error: the offsets round to 0 ... 100
 // and, added to a corner inside the screen, stay far inside 16 bits, as does the colour.
 inline bool plot_vga_point(const VgaPointTarget& target, float x, float y,
                            ColourIndex colour) noexcept {
-  // The nearest integer, ties to even: adding 1.5 x 2^23 to a single below 2^22 leaves only
-  // whole numbers in its significand, rounded as the processor rounds, to nearest.
-  const auto dx = static_cast<std::uint32_t>((x + 0x1.8p23f) - 0x1.8p23f);
-  const auto dy = static_cast<std::uint32_t>((y + 0x1.8p23f) - 0x1.8p23f);
+  const std::uint32_t dx = vga_point_offset(x);
+  const std::uint32_t dy = vga_point_offset(y);
   // The offsets are never negative, so the point is inside when neither passes the far edge.
   // A point outside is stored into the sink byte past the screen instead, so that the clip
   // takes no branch.
