@@ -87,8 +87,21 @@ async function startServer(site) {
                        { stdio: ['ignore', 'pipe', 'pipe'] });
   let errors = '';
   server.stderr.on('data', (chunk) => { errors += chunk; });
-  const [line] = await once(server.stdout, 'data');
-  return { server, port: Number(/:(\d+)\/\n$/.exec(line.toString())[1]), errors: () => errors };
+  // The first line names the port; it may come in more than one piece.
+  let first = '';
+  try {
+    while (!first.includes('\n')) {
+      const [chunk] = await once(server.stdout, 'data');
+      first += chunk;
+    }
+    const port = /:(\d+)\/\n/.exec(first);
+    assert.ok(port, `serve.py's first line names no port: ${JSON.stringify(first)}`);
+    return { server, port: Number(port[1]), errors: () => errors };
+  } catch (error) {
+    // A server that said something else is ended here, or the tests would wait for it.
+    endProcess(server);
+    throw error;
+  }
 }
 
 test('the server serves the site and nothing outside it', async () => {
