@@ -28,9 +28,9 @@ constexpr ProgramCommand program_commands[] = {
 };
 
 int run_benchmark_command(int argc, char** argv) {
-  OptionsOutcome outcome = parse_host_options(argc, argv, program_commands);
+  OptionsOutcome outcome = parse_run_options(argc, argv, program_commands);
   if (!outcome.run) return outcome.exit_status;
-  HostOptions& options = outcome.options;
+  RunOptions& options = outcome.options;
   // With --jobs above 1 this process leads the copies and ends there; each copy goes on here.
   if (options.jobs > 1) lead_copies(options);
   choose_display(options.display, options.scale_factor, options.terminal_graphics);

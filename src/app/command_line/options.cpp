@@ -29,7 +29,7 @@ Command program_command(std::span<const ProgramCommand> commands) {
 }
 
 // --runs: a whole number of passes, or "auto".
-Option runs_option(HostOptions& options) {
+Option runs_option(RunOptions& options) {
   Option option = whole_number_option("--runs", "N|auto", "", "a number of passes", options.runs,
                                       min_runs, max_runs);
   option.help = "Passes of the benchmark that are counted (" + std::to_string(min_runs) + " ... " +
@@ -48,7 +48,7 @@ Option runs_option(HostOptions& options) {
 }
 
 // --precision: noted as given, for the check that --runs=auto goes with it.
-Option precision_option(HostOptions& options, Requests& requests) {
+Option precision_option(RunOptions& options, Requests& requests) {
   Option option = per_cent_option("--precision", "P",
                                   "With --runs=auto: the half-width of the median's interval, "
                                   "in per cent of the median",
@@ -63,7 +63,7 @@ Option precision_option(HostOptions& options, Requests& requests) {
 }
 
 // --jobs: a whole number of copies, or "all", one per processor online.
-Option jobs_option(HostOptions& options) {
+Option jobs_option(RunOptions& options) {
   const int processors = static_cast<int>(online_processor_count());
   Option option =
       whole_number_option("--jobs", "N|all", "", "a number of copies", options.jobs, 1, processors);
@@ -83,7 +83,7 @@ Option jobs_option(HostOptions& options) {
 }
 
 // The options, one row each, in the order that --help and the refusals list them.
-std::vector<Option> option_table(HostOptions& options, Requests& requests) {
+std::vector<Option> option_table(RunOptions& options, Requests& requests) {
   return {
       choice_option("--display", "Where the screen is shown", "a display", options.display,
                     display_choices()),
@@ -126,8 +126,8 @@ std::string version_text() {
 
 }  // namespace
 
-OptionsOutcome parse_host_options(int argc, char** argv, std::span<const ProgramCommand> commands) {
-  HostOptions options;
+OptionsOutcome parse_run_options(int argc, char** argv, std::span<const ProgramCommand> commands) {
+  RunOptions options;
   Requests requests;
   const std::vector<Option> table = option_table(options, requests);
   const Command command = program_command(commands);

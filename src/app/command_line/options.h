@@ -12,7 +12,7 @@
 
 namespace quorlane {
 
-struct HostOptions {
+struct RunOptions {
   DisplayChoice display = DisplayChoice::automatic;
   int scale_factor = 3;   // window only, 1 ... 8
   OutputFile screenshot;  // not wanted: no screenshot
@@ -50,13 +50,13 @@ inline constexpr double max_precision_per_cent = 50;
 struct OptionsOutcome {
   bool run = true;
   int exit_status = exit_status_complete;
-  HostOptions options;
+  RunOptions options;
 };
 
 // Parses the command line into the outcome's options, accepting only the spellings that --help
 // shows (each option one row of a table, see command_line.h), and checks the output files.
 // Nothing else has happened by then. --help lists the program's other `commands` after the
 // options.
-OptionsOutcome parse_host_options(int argc, char** argv, std::span<const ProgramCommand> commands);
+OptionsOutcome parse_run_options(int argc, char** argv, std::span<const ProgramCommand> commands);
 
 }  // namespace quorlane

@@ -95,7 +95,7 @@ class Lead {
   // Starts `count` copies on the first of `processors`, one each: the copy alone, or (with
   // `together_runs`, the passes each is to count) the copies together. False in a copy, whose
   // `options` are then set up to run as one; true in the lead.
-  bool start_phase(int count, const std::vector<int>& processors, HostOptions& options,
+  bool start_phase(int count, const std::vector<int>& processors, RunOptions& options,
                    std::optional<int> together_runs = std::nullopt) {
     copies_.clear();
     int go[2];
@@ -206,7 +206,7 @@ class Lead {
   // made the copy's, a process group of its own (so that the terminal's keys reach the lead
   // alone), the processor, /dev/null for standard input and output, and the options of a copy.
   void become_copy_in_child(const Copy& copy, int count, std::optional<int> together_runs,
-                            int result_fd, int go_fd, HostOptions& options) {
+                            int result_fd, int go_fd, RunOptions& options) {
     ::sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
     for (const int signal_number : ignored_by_lead)
       ::signal(signal_number, SIG_DFL);
@@ -351,7 +351,7 @@ void write_no87_message() {
 
 }  // namespace
 
-void lead_copies(HostOptions& options) {
+void lead_copies(RunOptions& options) {
   // Never destroyed: a copy returns from here with the lead's copy of it in its memory.
   static Lead& lead = *new Lead;
   write_no87_message();

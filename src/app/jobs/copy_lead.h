@@ -13,6 +13,6 @@ namespace quorlane {
 // alone drew, writes the summary and the report, and ends the process. It returns only in a
 // copy, set up to run as one (copy_run.h), with `options` made a copy's: headless, its
 // standard input and output on /dev/null, no report of its own.
-void lead_copies(HostOptions& options);
+void lead_copies(RunOptions& options);
 
 }  // namespace quorlane

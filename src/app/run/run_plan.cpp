@@ -13,7 +13,7 @@ namespace {
 static_assert(most_report_passes == static_cast<std::size_t>(max_runs),
               "a report holds as many passes as --runs counts");
 
-PassPlan pass_plan_of(const HostOptions& options) {
+PassPlan pass_plan_of(const RunOptions& options) {
   if (!options.automatic_runs) {
     return {.warmup_runs = options.warmup_runs,
             .runs = options.runs,
@@ -30,7 +30,7 @@ PassPlan pass_plan_of(const HostOptions& options) {
 
 }  // namespace
 
-RunPlan run_plan_of(HostOptions&& options) {
+RunPlan run_plan_of(RunOptions&& options) {
   return {.passes = pass_plan_of(options),
           .screenshot = std::move(options.screenshot),
           .report = std::move(options.report),

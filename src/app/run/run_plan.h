@@ -20,6 +20,6 @@ struct RunPlan {
 
 // The run that `options` ask for: --warmup, then --runs or, with --runs=auto, as many as
 // --precision needs; the output files are taken over from `options`.
-RunPlan run_plan_of(HostOptions&& options);
+RunPlan run_plan_of(RunOptions&& options);
 
 }  // namespace quorlane

@@ -15,7 +15,7 @@ RunPlan plan_for(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
-  OptionsOutcome outcome = parse_host_options(static_cast<int>(argv.size()), argv.data(), {});
+  OptionsOutcome outcome = parse_run_options(static_cast<int>(argv.size()), argv.data(), {});
   EXPECT_TRUE(outcome.run);
   return run_plan_of(std::move(outcome.options));
 }
