@@ -15,9 +15,9 @@ add_compile_options(${quorlane_web_compile_options})
 add_link_options(-Wl,--shared-memory -Wl,--initial-memory=4194304 -Wl,--max-memory=16777216
                  -Wl,--no-check-features)
 
-# nlohmann-json, header-only, for the web report: Debian's /usr/include/nlohmann, reached through
-# a folder of the build tree that holds only a link to it, so that nothing else of the host's
-# /usr/include comes into the module's include path. Like the module, it is built without
+# nlohmann-json, header-only, for the report's writer: Debian's /usr/include/nlohmann, reached
+# through a folder of the build tree that holds only a link to it, so that nothing else of the
+# host's /usr/include comes into the module's include path. Like the module, it is built without
 # exceptions; and without std::filesystem, which wasm32's libc++ lacks.
 # The module writes JSON and reads none: the parser's reading of numbers uses errno, which
 # Debian's single-threaded wasi-libc defines as a plain global where code built with -matomics
@@ -30,9 +30,12 @@ target_include_directories(quorlane_web_json SYSTEM INTERFACE ${quorlane_web_jso
 target_compile_definitions(quorlane_web_json INTERFACE JSON_NOEXCEPTION JSON_HAS_FILESYSTEM=0
                                                      JSON_HAS_EXPERIMENTAL_FILESYSTEM=0)
 target_compile_options(quorlane_web_json INTERFACE -fno-exceptions)
+# The name the report's writer links, as in the native build.
+add_library(nlohmann_json::nlohmann_json ALIAS quorlane_web_json)
 
-# The machine, the benchmark and the web host, from their folders' own lists of sources.
-foreach(folder machine benchmark platform/web)
+# The machine, the benchmark, the report's writer (src/report builds no more than that here) and
+# the web host, from their folders' own lists of sources.
+foreach(folder machine benchmark report platform/web)
   add_subdirectory(${CMAKE_SOURCE_DIR}/src/${folder} ${CMAKE_BINARY_DIR}/src/${folder})
 endforeach()
 
@@ -46,6 +49,10 @@ endforeach()
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/benchmark/workload.cpp
              TARGET_DIRECTORY quorlane_benchmark APPEND PROPERTY COMPILE_OPTIONS
              -finline-hint-functions)
+
+# The series (pass_series.cpp) and the statistics grow vectors and strings, which may throw;
+# built without exceptions, as Debian's wasm32 libc++ is, a failed allocation ends the module.
+target_compile_options(quorlane_benchmark PRIVATE -fno-exceptions)
 
 # The build's facts for the report, as the native build tells them (build_info.h).
 include(${CMAKE_SOURCE_DIR}/cmake/build_facts.cmake)

@@ -1,6 +1,7 @@
 // The part of the frame that a report fingerprints, and its digest.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,12 @@ inline constexpr int drawing_first_row = 40;
 inline constexpr int drawing_last_row = video_height - 1;
 inline constexpr std::size_t drawing_offset = std::size_t{drawing_first_row} * video_width;
 inline constexpr std::size_t drawing_size = video_size - drawing_offset;
+
+// The 32 bytes of a SHA-256 digest.
+using DrawingDigest = std::array<std::uint8_t, 32>;
+
+// "sha256:" and `digest` in lower-case hexadecimal: the report's text of it.
+std::string digest_text(const DrawingDigest& digest);
 
 // "sha256:" and the hexadecimal SHA-256 of exactly the `size` bytes at `pixel_rows` (rows 40 to
 // 199 of video memory, drawing_size bytes from drawing_offset, in a run). Native only: the web

@@ -56,12 +56,17 @@ Json statistics_object(const std::optional<SpanStatistics>& statistics) {
 
 Json pass_object(const ReportedPass& pass) {
   const RunResult& result = pass.result;
-  return Json{
-      {"monotonic_seconds", result.monotonic_seconds},
-      {"result", {{"text", result.text}, {"seconds", result.seconds}}},
-      {"cpu_seconds", {{"user", pass.usage.user_seconds}, {"system", pass.usage.system_seconds}}},
-      {"involuntary_context_switches", pass.usage.involuntary_context_switches},
-      {"steal_seconds", or_null(pass.usage.steal_seconds)}};
+  Json object{{"monotonic_seconds", result.monotonic_seconds},
+              {"result", {{"text", result.text}, {"seconds", result.seconds}}}};
+  if (!pass.usage) {
+    object["steal_seconds"] = nullptr;
+    return object;
+  }
+  const PassUsage& usage = *pass.usage;
+  object["cpu_seconds"] = {{"user", usage.user_seconds}, {"system", usage.system_seconds}};
+  object["involuntary_context_switches"] = usage.involuntary_context_switches;
+  object["steal_seconds"] = or_null(usage.steal_seconds);
+  return object;
 }
 
 Json warnings_array(const std::vector<ReportedWarning>& warnings) {
@@ -111,6 +116,20 @@ Json jobs_object(const ReportedJobs& jobs) {
   };
 }
 
+// The run's keys, in order; ordered_json keeps them in the order they are set.
+Json run_object(const ReportedRun& run) {
+  Json object{{"passes", run.passes},        {"warmup_passes", run.warmup_passes},
+              {"display", run.display},      {"terminal_graphics", or_null(run.terminal_graphics)},
+              {"scale", or_null(run.scale)}, {"output_is_terminal", run.output_is_terminal}};
+  if (run.label) object["label"] = *run.label;
+  object["complete"] = run.complete;
+  object["automatic"] = run.automatic;
+  object["precision"] = or_null(run.precision);
+  object["precision_reached"] = or_null(run.precision_reached);
+  object["load_average"] = or_null(run.load_average);
+  return object;
+}
+
 // The median monotonic span per plotted point.
 Json nanoseconds_per_point(const std::optional<SpanStatistics>& statistics,
                            std::uint64_t points_plotted) {
@@ -138,19 +157,7 @@ Json report_object(const RunReport& report) {
       {"format", report_format},
       {"program", {{"name", "quorlane"}, {"version", report.version}}},
       {"started_at", report.started_at},
-      {"run",
-       {{"passes", run.passes},
-        {"warmup_passes", run.warmup_passes},
-        {"display", run.display},
-        {"terminal_graphics", or_null(run.terminal_graphics)},
-        {"scale", or_null(run.scale)},
-        {"output_is_terminal", run.output_is_terminal},
-        {"label", run.label},
-        {"complete", run.complete},
-        {"automatic", run.automatic},
-        {"precision", or_null(run.precision)},
-        {"precision_reached", or_null(run.precision_reached)},
-        {"load_average", or_null(run.load_average)}}},
+      {"run", run_object(run)},
       {"passes", std::move(passes)},
       {"statistics",
        {{"monotonic_seconds", statistics_object(monotonic)},

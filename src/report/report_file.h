@@ -13,11 +13,12 @@
 //       "passes": 10,                      // counted passes (--runs)
 //       "warmup_passes": 1,                // passes before them, not counted (--warmup)
 //       "display": "none",                 // "window", "terminal" or "none", as shown
-//                                          //   ("browser" from the web page, web/site/report.js)
+//                                          //   ("browser" from the web page)
 //       "terminal_graphics": null,         // "kitty", "sixel" or "cells" on the terminal
 //       "scale": null,                     // the window's scale on the window
 //       "output_is_terminal": false,       // standard output was a terminal
-//       "label": "alpha",                  // --label, or the host's name
+//       "label": "alpha",                  // --label, or the host's name; absent where the
+//                                          //   host has none to give (the web module)
 //       "complete": true,                  // false: Ctrl-C stopped the series early
 //       "automatic": false,                // --runs=auto
 //       "precision": null,                 // with --runs=auto, the half-width asked for (0.01)
@@ -30,6 +31,8 @@
 //        "cpu_seconds": {"user": 1.19, "system": 0.01},   // of the thread that ran it
 //        "involuntary_context_switches": 3,
 //        "steal_seconds": 0.0 or null}    // stolen by a hypervisor, per processor
+//                                          // where the host reads no usage (the web module),
+//                                          //   no cpu_seconds nor switches, and steal null
 //     ],
 //     "statistics": {                      // of the counted passes (benchmark/statistics.h)
 //       "monotonic_seconds": {"mean": ..., "standard_deviation": ... (null for one pass),

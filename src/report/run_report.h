@@ -44,7 +44,9 @@ struct ReportedRun {
   std::optional<std::string> terminal_graphics;  // on the terminal: "kitty", "sixel" or "cells"
   std::optional<int> scale;                      // on the window
   bool output_is_terminal = false;
-  std::string label{};                        // the run's name: --label, or the host's
+  // The run's name: --label, or the host's; none (and no key) where the host has no name to
+  // give, as in the web module.
+  std::optional<std::string> label{};
   bool complete = true;                       // false: stopped before its planned passes
   bool automatic = false;                     // --runs=auto
   std::optional<double> precision{};          // what --runs=auto asked for, a fraction
@@ -54,7 +56,9 @@ struct ReportedRun {
 
 struct ReportedPass {
   RunResult result;
-  PassUsage usage;
+  // What its thread used; none where the host reads no such thing (the web module): the pass
+  // then has no CPU time or context switches in the report, and its steal is null.
+  std::optional<PassUsage> usage;
 };
 
 // Something the run noticed that makes its numbers less trustworthy: a short code and a

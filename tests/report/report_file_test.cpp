@@ -24,6 +24,7 @@
 
 #include "platform/files/report_output.h"
 #include "platform/process/arithmetic.h"
+#include "report/report_reader.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
 
@@ -38,10 +39,10 @@ ReportedPass sample_pass(double monotonic_seconds, std::string text, double seco
   pass.result.monotonic_seconds = monotonic_seconds;
   pass.result.text = std::move(text);
   pass.result.seconds = seconds;
-  pass.usage = {.user_seconds = monotonic_seconds * 0.75,
-                .system_seconds = 0.125,
-                .involuntary_context_switches = 17,
-                .steal_seconds = 0.5};
+  pass.usage = PassUsage{.user_seconds = monotonic_seconds * 0.75,
+                         .system_seconds = 0.125,
+                         .involuntary_context_switches = 17,
+                         .steal_seconds = 0.5};
   return pass;
 }
 
@@ -165,7 +166,7 @@ TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
     expect_double(passes[i]["monotonic_seconds"], pass.result.monotonic_seconds);
     expect_string(passes[i]["result"]["text"], pass.result.text);
     expect_double(passes[i]["result"]["seconds"], pass.result.seconds);
-    expect_double(passes[i]["cpu_seconds"]["user"], pass.usage.user_seconds);
+    expect_double(passes[i]["cpu_seconds"]["user"], pass.usage->user_seconds);
     expect_double(passes[i]["cpu_seconds"]["system"], 0.125);
     expect_unsigned(passes[i]["involuntary_context_switches"], 17);
     expect_double(passes[i]["steal_seconds"], 0.5);
@@ -235,7 +236,7 @@ TEST(ReportJsonTest, WritesNullForWhatIsUnknown) {
   RunReport report = sample_report();
   report.run = sample_run(1, "window", std::nullopt, 3, false);
   report.passes = {sample_pass(1.5, " 1.5", 1.5)};
-  report.passes[0].usage.steal_seconds.reset();
+  report.passes[0].usage->steal_seconds.reset();
   report.warnings.clear();
   report.build.revision.reset();
   report.host.processor_max_mhz.reset();
@@ -323,7 +324,7 @@ TEST(ReportSchemaTest, WrittenReportsConformAndStraysAreRefused) {
   RunReport unknowns = sample_report();
   unknowns.run = sample_run(1, "window", std::nullopt, 8, false);
   unknowns.passes = {sample_pass(0.75, " .75", 0.75)};
-  unknowns.passes[0].usage.steal_seconds.reset();
+  unknowns.passes[0].usage->steal_seconds.reset();
   unknowns.warnings.clear();
   unknowns.build.revision.reset();
   unknowns.host.processor_max_mhz.reset();
@@ -376,6 +377,35 @@ TEST(ReportJsonTest, WritesTheUserAgentOnlyWhereTheHostTellsOne) {
   EXPECT_EQ(keys.back(), "user_agent");
   expect_string(written["host"]["user_agent"], "Mozilla/5.0 (X11; Linux x86_64)");
   EXPECT_EQ(schema_problems(written), std::vector<std::string>{});
+}
+
+// A host that has no name of its own and reads no usage (the web module) leaves out the label,
+// each pass's CPU seconds and context switches, and writes its steal as null: nothing made up.
+// The other keys keep their places; the schema and the reader take what is left.
+TEST(ReportJsonTest, LeavesOutWhatTheHostDoesNotRead) {
+  RunReport report = sample_report();
+  const std::vector<std::string> native_run_keys = keys_of(json::parse(report_json(report))["run"]);
+  report.run.label.reset();
+  for (ReportedPass& pass : report.passes)
+    pass.usage.reset();
+  const std::string text = report_json(report);
+  const json written = json::parse(text);
+
+  std::vector<std::string> run_keys = native_run_keys;
+  std::erase(run_keys, "label");
+  EXPECT_EQ(keys_of(written["run"]), run_keys);
+  for (const json& pass : written["passes"]) {
+    EXPECT_EQ(keys_of(pass),
+              (std::vector<std::string>{"monotonic_seconds", "result", "steal_seconds"}));
+    EXPECT_TRUE(pass["steal_seconds"].is_null());
+  }
+  EXPECT_EQ(schema_problems(written), std::vector<std::string>{});
+
+  std::string reason;
+  const std::optional<ReadReport> read = read_report(text, reason);
+  ASSERT_TRUE(read.has_value()) << reason;
+  EXPECT_EQ(read->conditions.label, std::nullopt);
+  EXPECT_EQ(read->conditions.complete, false);  // the sample's, still in its place
 }
 
 // Host text comes from files the program does not control: quotes, control characters and

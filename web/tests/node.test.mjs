@@ -24,6 +24,17 @@ test('under Node the module writes the native transcript and report', () => {
   assert.equal(report.drawing.digest, native.report.drawing.digest);
   assert.deepEqual(Object.keys(report), Object.keys(native.report));
   assert.equal(schemaErrors(report), null);
+  // The native writer's layout, key for key, but for what the module cannot know and leaves
+  // out: the run's label (the host's name), each pass's CPU time and context switches.
+  const unknowable = ['label', 'cpu_seconds', 'involuntary_context_switches'];
+  const knowable = (object) => Object.keys(object).filter((key) => !unknowable.includes(key));
+  assert.deepEqual(Object.keys(report.run), knowable(native.report.run));
+  assert.deepEqual(Object.keys(report.passes[0]), knowable(native.report.passes[0]));
+  assert.deepEqual(Object.keys(report.statistics.monotonic_seconds),
+                   Object.keys(native.report.statistics.monotonic_seconds));
+  assert.deepEqual(Object.keys(report.host), [...Object.keys(native.report.host), 'user_agent']);
+  assert.deepEqual([report.run.complete, report.run.load_average, report.passes[0].steal_seconds],
+                   [true, null, null]);
   assert.equal(`Result: ${report.passes[0].result.text} \r\n`,
                transcript.slice(transcript.lastIndexOf('Result: ')));
   assert.equal(report.run.display, 'none');
@@ -109,4 +120,20 @@ test('the module writes the report from the facts and the digest it is handed', 
                'sha256:' + Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join(''));
   assert.equal(report.ns_per_point,
                (report.passes[0].monotonic_seconds * 1e9) / report.totals.points_plotted);
+});
+
+// A user agent that the host does not hand over is no key at all, not an empty text.
+test('the module leaves out a user agent that it is not handed', async () => {
+  const { runModule } = await import(pathToFileURL(path.join(site, 'module_host.js')));
+  const module = new WebAssembly.Module(fs.readFileSync(path.join(site, 'quorlane.wasm')));
+  let record = null;
+  const status = runModule(module, {
+    host: {},
+    sha256: () => new Uint8Array(32),
+    onResult: (result) => { record = result; },
+  });
+  assert.equal(status, 0);
+  const report = JSON.parse(record.report);
+  assert.equal(schemaErrors(report), null);
+  assert.equal('user_agent' in report.host, false);
 });

@@ -1,4 +1,5 @@
-// One pass of the benchmark for the page or Node, and its report, which they write.
+// One pass of the benchmark for the page or Node, as a series of one, and its report in the
+// native report's layout (report/report_file.h), which they write.
 #include "platform/web/web_run.h"
 
 #include <quorlane_build_info.h>
@@ -13,17 +14,18 @@
 #include <string_view>
 #include <system_error>
 
+#include "benchmark/pass_series.h"
 #include "benchmark/presentation.h"
-#include "benchmark/run_result.h"
+#include "benchmark/statistics.h"
 #include "benchmark/workload.h"
 #include "machine/screen/video_memory.h"
 #include "platform/web/page_imports.h"
-#include "platform/web/web_report.h"
+#include "report/report_file.h"
 
 namespace quorlane {
 namespace {
 
-WebBuild this_build() {
+ReportedBuild this_build() {
   const std::string revision = QUORLANE_BUILD_REVISION;
   return {.version = QUORLANE_BUILD_VERSION,
           .revision = revision.empty() ? std::nullopt : std::optional<std::string>(revision),
@@ -58,23 +60,57 @@ std::optional<Number> host_number(std::string_view key) {
   return number;
 }
 
-WebHost this_host() {
-  WebHost host;
+// The host as the page or Node knows it; neither tells the processor's frequency or governor.
+HostInfo this_host() {
+  HostInfo host{.processor_model = "unknown",
+                .processor_count = 1,
+                .operating_system = "unknown",
+                .kernel = "unknown"};
   if (auto model = host_fact("processor_model")) host.processor_model = std::move(*model);
   if (auto count = host_number<unsigned>("processor_count"); count && *count > 0)
     host.processor_count = *count;
   if (auto system = host_fact("operating_system")) host.operating_system = std::move(*system);
   if (auto kernel = host_fact("kernel")) host.kernel = std::move(*kernel);
   host.memory_bytes = host_number<std::uint64_t>("memory_bytes");
-  if (auto agent = host_fact("user_agent")) host.user_agent = std::move(*agent);
+  host.user_agent = host_fact("user_agent");
   return host;
 }
 
 // The digest of the drawing as video memory holds it now.
 std::string this_drawing_digest() {
-  std::uint8_t digest[32];
-  page::sha256(video_memory + web_drawing_offset, web_drawing_size, digest);
+  DrawingDigest digest;
+  page::sha256(video_memory + drawing_offset, drawing_size, digest.data());
   return digest_text(digest);
+}
+
+// The report of a series run as the page or Node runs it: shown in the browser or nowhere. The
+// host reads no processor time, load or name of its own, and notices nothing to warn of.
+RunReport series_report(const PassPlan& plan, const PassSeries& series, bool shows_screen) {
+  RunReport report{
+      .version = QUORLANE_BUILD_VERSION,
+      .started_at = series.started_at,
+      .run = {.passes = static_cast<int>(series.counted.size()),
+              .warmup_passes = plan.warmup_runs,
+              .display = shows_screen ? "browser" : "none",
+              .terminal_graphics = std::nullopt,
+              .scale = std::nullopt,
+              .output_is_terminal = false,
+              .label = std::nullopt,
+              .complete = series.complete,
+              .automatic = plan.automatic,
+              .precision = plan.automatic ? std::optional(plan.precision) : std::nullopt,
+              .precision_reached = relative_half_width(counted_spans(series)),
+              .load_average = series.load_average},
+      .passes = {},
+      .totals = series.counted.front().result.totals,
+      .drawing_digest = series.counted.front().drawing_digest,
+      .build = this_build(),
+      .host = this_host(),
+      .warnings = {},
+      .jobs = std::nullopt};
+  for (const MeasuredPass& pass : series.counted)
+    report.passes.push_back({.result = pass.result, .usage = std::nullopt});
+  return report;
 }
 
 }  // namespace
@@ -83,14 +119,13 @@ void run_web_benchmark(const WidenedComponents& widened_components) {
   page::describe_screen(video_width, video_height, widened_components.data(),
                         widened_components.size());
   const bool shows_screen = (page::console_state() & page::shows_screen) != 0;
-  const std::time_t started_at = std::time(nullptr);
+  SeriesCourse course{PassPlan{}};
+  course.series().started_at = utc_timestamp(std::time(nullptr));
   const RunResult result = run_benchmark();
-  const std::string report = web_report_text({.started_at = started_at,
-                                              .display = shows_screen ? "browser" : "none",
-                                              .pass = result,
-                                              .drawing_digest = this_drawing_digest(),
-                                              .build = this_build(),
-                                              .host = this_host()});
+  // The host reads no usage: the series' is left empty, and the report has none.
+  course.take({.result = result, .drawing_digest = this_drawing_digest(), .usage = {}});
+  const std::string report =
+      report_json(series_report(course.plan(), course.series(), shows_screen)) + "\n";
   page::pass_result(result.text.data(), result.text.size(), report.data(), report.size());
   wait_after_result();
 }
