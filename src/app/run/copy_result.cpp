@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "benchmark/named_totals.h"
+
 namespace quorlane {
 namespace {
 
@@ -91,14 +93,18 @@ std::optional<MeasuredPass> read_pass(std::string_view line) {
   PassUsage& usage = pass.usage;
   std::uint64_t switches = 0;
   FieldReader fields(line);
+  const auto read_totals = [&] {
+    for (const NamedTotal& total : named_totals) {
+      if (!fields.read_count(totals.*total.member)) return false;
+    }
+    return true;
+  };
   const bool read =
       fields.read_double(result.monotonic_seconds) && fields.read_double(result.start_time) &&
-      fields.read_double(result.end_time) && fields.read_double(result.seconds) &&
-      fields.read_count(totals.viewports) && fields.read_count(totals.viewport_attempts) &&
-      fields.read_count(totals.random_draws) && fields.read_count(totals.points_plotted) &&
-      fields.read_count(totals.points_inside) && fields.read_double(usage.user_seconds) &&
-      fields.read_double(usage.system_seconds) && fields.read_count(switches) &&
-      fields.read_optional_double(usage.steal_seconds) && fields.read_word(pass.drawing_digest);
+      fields.read_double(result.end_time) && fields.read_double(result.seconds) && read_totals() &&
+      fields.read_double(usage.user_seconds) && fields.read_double(usage.system_seconds) &&
+      fields.read_count(switches) && fields.read_optional_double(usage.steal_seconds) &&
+      fields.read_word(pass.drawing_digest);
   if (!read) return std::nullopt;
   usage.involuntary_context_switches = static_cast<std::int64_t>(switches);
   result.text = std::string(fields.rest());
@@ -119,11 +125,8 @@ std::string copy_result_text(const PassSeries& series) {
     append_double(line, result.start_time);
     append_double(line, result.end_time);
     append_double(line, result.seconds);
-    for (const std::uint64_t count :
-         {totals.viewports, totals.viewport_attempts, totals.random_draws, totals.points_plotted,
-          totals.points_inside}) {
-      append_count(line, count);
-    }
+    for (const NamedTotal& total : named_totals)
+      append_count(line, totals.*total.member);
     append_double(line, pass.usage.user_seconds);
     append_double(line, pass.usage.system_seconds);
     append_count(line, static_cast<std::uint64_t>(pass.usage.involuntary_context_switches));
