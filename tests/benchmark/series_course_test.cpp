@@ -8,21 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/pass_plans.h"
+
 namespace quorlane {
 namespace {
 
-PassPlan fixed(int warmup_runs, int runs) {
-  return {.warmup_runs = warmup_runs,
-          .runs = runs,
-          .automatic = false,
-          .min_runs = runs,
-          .precision = 0};
-}
-
-PassPlan automatic(int min_runs, int most) {
-  return {
-      .warmup_runs = 0, .runs = most, .automatic = true, .min_runs = min_runs, .precision = 0.01};
-}
+using testing::automatic_plan;
+using testing::fixed_plan;
 
 // A pass that took `seconds`, drawn as every pass of the benchmark draws.
 MeasuredPass pass_of(double seconds) {
@@ -52,9 +44,9 @@ TEST(SeriesCourseTest, WarmUpsFirstThenTheCountedPassesUntilThePlanIsDone) {
     std::vector<int> asked;
     std::vector<double> counted;
   } cases[] = {
-      {"OnePass", fixed(0, 1), {1}, {1}},
-      {"TwoWarmUpsThreeRuns", fixed(2, 3), {1, 2, 3, 4, 5}, {3, 4, 5}},
-      {"OneWarmUpOneRun", fixed(1, 1), {1, 2}, {2}},
+      {"OnePass", fixed_plan(0, 1), {1}, {1}},
+      {"TwoWarmUpsThreeRuns", fixed_plan(2, 3), {1, 2, 3, 4, 5}, {3, 4, 5}},
+      {"OneWarmUpOneRun", fixed_plan(1, 1), {1, 2}, {2}},
   };
   for (const auto& c : cases) {
     SeriesCourse course(c.plan);
@@ -75,9 +67,9 @@ TEST(SeriesCourseTest, AnAutomaticPlanIsDoneOnceItsIntervalIsNarrowEnough) {
     std::function<double(int)> span;
     std::size_t counted;
   } cases[] = {
-      {"EqualAtSix", automatic(5, 100), [](int) { return 1.0; }, 6},
-      {"EqualButAtLeastEight", automatic(8, 100), [](int) { return 1.0; }, 8},
-      {"NeverNarrow", automatic(5, 20), [](int pass) { return 1.0 + pass % 2; }, 20},
+      {"EqualAtSix", automatic_plan(0, 5, 100), [](int) { return 1.0; }, 6},
+      {"EqualButAtLeastEight", automatic_plan(0, 8, 100), [](int) { return 1.0; }, 8},
+      {"NeverNarrow", automatic_plan(0, 5, 20), [](int pass) { return 1.0 + pass % 2; }, 20},
   };
   for (const auto& c : cases) {
     SeriesCourse course(c.plan);
@@ -99,11 +91,11 @@ TEST(SeriesCourseTest, AStopEndsTheSeriesOnlyBeforeItsLastPass) {
     bool complete;
     std::size_t counted;
   } cases[] = {
-      {"InTheThirdOfTen", fixed(0, 10), 3, false, 3},
-      {"InAWarmUp", fixed(2, 10), 1, false, 0},
-      {"AfterTheLast", fixed(1, 3), 4, true, 3},
-      {"AfterTheOnlyOne", fixed(0, 1), 1, true, 1},
-      {"OnceNarrowEnough", automatic(5, 100), 6, false, 6},
+      {"InTheThirdOfTen", fixed_plan(0, 10), 3, false, 3},
+      {"InAWarmUp", fixed_plan(2, 10), 1, false, 0},
+      {"AfterTheLast", fixed_plan(1, 3), 4, true, 3},
+      {"AfterTheOnlyOne", fixed_plan(0, 1), 1, true, 1},
+      {"OnceNarrowEnough", automatic_plan(0, 5, 100), 6, false, 6},
   };
   for (const auto& c : cases) {
     SeriesCourse course(c.plan);
@@ -115,7 +107,7 @@ TEST(SeriesCourseTest, AStopEndsTheSeriesOnlyBeforeItsLastPass) {
     EXPECT_EQ(course.series().counted.size(), c.counted) << c.name;
   }
 
-  SeriesCourse differed(fixed(0, 3));
+  SeriesCourse differed(fixed_plan(0, 3));
   ASSERT_EQ(differed.take(pass_of(1)), "");
   MeasuredPass other = pass_of(1);
   other.result.totals.viewports = 1;
@@ -151,7 +143,7 @@ TEST(SeriesCourseTest, APassThatDrewOtherwiseIsNotTakenAndEndsTheSeries) {
   };
   for (const int differing_pass : {2, 3}) {
     for (const auto& c : cases) {
-      SeriesCourse course(fixed(1, 3));
+      SeriesCourse course(fixed_plan(1, 3));
       run_course(
           course, [](int) { return 1.0; }, differing_pass - 1);
       MeasuredPass pass = pass_of(2.0);

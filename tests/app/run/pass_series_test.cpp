@@ -13,6 +13,7 @@
 #include "platform/display/run_status.h"
 #include "platform/process/signals.h"
 #include "support/death_tests.h"
+#include "support/pass_plans.h"
 
 namespace quorlane {
 namespace {
@@ -53,18 +54,8 @@ constexpr SeriesObserver recorder{.before_pass =
                                       },
                                   .after_series = [] { canned.observed.emplace_back(-1, 0); }};
 
-PassPlan fixed(int warmup_runs, int runs) {
-  return {.warmup_runs = warmup_runs,
-          .runs = runs,
-          .automatic = false,
-          .min_runs = runs,
-          .precision = 0};
-}
-
-PassPlan automatic(int warmup_runs) {
-  return {
-      .warmup_runs = warmup_runs, .runs = 100, .automatic = true, .min_runs = 5, .precision = 0.01};
-}
+using testing::automatic_plan;
+using testing::fixed_plan;
 
 class PassSeriesTest : public ::testing::Test {
  protected:
@@ -75,7 +66,7 @@ class PassSeriesTest : public ::testing::Test {
 };
 
 TEST_F(PassSeriesTest, WarmUpsFirstThenTheCountedPassesInOrder) {
-  const PassSeries series = run_pass_series(fixed(2, 3), canned_pass, recorder);
+  const PassSeries series = run_pass_series(fixed_plan(2, 3), canned_pass, recorder);
   EXPECT_EQ(canned.measured, 5);
   EXPECT_TRUE(series.complete);
   EXPECT_EQ(canned.observed,
@@ -118,7 +109,7 @@ TEST_F(PassSeriesTest, AnAutomaticSeriesEndsOnceItsIntervalIsNarrowEnough) {
   for (const auto& c : cases) {
     canned = CannedPasses{};
     canned.span = c.span;
-    const PassSeries series = run_pass_series(automatic(1), canned_pass);
+    const PassSeries series = run_pass_series(automatic_plan(1, 5, 100), canned_pass);
     EXPECT_EQ(static_cast<int>(series.counted.size()), c.counted) << c.name;
     EXPECT_EQ(canned.measured, c.counted + 1) << c.name;
     EXPECT_TRUE(series.complete) << c.name;
@@ -146,9 +137,9 @@ TEST_F(PassSeriesTest, CtrlCStopsTheSeriesAfterThePassUnderWay) {
     int interrupted_pass;
     int status;
   } cases[] = {
-      {"InTheThirdOfTen", fixed(0, 10), 3, 3}, {"InAWarmUp", fixed(2, 10), 1, 0},
-      {"InTheLast", fixed(1, 3), 4, 103},      {"InTheOnlyOne", fixed(0, 1), 1, 101},
-      {"Automatic", automatic(0), 7, 7},
+      {"InTheThirdOfTen", fixed_plan(0, 10), 3, 3},   {"InAWarmUp", fixed_plan(2, 10), 1, 0},
+      {"InTheLast", fixed_plan(1, 3), 4, 103},        {"InTheOnlyOne", fixed_plan(0, 1), 1, 101},
+      {"Automatic", automatic_plan(0, 5, 100), 7, 7},
   };
   for (const auto& c : cases) {
     EXPECT_EXIT(run_interrupted(c.plan, c.interrupted_pass), ::testing::ExitedWithCode(c.status),
@@ -158,7 +149,7 @@ TEST_F(PassSeriesTest, CtrlCStopsTheSeriesAfterThePassUnderWay) {
 }
 
 TEST_F(PassSeriesTest, OnePassIsTheRunAsBefore) {
-  const PassSeries series = run_pass_series(fixed(0, 1), canned_pass);
+  const PassSeries series = run_pass_series(fixed_plan(0, 1), canned_pass);
   EXPECT_EQ(canned.measured, 1);
   ASSERT_EQ(series.counted.size(), 1u);
   EXPECT_EQ(series.counted[0].result.text, " 1");
@@ -169,7 +160,7 @@ TEST_F(PassSeriesTest, OnePassIsTheRunAsBefore) {
   take_over_closing_lines();
   canned.differing_pass = differing_pass;
   canned.differ = std::move(differ);
-  run_pass_series(fixed(1, 3), canned_pass);
+  run_pass_series(fixed_plan(1, 3), canned_pass);
   std::_Exit(0);
 }
 
