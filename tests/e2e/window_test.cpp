@@ -414,6 +414,20 @@ TEST_F(WindowTest, WindowDestroyedByAnotherClientEndsTheRunAsALostDisplay) {
   std::filesystem::remove_all(folder);
 }
 
+// A window manager that never maps the window: the wait for the window to be shown is bounded,
+// and the run ends as for a window that cannot be shown, saying why.
+TEST_F(WindowTest, WindowThatIsNeverShownEndsTheRunWithinTheBound) {
+  ASSERT_TRUE(server_.hold_windows_unmapped());
+  const auto started = std::chrono::steady_clock::now();
+  WatchedProgram run({"--display=window", "--scale=1"});
+  ASSERT_TRUE(run.wait_for_end(30s)) << "the run waited for ever for its window to be shown";
+  // The program's bound is 5 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+  EXPECT_EQ(run.exit_status(), 255);
+  EXPECT_EQ(run.standard_error(),
+            "quorlane: cannot show the window display: the window was not shown within 5 s\n");
+}
+
 // An X server that does not answer (stopped): connecting to it is bounded, and it counts as no
 // display server at all.
 TEST_F(WindowTest, XServerThatDoesNotAnswerIsNoDisplay) {

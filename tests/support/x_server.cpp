@@ -62,6 +62,7 @@ XvfbServer::XvfbServer() {
 }
 
 XvfbServer::~XvfbServer() {
+  if (unmapping_manager_ != nullptr) XCloseDisplay(static_cast<Display*>(unmapping_manager_));
   if (window_manager_pid_ > 0) {
     ::kill(window_manager_pid_, SIGTERM);
     ::waitpid(window_manager_pid_, nullptr, 0);
@@ -72,6 +73,16 @@ XvfbServer::~XvfbServer() {
     ::kill(pid_, SIGCONT);  // a server that a test stopped takes the SIGTERM only once continued
     ::waitpid(pid_, nullptr, 0);
   }
+}
+
+bool XvfbServer::hold_windows_unmapped() {
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (connection == nullptr) return false;
+  // Requests to map a top-level window now come to this connection, which never reads them.
+  XSelectInput(connection, DefaultRootWindow(connection), SubstructureRedirectMask);
+  XSync(connection, False);
+  unmapping_manager_ = connection;
+  return true;
 }
 
 void XvfbServer::stop() const {

@@ -38,6 +38,10 @@ class XvfbServer {
   // of the screen free, as a panel would: the work area it announces is the rest. Whether it
   // announced it within seconds. It is stopped, by its process id, before the server.
   bool start_window_manager(int top_margin);
+  // Takes the screen's window management and then answers nothing, as a window manager that
+  // hangs does: a window that asks to be mapped never is. Whether it could take it. Held until
+  // the server stops.
+  bool hold_windows_unmapped();
   // The work area that the window manager announces (_NET_WORKAREA); zero without one.
   WindowGeometry work_area() const;
 
@@ -71,6 +75,7 @@ class XvfbServer {
 
   int pid_ = -1;
   int window_manager_pid_ = -1;
+  void* unmapping_manager_ = nullptr;  // hold_windows_unmapped's connection (a Display*)
   std::string window_manager_config_;
   std::string display_;
 };

@@ -97,8 +97,9 @@ bool bring_up_display() {
     display_up = connected && open_on_display_thread();
     if (!display_up) {
       // A connect() left behind may still write its refusal: not read then.
-      std::string why =
-          display_connect_timed_out() ? "the display server does not answer" : backend.refusal();
+      std::string why = display_connect_timed_out() ? "the display server does not answer"
+                        : display_open_timed_out()  ? "the window was not shown within 5 s"
+                                                    : backend.refusal();
       // No refusal: the display's thread could not even be started (no memory for it).
       if (why.empty()) why = "the display's thread cannot be started";
       std::fprintf(stderr, "quorlane: cannot show the %s display: %s\n", backend.name(),

@@ -29,6 +29,7 @@ bool stop_requested = false;
 // time finds a newer number and moves nothing any more.
 unsigned thread_generation = 0;
 bool connect_timed_out = false;
+bool open_timed_out = false;
 
 DisplayBackend* shown_backend = nullptr;
 CloseRequestHandler close_handler = nullptr;
@@ -47,6 +48,8 @@ std::mutex stop_mutex;
 constexpr auto stop_wait_limit = std::chrono::milliseconds(1000);
 // A display server that has not answered by then (a stopped X server) is no display.
 constexpr auto connect_wait_limit = std::chrono::milliseconds(2000);
+// A window that is not shown by then (a window manager that never maps it) is not shown.
+constexpr auto open_wait_limit = std::chrono::milliseconds(5000);
 
 // Moves the phase, for the display thread of `generation` only.
 bool move_to(Phase next, unsigned generation) {
@@ -127,8 +130,8 @@ void run_display_thread(unsigned generation) {
         phase_changed.wait(lock, [] { return stop_requested || phase == Phase::opening; });
         open_now = !stop_requested;
       }
-      if (open_now && shown_backend->open()) {
-        move_to(Phase::showing, generation);
+      // An open() that came back after the wait for it ended belongs to no run any more.
+      if (open_now && shown_backend->open() && move_to(Phase::showing, generation)) {
         refresh();
         close_backend_once();
       }
@@ -179,7 +182,14 @@ bool open_on_display_thread() {
   if (phase != Phase::connected || stop_requested) return false;
   phase = Phase::opening;
   phase_changed.notify_all();
-  phase_changed.wait(lock, [] { return phase != Phase::opening; });
+  if (!phase_changed.wait_for(lock, open_wait_limit, [] { return phase != Phase::opening; })) {
+    // Left behind inside the host's library, as a connect() that does not come back is.
+    ++thread_generation;
+    open_timed_out = true;
+    phase = Phase::ended;
+    display_thread().detach();
+    return false;
+  }
   if (phase == Phase::showing) return true;
   lock.unlock();
   std::lock_guard stopping(stop_mutex);
@@ -190,6 +200,11 @@ bool open_on_display_thread() {
 bool display_connect_timed_out() noexcept {
   std::lock_guard lock(phase_mutex);
   return connect_timed_out;
+}
+
+bool display_open_timed_out() noexcept {
+  std::lock_guard lock(phase_mutex);
+  return open_timed_out;
 }
 
 bool display_stop_requested() noexcept {

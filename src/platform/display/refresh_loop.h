@@ -19,8 +19,11 @@ bool connect_on_display_thread(DisplayBackend& backend, CloseRequestHandler on_c
 bool display_connect_timed_out() noexcept;
 
 // Has the display thread open the backend and start refreshing; true once the first frame is
-// on its way, false (the thread ended) when open() was false.
+// on its way, false (the thread ended) when open() was false. An open() that has not come back
+// within five seconds (a window manager that never maps the window, which SDL waits for)
+// counts as false: its thread is left behind, and display_open_timed_out says so.
 bool open_on_display_thread();
+bool display_open_timed_out() noexcept;
 
 // Whether the loop has been asked to stop: a backend that waits for its link inside present()
 // gives up on it.
