@@ -98,8 +98,10 @@ bool bring_up_display() {
     if (!display_up) {
       // A connect() left behind may still write its refusal: not read then.
       std::string why = display_connect_timed_out() ? "the display server does not answer"
-                        : display_open_timed_out()  ? "the window was not shown within 5 s"
-                                                    : backend.refusal();
+                        : display_open_timed_out()
+                            ? "the window was not shown within " +
+                                  std::to_string(display_open_wait_limit.count()) + " s"
+                            : backend.refusal();
       // No refusal: the display's thread could not even be started (no memory for it).
       if (why.empty()) why = "the display's thread cannot be started";
       std::fprintf(stderr, "quorlane: cannot show the %s display: %s\n", backend.name(),

@@ -48,8 +48,6 @@ std::mutex stop_mutex;
 constexpr auto stop_wait_limit = std::chrono::milliseconds(1000);
 // A display server that has not answered by then (a stopped X server) is no display.
 constexpr auto connect_wait_limit = std::chrono::milliseconds(2000);
-// A window that is not shown by then (a window manager that never maps it) is not shown.
-constexpr auto open_wait_limit = std::chrono::milliseconds(5000);
 
 // Moves the phase, for the display thread of `generation` only.
 bool move_to(Phase next, unsigned generation) {
@@ -182,7 +180,8 @@ bool open_on_display_thread() {
   if (phase != Phase::connected || stop_requested) return false;
   phase = Phase::opening;
   phase_changed.notify_all();
-  if (!phase_changed.wait_for(lock, open_wait_limit, [] { return phase != Phase::opening; })) {
+  if (!phase_changed.wait_for(lock, display_open_wait_limit,
+                              [] { return phase != Phase::opening; })) {
     // Left behind inside the host's library, as a connect() that does not come back is.
     ++thread_generation;
     open_timed_out = true;

@@ -3,6 +3,8 @@
 // changed. The benchmark's thread never waits for it.
 #pragma once
 
+#include <chrono>
+
 #include "platform/display/display_backend.h"
 
 namespace quorlane {
@@ -18,10 +20,14 @@ using CloseRequestHandler = void (*)();
 bool connect_on_display_thread(DisplayBackend& backend, CloseRequestHandler on_close);
 bool display_connect_timed_out() noexcept;
 
+// How long open() may take: a window that is not shown by then (a window manager that never
+// maps it, which SDL waits for) is not shown.
+inline constexpr std::chrono::seconds display_open_wait_limit{5};
+
 // Has the display thread open the backend and start refreshing; true once the first frame is
 // on its way, false (the thread ended) when open() was false. An open() that has not come back
-// within five seconds (a window manager that never maps the window, which SDL waits for)
-// counts as false: its thread is left behind, and display_open_timed_out says so.
+// within display_open_wait_limit counts as false: its thread is left behind, and
+// display_open_timed_out says so.
 bool open_on_display_thread();
 bool display_open_timed_out() noexcept;
 
