@@ -12,13 +12,26 @@
 # itself measures, from its --report. The goal: the window at most 1.02 x none, the terminal's
 # forms 1.01 x. In xterm and kitty the run is timed from the moment the terminal's shell starts
 # it, so that the terminal's own start-up is not counted.
+#
+# Each display is compared with a run without one whose standard output is the same kind: the
+# window's and none's go to /dev/null, so the machine writes its text there as lines; the
+# terminal's forms write to a terminal, where the machine draws its text into video memory, as
+# it does in `none-tty` (no display, standard output a terminal inside the private tmux).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
 runs="${2:-5}"
 if (($# > 2)); then chosen=("${@:3}"); else chosen=(window cells sixel kitty); fi
 displays=(none)
-for display in "${chosen[@]}"; do [[ $display == none ]] || displays+=("$display"); done
+for display in "${chosen[@]}"; do
+  case $display in
+    none | none-tty) ;;
+    cells | sixel | kitty) [[ " ${displays[*]} " == *" none-tty "* ]] || displays+=(none-tty) ;&
+    *) displays+=("$display") ;;
+  esac
+done
+# The run without a display that `display` is compared with.
+baseline_of() { case $1 in cells | sixel | kitty) echo none-tty ;; *) echo none ;; esac; }
 for tool in Xvfb xdotool tmux xterm kitty; do
   command -v "$tool" >/dev/null || { echo "display_overhead: $tool is missing" >&2; exit 1; }
 done
@@ -77,18 +90,22 @@ time_window() {
   wait "$pid" || true
 }
 
-time_cells() {
-  local shot="$work/cells-$1.png" done_file="$work/cells-$1.done" start
+# A run in a new window of the private tmux, named `name`, with `options`.
+time_in_tmux() {
+  local name="$1" run="$2" options="$3"
+  local shot="$work/$name-$run.png" done_file="$work/$name-$run.done" start
   start="$(now)"
-  tmux -L "$socket" new-window -t bench -d -n "run$1" \
-    "env -u DISPLAY '$binary' --display=terminal --terminal-graphics=cells --screenshot='$shot' \
-      --report='$work/cells-$1.json'; touch '$done_file'"
+  tmux -L "$socket" new-window -t bench -d -n "$name$run" \
+    "env -u DISPLAY '$binary' $options --screenshot='$shot' --report='$work/$name-$run.json'; \
+      touch '$done_file'"
   seconds_until "$shot" "$start"
   while [[ ! -e "$done_file" ]]; do
-    tmux -L "$socket" send-keys -t "bench:run$1" x 2>/dev/null || true
+    tmux -L "$socket" send-keys -t "bench:$name$run" x 2>/dev/null || true
     sleep 0.05
   done
 }
+time_cells() { time_in_tmux cells "$1" "--display=terminal --terminal-graphics=cells"; }
+time_none-tty() { time_in_tmux none-tty "$1" "--display=none"; }
 
 # The run inside an X terminal started by `launcher` (given the shell command to run), in
 # the form `form`, 100 x 40 cells; the start is written by the terminal's shell.
@@ -128,9 +145,14 @@ launch_kitty() {
 time_sixel() { time_x_terminal sixel "$1" launch_xterm; }
 time_kitty() { time_x_terminal kitty "$1" launch_kitty; }
 
-# The span that the run measured itself, on the monotonic clock.
+# The span that the run measured itself, on the monotonic clock; the processor time that the
+# pass took (user and system seconds) and how often the system took the processor from it.
 measured_span() {
   sed -n 's/.*"monotonic_seconds": *\([0-9.]*\).*/\1/p' "$1"
+}
+pass_usage() {
+  tr -d ' \n' <"$1" | sed -n 's/.*"user":\([0-9.e-]*\),"system":\([0-9.e-]*\)}.*"involuntary_context_switches":\([0-9]*\).*/\1 \2 \3/p' |
+    awk '{ printf "processor %.3f s, %d preempted", $1 + $2, $3 }'
 }
 
 declare -A times spans
@@ -141,7 +163,8 @@ for run in $(seq "$runs"); do
     span="$(measured_span "$work/$display-$run.json")"
     times[$display]+="$seconds "
     spans[$display]+="$span "
-    printf '%-9s run %d: %.3f s, measured span %.3f s\n' "$display" "$run" "$seconds" "$span" >&2
+    printf '%-9s run %d: %.3f s, measured span %.3f s, %s\n' "$display" "$run" "$seconds" "$span" \
+      "$(pass_usage "$work/$display-$run.json")" >&2
   done
 done
 
@@ -149,13 +172,32 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a / b }'; }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # The median absolute deviation of the values, about their median `middle`.
 deviation() { tr ' ' '\n' | grep . | awk -v m="$1" '{ d = $1 - m; print d < 0 ? -d : d }' | median; }
-base="$(median <<<"${times[none]}")"
-span_base="$(median <<<"${spans[none]}")"
-echo "medians of $runs runs   whole run s    MAD   x none   measured span s    MAD   x none"
+# Each round's own ratio, the display's run over the run without one in the same round: the
+# machine's speed drifts between rounds by more than the goals, and a round's runs are close in
+# time. Prints their median and their range.
+paired() {
+  local ratios
+  ratios="$(awk -v a="$1" -v b="$2" 'BEGIN { n = split(a, x, " "); split(b, y, " ")
+    for (i = 1; i <= n; ++i) printf "%.6f ", x[i] / y[i] }')"
+  printf '%.3f (%s)' "$(median <<<"$ratios")" \
+    "$(tr ' ' '\n' <<<"$ratios" | grep . | sort -g | sed -n '1p;$p' | xargs printf '%.3f ... %.3f')"
+}
+echo "medians of $runs runs   whole run s    MAD   x base   measured span s    MAD   x base"
 for display in "${displays[@]}"; do
+  base="$(baseline_of "$display")"
   value="$(median <<<"${times[$display]}")"
   span="$(median <<<"${spans[$display]}")"
   printf '%-22s %12.3f %6.3f %8.3f %17.3f %6.3f %8.3f\n' "$display" "$value" \
-    "$(deviation "$value" <<<"${times[$display]}")" "$(ratio "$value" "$base")" \
-    "$span" "$(deviation "$span" <<<"${spans[$display]}")" "$(ratio "$span" "$span_base")"
+    "$(deviation "$value" <<<"${times[$display]}")" \
+    "$(ratio "$value" "$(median <<<"${times[$base]}")")" \
+    "$span" "$(deviation "$span" <<<"${spans[$display]}")" \
+    "$(ratio "$span" "$(median <<<"${spans[$base]}")")"
+done
+echo "each round's own ratio to its base, the run without a display: median (range)"
+echo "                       whole run                  measured span"
+for display in "${displays[@]}"; do
+  base="$(baseline_of "$display")"
+  [[ $display == "$base" ]] && continue
+  printf '%-22s %-26s %s\n' "$display / $base" "$(paired "${times[$display]}" "${times[$base]}")" \
+    "$(paired "${spans[$display]}" "${spans[$base]}")"
 done
