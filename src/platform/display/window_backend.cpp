@@ -92,10 +92,20 @@ void silence_wayland_log() {
   }
 }
 
+// When SDL opens X's input method, libX11 reads and parses the locale's table of compose
+// sequences (Compose(5)), thousands of lines: about 20 ms of the start of a run under Xvfb,
+// before the pass can begin. The window reads keys, never text (open() stops text input), so it
+// has no use for the table, and XCOMPOSEFILE names an empty one instead.
+void leave_compose_table_out() {
+  ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+}
+
 }  // namespace
 
 DisplayBackend& make_window_backend(int scale_factor, void (*on_lost)(const char*)) {
-  static auto* backend = new WindowBackend(scale_factor, on_lost);
+  // The environment is changed here, on the thread that chooses the display, before the display
+  // thread starts and while no other thread reads it.
+  static auto* backend = (leave_compose_table_out(), new WindowBackend(scale_factor, on_lost));
   return *backend;
 }
 
