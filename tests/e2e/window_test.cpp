@@ -428,6 +428,61 @@ TEST_F(WindowTest, WindowThatIsNeverShownEndsTheRunWithinTheBound) {
             "quorlane: cannot show the window display: the window was not shown within 5 s\n");
 }
 
+// The processes, other than this one, whose environment names `display`: what a run on it
+// started and left behind.
+std::vector<std::string> processes_naming_display(const std::string& display) {
+  std::vector<std::string> found;
+  const std::string entry = "DISPLAY=" + display;
+  for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = process.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos ||
+        pid == std::to_string(::getpid())) {
+      continue;
+    }
+    const std::string environment = testing::read_file(process.path() / "environ");
+    std::size_t at = 0;
+    for (std::size_t end; (end = environment.find('\0', at)) != std::string::npos; at = end + 1) {
+      if (environment.compare(at, end - at, entry) == 0) {
+        std::string command = testing::read_file(process.path() / "comm");
+        found.push_back(pid + " " + command.substr(0, command.find('\n')));
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// Where no session bus runs (no DBUS_SESSION_BUS_ADDRESS, no bus under XDG_RUNTIME_DIR), the
+// D-Bus library that SDL asks for one would launch one through dbus-launch on the X server,
+// which lives on after the run: a run leaves nothing behind.
+TEST_F(WindowTest, RunWithoutASessionBusLeavesNoBusBehind) {
+  ASSERT_EQ(::access("/usr/bin/dbus-launch", X_OK), 0)
+      << "no dbus-launch, which would start the bus (Debian's dbus-x11: scripts/setup.sh --test)";
+  std::optional<std::string> saved_address;
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_address = address;
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string runtime = testing::temporary_path("runtime");
+  std::filesystem::remove_all(runtime);
+  std::filesystem::create_directories(runtime);
+  {
+    WatchedProgram run({"--display=window", "--scale=1"}, {"XDG_RUNTIME_DIR=" + runtime});
+    const unsigned long window = wait_for_window(run);
+    ASSERT_NE(window, 0u) << run.standard_error();
+    ::kill(run.pid(), SIGTERM);
+    ASSERT_TRUE(run.wait_for_end(10s));
+    EXPECT_EQ(run.exit_status(), 143) << run.standard_error();
+    EXPECT_EQ(run.standard_error(), "");
+  }
+  if (saved_address) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved_address->c_str(), 1);
+  std::string left;
+  for (const std::string& process : processes_naming_display(server_.display())) {
+    ::kill(std::stoi(process), SIGKILL);
+    left += " " + process;
+  }
+  EXPECT_EQ(left, "") << "left running";
+  std::filesystem::remove_all(runtime);
+}
+
 // An X server that does not answer (stopped): connecting to it is bounded, and it counts as no
 // display server at all.
 TEST_F(WindowTest, XServerThatDoesNotAnswerIsNoDisplay) {

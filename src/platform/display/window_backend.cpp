@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdarg>
@@ -92,12 +93,26 @@ void silence_wayland_log() {
   }
 }
 
-// When SDL opens X's input method, libX11 reads and parses the locale's table of compose
-// sequences (Compose(5)), thousands of lines: about 20 ms of the start of a run under Xvfb,
-// before the pass can begin. The window reads keys, never text (open() stops text input), so it
-// has no use for the table, and XCOMPOSEFILE names an empty one instead.
-void leave_compose_table_out() {
+// What SDL's start asks of the system that the window has no use for.
+// - When SDL opens X's input method, libX11 reads and parses the locale's table of compose
+//   sequences (Compose(5)), thousands of lines: about 20 ms of the start of a run under Xvfb,
+//   before the pass can begin. The window reads keys, never text (open() stops text input), so
+//   XCOMPOSEFILE names an empty table instead.
+// - SDL asks the D-Bus library for the session bus (for input methods and to hold off the screen
+//   saver). Where none runs, neither named by DBUS_SESSION_BUS_ADDRESS nor at
+//   $XDG_RUNTIME_DIR/bus, the library launches one through dbus-launch on the X server, a bus
+//   that nothing else is on and that lives on after the run. The address "disabled:" is one that
+//   it cannot connect to, so it launches nothing.
+void leave_unused_services_out() {
   ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const char* const address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && address[0] != '\0') return;
+  const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat bus {};
+  const bool user_bus = runtime != nullptr && runtime[0] != '\0' &&
+                        ::stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 &&
+                        S_ISSOCK(bus.st_mode);
+  if (!user_bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 }  // namespace
@@ -105,7 +120,7 @@ void leave_compose_table_out() {
 DisplayBackend& make_window_backend(int scale_factor, void (*on_lost)(const char*)) {
   // The environment is changed here, on the thread that chooses the display, before the display
   // thread starts and while no other thread reads it.
-  static auto* backend = (leave_compose_table_out(), new WindowBackend(scale_factor, on_lost));
+  static auto* backend = (leave_unused_services_out(), new WindowBackend(scale_factor, on_lost));
   return *backend;
 }
 
