@@ -10,7 +10,7 @@
 # wait begins: start-up, the workload and all the drawing while it runs, without the time a
 # key takes to arrive. Then a key ends the run. Beside it stands the span that the benchmark
 # itself measures, from its --report. The goal: the window at most 1.02 x none, the terminal's
-# forms 1.01 x. In xterm and kitty the run is timed from the moment the terminal's shell starts
+# forms 1.01 x none-tty. In xterm and kitty the run is timed from the moment the terminal's shell starts
 # it, so that the terminal's own start-up is not counted.
 #
 # Each display is compared with a run without one whose standard output is the same kind: the

@@ -12,7 +12,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const source = process.env.QUORLANE_SOURCE_DIR;
-const { endProcess, freshFolder, launchChromium, native_binary, serveSite, site } =
+const { endProcess, freshFolder, launchChromium, native_binary, pause, serveSite, shellQuote, site } =
     await import(pathToFileURL(path.join(source, 'web', 'tests', 'support.mjs')));
 
 const rounds = Number(process.argv[2] || 7);
@@ -26,8 +26,6 @@ const page = await browser.newPage();
 await page.setViewport({ width: 1024, height: 800 });
 
 const shot = path.join(folder, 'run.png');
-const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-const shellQuote = (word) => `'${word.replaceAll("'", "'\\''")}'`;
 const runs = {
   native: () => {
     execFileSync(native_binary, ['--display=none', `--report=${report}`], { stdio: 'ignore' });
@@ -91,8 +89,8 @@ const deviation = (values) => {
   const middle = median(values);
   return median(values.map((value) => Math.abs(value - middle)));
 };
-// Each median with its median absolute deviation, the ratio of the medians (web / native), and
-// the median and range of the rounds' own ratios.
+// Each median with its median absolute deviation, the ratio of the medians (web / its native
+// run), and the median and range of the rounds' own ratios.
 console.log(`rounds:             ${rounds}`);
 for (const name of Object.keys(spans)) {
   const value = median(spans[name]);

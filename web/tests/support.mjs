@@ -29,7 +29,7 @@ export function nativeRun(folder, { screenshot = false } = {}) {
   return { transcript, report: JSON.parse(fs.readFileSync(report, 'utf8')), picture };
 }
 
-const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+export const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 // A private Xvfb, started with -displayfd; resolves with it and its display name.
 async function startXvfb() {
@@ -43,7 +43,7 @@ async function startXvfb() {
   return { xvfb, display: `:${number.trim()}` };
 }
 
-const shellQuote = (word) => `'${word.replaceAll("'", "'\\''")}'`;
+export const shellQuote = (word) => `'${word.replaceAll("'", "'\\''")}'`;
 
 // The native program's run in a window under a private Xvfb, with standard output on a
 // terminal (script(1)), so that the text goes to the screen as on the page: its report and its
