@@ -433,18 +433,15 @@ TEST_F(WindowTest, WindowThatIsNeverShownEndsTheRunWithinTheBound) {
 std::vector<std::string> processes_naming_display(const std::string& display) {
   std::vector<std::string> found;
   const std::string entry = "DISPLAY=" + display;
-  for (const auto& process : std::filesystem::directory_iterator("/proc")) {
-    const std::string pid = process.path().filename();
-    if (pid.find_first_not_of("0123456789") != std::string::npos ||
-        pid == std::to_string(::getpid())) {
-      continue;
-    }
-    const std::string environment = testing::read_file(process.path() / "environ");
+  for (const int pid : testing::process_ids()) {
+    if (pid == ::getpid()) continue;
+    const std::string folder = "/proc/" + std::to_string(pid);
+    const std::string environment = testing::read_file(folder + "/environ");
     std::size_t at = 0;
     for (std::size_t end; (end = environment.find('\0', at)) != std::string::npos; at = end + 1) {
       if (environment.compare(at, end - at, entry) == 0) {
-        std::string command = testing::read_file(process.path() / "comm");
-        found.push_back(pid + " " + command.substr(0, command.find('\n')));
+        const std::string command = testing::read_file(folder + "/comm");
+        found.push_back(std::to_string(pid) + " " + command.substr(0, command.find('\n')));
         break;
       }
     }
@@ -458,8 +455,10 @@ std::vector<std::string> processes_naming_display(const std::string& display) {
 TEST_F(WindowTest, RunWithoutASessionBusLeavesNoBusBehind) {
   ASSERT_EQ(::access("/usr/bin/dbus-launch", X_OK), 0)
       << "no dbus-launch, which would start the bus (Debian's dbus-x11: scripts/setup.sh --test)";
-  std::optional<std::string> saved_address;
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_address = address;
+  // Put back by TearDown, whatever the test's end.
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+    saved_.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
+  }
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string runtime = testing::temporary_path("runtime");
   std::filesystem::remove_all(runtime);
@@ -473,7 +472,6 @@ TEST_F(WindowTest, RunWithoutASessionBusLeavesNoBusBehind) {
     EXPECT_EQ(run.exit_status(), 143) << run.standard_error();
     EXPECT_EQ(run.standard_error(), "");
   }
-  if (saved_address) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved_address->c_str(), 1);
   std::string left;
   for (const std::string& process : processes_naming_display(server_.display())) {
     ::kill(std::stoi(process), SIGKILL);

@@ -53,10 +53,7 @@ std::optional<ProcessState> process_state(int pid) {
 // The processes whose parent is `pid`.
 std::set<int> children_of(int pid) {
   std::set<int> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const int child = std::stoi(name);
+  for (const int child : testing::process_ids()) {
     if (const std::optional<ProcessState> state = process_state(child);
         state && state->parent == pid) {
       children.insert(child);

@@ -53,6 +53,15 @@ std::string read_file(const std::string& path) {
   return contents.str();
 }
 
+std::vector<int> process_ids() {
+  std::vector<int> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") == std::string::npos) ids.push_back(std::stoi(name));
+  }
+  return ids;
+}
+
 void redirect_standard_output(const std::string& path) {
   // What the test runner printed so far belongs to the old standard output.
   std::fflush(stdout);

@@ -10,6 +10,9 @@ namespace quorlane::testing {
 std::string temporary_path(const std::string& name);
 std::string read_file(const std::string& path);
 
+// The ids of the processes running now, as /proc lists them.
+std::vector<int> process_ids();
+
 // Sends the standard output of the current process to `path` (used inside death tests,
 // whose child writes its error report there for the parent to read).
 void redirect_standard_output(const std::string& path);
