@@ -22,16 +22,15 @@ cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
 runs="${2:-5}"
 if (($# > 2)); then chosen=("${@:3}"); else chosen=(window cells sixel kitty); fi
-displays=(none)
-for display in "${chosen[@]}"; do
-  case $display in
-    none | none-tty) ;;
-    cells | sixel | kitty) [[ " ${displays[*]} " == *" none-tty "* ]] || displays+=(none-tty) ;&
-    *) displays+=("$display") ;;
-  esac
-done
 # The run without a display that `display` is compared with.
 baseline_of() { case $1 in cells | sixel | kitty) echo none-tty ;; *) echo none ;; esac; }
+displays=(none)
+for display in "${chosen[@]}"; do
+  [[ $display == none || $display == none-tty ]] && continue
+  base="$(baseline_of "$display")"
+  [[ " ${displays[*]} " == *" $base "* ]] || displays+=("$base")
+  displays+=("$display")
+done
 for tool in Xvfb xdotool tmux xterm kitty; do
   command -v "$tool" >/dev/null || { echo "display_overhead: $tool is missing" >&2; exit 1; }
 done
