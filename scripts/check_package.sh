@@ -25,6 +25,8 @@ scripts/setup.sh --package
 [[ -x "$build_dir/quorlane" ]] || scripts/build.sh "$build_dir" >&2
 
 version=$(sed -n 's/^project(quorlane VERSION \([0-9][0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
+# The checkout's revision, which every build of it and the package made from it must tell.
+revision=$(git rev-parse --short=12 HEAD 2>/dev/null || true)
 work="$(mktemp -d)"
 installed=false
 cleanup() {
@@ -38,14 +40,18 @@ fail() {
   exit 1
 }
 
-# The installed program: its version, and a headless run to the end (standard input is no
-# terminal, so the final wait ends at once) whose last line is the result.
-# PROGRAM may be a command with its emulator before it.
+# The installed program: its version and the checkout's revision, and a headless run to the
+# end (standard input is no terminal, so the final wait ends at once) whose last line is the
+# result. PROGRAM may be a command with its emulator before it.
 check_program() {
   local program=("$@")
-  local first_line
+  local first_line second_line
   first_line=$("${program[@]}" --version | head -n 1)
   [[ $first_line == "quorlane $version" ]] || fail "$* --version says '$first_line'"
+  second_line=$("${program[@]}" --version | sed -n 2p)
+  if [[ -n $revision && $second_line != "revision $revision, "* ]]; then
+    fail "$* --version says '$second_line', not the revision $revision"
+  fi
   "${program[@]}" --display=none </dev/null >"$work/run.txt" || fail "$*'s run failed ($?)"
   tail -n 1 "$work/run.txt" | grep -qE $'^Result:  ?-?[0-9][0-9.]* \r$' ||
     fail "$*'s run ends with '$(tail -n 1 "$work/run.txt")', not its result"
