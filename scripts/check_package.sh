@@ -25,6 +25,8 @@ scripts/setup.sh --package
 [[ -x "$build_dir/quorlane" ]] || scripts/build.sh "$build_dir" >&2
 
 version=$(sed -n 's/^project(quorlane VERSION \([0-9][0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
+# The checkout's revision, which every build of it and the package made from it must tell.
+revision=$(git rev-parse --short=12 HEAD 2>/dev/null || true)
 work="$(mktemp -d)"
 installed=false
 cleanup() {
@@ -38,29 +40,37 @@ fail() {
   exit 1
 }
 
-# The installed program: its version, and a headless run to the end (standard input is no
-# terminal, so the final wait ends at once) whose last line is the result.
-# PROGRAM may be a command with its emulator before it.
+# The installed program: its version and the checkout's revision, and a headless run to the
+# end (standard input is no terminal, so the final wait ends at once) whose last line is the
+# result. PROGRAM may be a command with its emulator before it.
 check_program() {
   local program=("$@")
-  local first_line
+  local first_line second_line
   first_line=$("${program[@]}" --version | head -n 1)
   [[ $first_line == "quorlane $version" ]] || fail "$* --version says '$first_line'"
+  second_line=$("${program[@]}" --version | sed -n 2p)
+  if [[ -n $revision && $second_line != "revision $revision, "* ]]; then
+    fail "$* --version says '$second_line', not the revision $revision"
+  fi
   "${program[@]}" --display=none </dev/null >"$work/run.txt" || fail "$*'s run failed ($?)"
   tail -n 1 "$work/run.txt" | grep -qE $'^Result:  ?-?[0-9][0-9.]* \r$' ||
     fail "$*'s run ends with '$(tail -n 1 "$work/run.txt")', not its result"
 }
 
-# The manual page as man shows it (in UTF-8, whatever the locale): its name line, and no
-# complaint from the formatter.
+# The manual page as man shows it (in UTF-8, whatever the locale): its name line, no complaint
+# from the formatter, and the folder it names for the README, which holds it under ROOT.
 check_manual_page() {
-  local page=$1
+  local page=$1 root=$2 readme_dir
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/manual.txt" 2>"$work/manual.err" ||
     fail "man -l $page failed"
   [[ ! -s "$work/manual.err" ]] || fail "man -l $page: $(cat "$work/manual.err")"
   grep -q '^ *quorlane - a 320 × 200, 256-colour video benchmark$' "$work/manual.txt" ||
     fail "$page has no NAME line"
   grep -q "^Quorlane $version " "$work/manual.txt" || fail "$page is not of version $version"
+  readme_dir=$(LC_ALL=C.UTF-8 MANWIDTH=4000 man -l "$page" |
+               sed -nE 's/^ *The README in ([^:]*):.*/\1/p')
+  [[ -f "$root$readme_dir/README.md" ]] ||
+    fail "$page names the README in '$readme_dir', which holds none"
 }
 
 # bash-completion's own loader finds the completion under SHARE_DIR (the way an interactive
@@ -84,7 +94,8 @@ check_completion() {
 }
 
 echo "== cmake --install with DESTDIR"
-cmake --build "$build_dir" --target quorlane quorlane_manual >/dev/null
+# The install needs nothing built but the program: it writes the manual page itself.
+cmake --build "$build_dir" --target quorlane >/dev/null
 DESTDIR="$work/destdir" cmake --install "$build_dir" --prefix /usr/local >/dev/null
 (cd "$work/destdir" && find . | sort)
 expected="./usr/local/bin/quorlane
@@ -96,7 +107,7 @@ expected="./usr/local/bin/quorlane
 [[ $(cd "$work/destdir" && find . -type f | sort) == "$expected" ]] ||
   fail "the install holds other files than the program, its page, completions, README and licence"
 check_program "$work/destdir/usr/local/bin/quorlane"
-check_manual_page "$work/destdir/usr/local/share/man/man1/quorlane.1"
+check_manual_page "$work/destdir/usr/local/share/man/man1/quorlane.1" "$work/destdir"
 share="$work/destdir/usr/local/share"
 check_completion "$share" "$share/zsh/site-functions"
 
@@ -125,7 +136,7 @@ check_in_empty_root() {
   dpkg --root="$root" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 ||
     { cat "$work/dpkg.log" >&2; fail "dpkg --root -i $deb failed"; }
   check_program "$@" "$root/usr/bin/quorlane"
-  check_manual_page "$root/usr/share/man/man1/quorlane.1.gz"
+  check_manual_page "$root/usr/share/man/man1/quorlane.1.gz" "$root"
   check_completion "$root/usr/share" "$root/usr/share/zsh/vendor-completions"
   dpkg --root="$root" --purge quorlane >/dev/null
   left=$(cd "$root" && find . -mindepth 1 -not -path ./var -not -path ./var/lib \
@@ -158,7 +169,7 @@ if $system; then
   [[ $(command -v quorlane) == /usr/bin/quorlane ]] || fail "quorlane is not /usr/bin/quorlane"
   check_program quorlane
   [[ $(man -w quorlane) == /usr/share/man/man1/quorlane.1.gz ]] || fail "man does not find quorlane(1)"
-  check_manual_page "$(man -w quorlane)"
+  check_manual_page "$(man -w quorlane)" ""
   check_completion /usr/share /usr/share/zsh/vendor-completions
   files=$(dpkg -L quorlane | while read -r path; do [[ -d $path ]] || echo "$path"; done)
   dpkg --purge quorlane >/dev/null

@@ -2,7 +2,9 @@
 # Builds the Debian package of Quorlane with Debian's own tools (dpkg-buildpackage with
 # debhelper's CMake support, debian/) from a copy of the sources, so that nothing is written
 # beside the repository or into its debian/ folder. The package's version is the CMake
-# project's: this script writes it into the copy's debian/changelog.
+# project's: this script writes it into the copy's debian/changelog. The copy is no git
+# checkout, so the checkout's revision goes with it in debian/source-revision, which
+# debian/rules gives the build (quorlane -V and the report tell it).
 #   scripts/package.sh [PACKAGE_DIR] [--arch=arm64]
 # Leaves PACKAGE_DIR/quorlane_VERSION_ARCH.deb, with the .buildinfo and .changes and the build's
 # log (build-ARCH.log) beside it, and prints the package's path. --arch=arm64 cross-builds it
@@ -54,6 +56,8 @@ else
   revision=""
   date=$(date -R)
 fi
+
+if [[ -n $revision ]]; then echo "$revision" >"$source_dir/debian/source-revision"; fi
 
 maintainer=$(sed -n 's/^Maintainer: //p' debian/control)
 cat >"$source_dir/debian/changelog" <<CHANGELOG

@@ -33,6 +33,42 @@ std::string changed(const std::function<void(Json&)>& change) {
   return report.dump();
 }
 
+// The report with the number at `pointer` spelt as `spelling`, which the JSON library would
+// write otherwise.
+std::string with_number_spelt(const std::string& pointer, std::string_view spelling) {
+  std::string text = changed([&](Json& r) { r[Json::json_pointer(pointer)] = "@"; });
+  return text.replace(text.find("\"@\""), 3, spelling);
+}
+
+// The report as a run of `copies` copies at once writes it, the copy alone's passes its own.
+std::string with_jobs(int copies) {
+  return changed([copies](Json& report) {
+    const Json interval = {{"low", 1.1}, {"high", 1.3}, {"confidence", 0.95}};
+    const Json figures = {{"median_seconds", 1.2},
+                          {"median_interval", nullptr},
+                          {"points_per_second", 6.0e7},
+                          {"points_per_second_interval", nullptr}};
+    Json alone = figures;
+    alone["processor"] = 0;
+    Json together = figures;
+    together["slowest_copy"] = 2;
+    together["median_interval"] = interval;
+    together["copies"] = Json::array();
+    for (int copy = 1; copy <= 2; ++copy) {
+      together["copies"].push_back(
+          {{"copy", copy}, {"processor", copy - 1}, {"monotonic_seconds", {1.2, 1.21}}});
+    }
+    report["jobs"] = {{"copies", copies},
+                      {"alone", alone},
+                      {"together", together},
+                      {"scaling",
+                       {{"multiple", 1.98},
+                        {"multiple_interval", nullptr},
+                        {"share_of_linear", 0.99},
+                        {"share_of_linear_interval", nullptr}}}};
+  });
+}
+
 std::string with_passes(std::size_t count) {
   return changed([count](Json& report) {
     const Json pass = report["passes"][0];
@@ -43,8 +79,10 @@ std::string with_passes(std::size_t count) {
   });
 }
 
-// The one thing the schema cannot say: that run.passes counts the list passes. The reader
-// refuses a report where it does not; the schema's description says so.
+// What the schema cannot say: that run.passes counts the list passes (the reader refuses a
+// report where it does not; the schema's description says so), and, to a validator that takes
+// 6.0 for the whole number 6 as JSON Schema does, that a whole number is written without a
+// fraction. valijson with strong types, as the tests run it, tells 6.0 from 6 as the reader does.
 TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
   const struct {
     const char* name;
@@ -56,12 +94,8 @@ TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
       {"longest_pass", with_pass(longest_pass_seconds), false},
       {"whole_seconds", with_pass(2), false},
       {"most_passes", with_passes(most_report_passes), false},
-      {"count_of_minus_0",
-       [] {
-         std::string text = changed([](Json& r) { r["totals"]["points_inside"] = 26863832; });
-         return text.replace(text.find("26863832"), 8, "-0");
-       }(),
-       false},
+      {"count_of_minus_0", with_number_spelt("/totals/points_inside", "-0"), false},
+      {"jobs", with_jobs(2), false},
       {"pass_of_0", with_pass(0), true},
       {"negative_pass", with_pass(-1.2), true},
       {"smallest_double", with_pass(5e-324), true},
@@ -88,6 +122,12 @@ TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
       {"processor_as_number", changed([](Json& r) { r["host"]["processor_model"] = 9000; }), true},
       {"empty_processor", changed([](Json& r) { r["host"]["processor_model"] = ""; }), true},
       {"format_3", changed([](Json& r) { r["format"] = 3; }), true},
+      {"format_spelt_real", with_number_spelt("/format", "2.0"), true},
+      {"counted_passes_spelt_real", with_number_spelt("/run/passes", "5.0"), true},
+      {"total_spelt_real", with_number_spelt("/totals/viewports", "72000.0"), true},
+      {"total_spelt_exponent", with_number_spelt("/totals/viewports", "72e3"), true},
+      {"total_of_2_to_64", with_number_spelt("/totals/viewports", "18446744073709551616"), true},
+      {"jobs_beyond_the_reader", with_jobs(4097), true},
       {"another_program", changed([](Json& r) { r["program"]["name"] = "hyperfine"; }), true},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,14 @@
+# Run as a script: writes the manual page OUTPUT from its scdoc source SOURCE, with the version
+# and DOC_DIR, the folder the README is installed in, filled in. The build runs it for the page
+# in the build folder, the install for the page it installs (the prefix may be given only then).
+#   cmake -DSCDOC=... -DSOURCE=... -DOUTPUT=... -DPROJECT_VERSION=... -DDOC_DIR=... -P THIS
+cmake_path(NORMAL_PATH DOC_DIR)  # a prefix given as /opt/ makes no "//"
+configure_file(${SOURCE} ${OUTPUT}.scd @ONLY)
+# Through a temporary file, so that a failed scdoc leaves no half page to be taken for made.
+execute_process(COMMAND ${SCDOC} INPUT_FILE ${OUTPUT}.scd OUTPUT_FILE ${OUTPUT}.tmp
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  file(REMOVE ${OUTPUT}.tmp)
+  message(FATAL_ERROR "scdoc could not make the manual page ${OUTPUT} from ${SOURCE}: ${status}")
+endif()
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})
