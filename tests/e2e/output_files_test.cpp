@@ -85,6 +85,11 @@ TEST_F(OutputFilesTest, RefusesWhatCannotBeWrittenBeforeTheRun) {
        [](const fs::path& f) { ::mkfifo((f / "x").c_str(), 0600); },
        {"--report=x"},
        "it is a FIFO with no reader"},
+      // The file is there; it is its folder that takes no temporary beside it.
+      {"a link to a file of /proc",
+       [](const fs::path& f) { fs::create_symlink("/proc/version", f / "x"); },
+       {"--report=x"},
+       "cannot be written: the folder '/proc' takes no new files (see"},
       {"one new file twice",
        [](const fs::path&) {},
        {"--screenshot=x", "--report=./x"},

@@ -1,10 +1,11 @@
 // Arithmetic faults forced on purpose, each with the message of the error it must become: in
 // its bare form, for the tests of the trap and of the exception flags, and as the same
 // operation through the machine's checked arithmetic, which must raise it on any host, one
-// with neither traps nor flags among them. Then the machine's operations that meet a fault
-// in their operands, each called from a call site of its own.
+// with neither traps nor flags among them, and with the traps in force. Then the machine's
+// operations that meet a fault in their operands, each called from a call site of its own.
 #pragma once
 
+#include <climits>
 #include <limits>
 
 #include "machine/numeric/checked_arithmetic.h"
@@ -15,6 +16,8 @@ namespace quorlane::testing {
 
 struct ForcedFault {
   const char* name;
+  // None for integer division, which C++ leaves undefined, and which neither traps nor raises a
+  // flag on every host (AArch64 gives a result).
   void (*fault)();
   const char* message;
   void (*checked)() = nullptr;
@@ -80,6 +83,24 @@ inline constexpr ForcedFault forced_faults[] = {
        volatile double zero = 0.0;
        volatile double nothing = checked_quotient(zero, zero);
        (void)nothing;
+     }},
+    {"integer division by zero", nullptr, "Division by zero",
+     [] {
+       volatile int numerator = 7, denominator = 0;
+       volatile int quotient = checked_integer_quotient<int>(numerator, denominator);
+       (void)quotient;
+     }},
+    {"the most negative integer divided by -1", nullptr, "Overflow",
+     [] {
+       volatile int numerator = INT_MIN, denominator = -1;
+       volatile int quotient = checked_integer_quotient<int>(numerator, denominator);
+       (void)quotient;
+     }},
+    {"the remainder of the most negative integer by -1", nullptr, "Overflow",
+     [] {
+       volatile int numerator = INT_MIN, denominator = -1;
+       volatile int remainder = checked_integer_remainder<int>(numerator, denominator);
+       (void)remainder;
      }},
 };
 

@@ -1,8 +1,9 @@
 // The machine's forced arithmetic faults in the WebAssembly build under Node, where nothing
-// traps and there are no exception flags: each case of tests/support/forced_faults.h, one
-// start of the runner module each, must end with its report, at the address of its own call
-// site, and exit status 255, exactly as the native build's runner ends. Every call site has the
-// address that the native build gives it.
+// traps with a signal (an integer division that traps ends the module) and there are no
+// exception flags: each case of tests/support/forced_faults.h, one start of the runner module
+// each, must end with its report, at the address of its own call site, and exit status 255,
+// exactly as the native build's runner ends. Every call site has the address that the native
+// build gives it.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -38,7 +39,8 @@ const cases = listed(run('list')).map((line) => {
 
 test('the runner lists every forced fault and every refused operation', () => {
   assert.deepEqual(cases.filter((c) => c.kind === 'checked').map((c) => c.message),
-                   ['Division by zero', 'Overflow', 'Overflow', 'Overflow', 'Overflow']);
+                   ['Division by zero', 'Overflow', 'Overflow', 'Overflow', 'Overflow',
+                    'Division by zero', 'Overflow', 'Overflow']);
   assert.ok(cases.filter((c) => c.kind === 'operation').length >= 4);
 });
 

@@ -1,15 +1,18 @@
-// Real arithmetic whose faults are found from its operands and its result, on every host.
+// Real and integer arithmetic whose faults are found from its operands and its result, on every
+// host.
 #pragma once
 
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <limits>
 
 #include "machine/errors/runtime_error.h"
 
 namespace quorlane {
 
-// Each operation forms its IEEE result and then looks at it: an infinite result of finite
+// Each real operation forms its IEEE result and then looks at it: an infinite result of finite
 // operands is an overflow (error 6), or for a quotient by zero a division by zero (error 11);
 // a NaN result of operands that are not NaNs, and a signalling NaN operand, are an invalid
 // operation (error 6). The error is raised at the last noted call site, where a trap or the flags
@@ -48,6 +51,17 @@ inline double checked_result(double result, double a, double b, std::uint16_t in
   return result;
 }
 
+// A divisor that the divide instruction refuses: zero is a division by zero (error 11); -1 under
+// the most negative value, whose quotient is one too large for the type, is an overflow (error
+// 6), for the remainder as well, which the instruction forms with the quotient.
+template <std::signed_integral T>
+void check_divisor(T a, T b) {
+  if (b == 0) [[unlikely]]
+    raise_at_noted_site(error_division_by_zero);
+  if (b == -1 && a == std::numeric_limits<T>::min()) [[unlikely]]
+    raise_at_noted_site(error_overflow);
+}
+
 }  // namespace checked_detail
 
 inline double checked_sum(double a, double b) {
@@ -83,6 +97,22 @@ inline float checked_single(double x) {
   if (std::isfinite(x) && std::fabs(x) >= single_overflow_limit) [[unlikely]]
     checked_detail::raise_at_noted_site(error_overflow);
   return static_cast<float>(x);
+}
+
+// Integer division, cut toward zero, and its remainder. The divisor is tested before dividing,
+// so that every host raises the same error: x86-64 traps both faults as one divide error that
+// the signal cannot tell apart, AArch64 gives a result and no fault, and WebAssembly traps
+// without a signal, ending the module.
+template <std::signed_integral T>
+T checked_integer_quotient(T a, T b) {
+  checked_detail::check_divisor(a, b);
+  return static_cast<T>(a / b);
+}
+
+template <std::signed_integral T>
+T checked_integer_remainder(T a, T b) {
+  checked_detail::check_divisor(a, b);
+  return static_cast<T>(a % b);
 }
 
 }  // namespace quorlane

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/console/shown_text.h"
 #include "platform/files/output_target.h"
 #include "platform/files/temporary_file.h"
 #include "platform/process/termination.h"
@@ -37,6 +38,17 @@ void copy_owner_and_mode(int fd, const struct stat& replaced) noexcept {
     [[maybe_unused]] const int group_only = ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
   }
   ::fchmod(fd, replaced.st_mode & 07777);
+}
+
+// Why no temporary could be made beside the target. A folder that is there but takes no new
+// file is the cause, not the target, which may well be there and writable: a read-only folder,
+// and /proc or /sys, whose folders answer "No such file or directory" or "Permission denied"
+// to any name made in them. The first is left out: it would say that the target is missing.
+std::string temporary_problem(const Place& place, int error, bool refused_by_folder) {
+  if (!refused_by_folder) return std::strerror(error);
+  std::string problem = "the folder '" + shown_escaped(place.folder) + "' takes no new files";
+  if (error != ENOENT) problem += std::string(": ") + std::strerror(error);
+  return problem;
 }
 
 void give_back_output_files() noexcept {
@@ -106,8 +118,9 @@ bool OutputFile::check(std::string& problem) {
   }
   Temporary probe;
   int error = 0;
-  if (!probe.create(target.place.folder, error)) {
-    problem = std::strerror(error);
+  bool refused_by_folder = false;
+  if (!probe.create(target.place.folder, error, refused_by_folder)) {
+    problem = temporary_problem(target.place, error, refused_by_folder);
     return false;
   }
   probe.discard();
@@ -160,8 +173,9 @@ bool OutputFile::write(std::string_view bytes, std::string& reason) noexcept {
       return written && closed;
     }
     Temporary temporary;
-    if (!temporary.create(target.place.folder, error)) {
-      reason = std::strerror(error);
+    bool refused_by_folder = false;
+    if (!temporary.create(target.place.folder, error, refused_by_folder)) {
+      reason = temporary_problem(target.place, error, refused_by_folder);
       return false;
     }
     if (target.exists) copy_owner_and_mode(temporary.fd(), target.info);

@@ -70,7 +70,8 @@ TemporaryName random_name() noexcept {
 
 }  // namespace
 
-bool Temporary::create(const std::string& folder, int& error) noexcept {
+bool Temporary::create(const std::string& folder, int& error, bool& refused_by_folder) noexcept {
+  refused_by_folder = false;
   for (TemporarySlot& slot : temporary_slots) {
     int expected = slot_free;
     if (slot.state.compare_exchange_strong(expected, slot_filling)) {
@@ -110,7 +111,11 @@ bool Temporary::create(const std::string& folder, int& error) noexcept {
     if (fd_ < 0) slot_->state.store(slot_filling);
   }
   temporaries_being_made.fetch_sub(1);
-  if (fd_ < 0) give_up();
+  if (fd_ < 0) {
+    // The process's own limits on descriptors are no refusal of the folder's.
+    refused_by_folder = error != EMFILE && error != ENFILE;
+    give_up();
+  }
   return fd_ >= 0;
 }
 

@@ -19,8 +19,9 @@ class Temporary {
   ~Temporary() { discard(); }
 
   // Makes a new file, empty, in `folder`, with the mode a new file gets (0666 less the umask).
-  // False with `error` (an errno value).
-  bool create(const std::string& folder, int& error) noexcept;
+  // False with `error` (an errno value), and `refused_by_folder` when the folder was opened and
+  // it is the new file that the folder did not take.
+  bool create(const std::string& folder, int& error, bool& refused_by_folder) noexcept;
   int fd() const noexcept { return fd_; }
   // Flushes the contents to the disk and closes the file. False with `error`.
   bool finish(int& error) noexcept;

@@ -153,6 +153,7 @@ TEST_F(ErrorReportDeathTest, FaultsFoundByExplicitChecksWithoutTrapsOrFlags) {
 TEST_F(ErrorReportDeathTest, FaultsFoundByTheFlagsWhereNothingTraps) {
   if (!exception_flags_available) GTEST_SKIP() << "this host has no exception flags";
   for (const testing::ForcedFault& c : testing::forced_faults) {
+    if (c.fault == nullptr) continue;
     SCOPED_TRACE(c.name);
     static void (*fault)() = nullptr;
     fault = c.fault;

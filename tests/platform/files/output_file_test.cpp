@@ -2,11 +2,13 @@
 // the folder, which paths name one file, and the temporaries that an end removes.
 #include "platform/files/output_file.h"
 
+#include <grp.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -202,6 +205,87 @@ TEST_F(OutputFileTest, RefusesWhatCannotBeWrittenBeforeTheRun) {
     EXPECT_FALSE(file.check(problem)) << c.name;
     EXPECT_EQ(problem, c.problem) << c.name;
     EXPECT_EQ(entries(), before) << c.name;
+  }
+}
+
+// What the check answers to a user without root's right to write anywhere: from here, or, run
+// as root, from a child that has become nobody. Nothing when the check passes.
+std::optional<std::string> unprivileged_check(const std::string& path) {
+  const auto check = [&]() -> std::optional<std::string> {
+    OutputFile file(path);
+    std::string problem;
+    if (file.check(problem)) return std::nullopt;
+    return problem;
+  };
+  if (::geteuid() != 0) return check();
+  int answer[2];
+  if (::pipe(answer) != 0) return "the test made no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(answer[0]);
+    constexpr uid_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+        ::setresuid(nobody, nobody, nobody) != 0) {
+      ::_exit(2);
+    }
+    const std::optional<std::string> problem = check();
+    if (problem && ::write(answer[1], problem->data(), problem->size()) < 0) ::_exit(3);
+    ::_exit(problem ? 1 : 0);
+  }
+  ::close(answer[1]);
+  std::string problem;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+    problem.append(buffer, static_cast<std::size_t>(got));
+  ::close(answer[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return "the child could not become nobody";
+  if (WEXITSTATUS(status) == 0) return std::nullopt;
+  return problem;
+}
+
+// A folder that takes no new file keeps the temporary from being made beside the target, which
+// may well be there and writable: the refusal names the folder, and never says that the target
+// is missing.
+TEST_F(OutputFileTest, RefusalsForTheTemporaryNameTheFolder) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const fs::path& folder)> prepare;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"a file of /proc", [](const fs::path&) { return "/proc/version"; },
+       "the folder '/proc' takes no new files"},
+      {"a new name in /proc", [](const fs::path&) { return "/proc/quorlane-report.json"; },
+       "the folder '/proc' takes no new files"},
+      {"a link to a file of /proc",
+       [](const fs::path& f) {
+         fs::create_symlink("/proc/version", f / "link");
+         return (f / "link").string();
+       },
+       "the folder '/proc' takes no new files"},
+      {"a writable file in a read-only folder",
+       [](const fs::path& f) {
+         fs::create_directory(f / "locked");
+         write_file(f / "locked" / "report.json", "old");
+         ::chmod((f / "locked" / "report.json").c_str(), 0666);
+         ::chmod((f / "locked").c_str(), 0555);
+         return (f / "locked" / "report.json").string();
+       },
+       "the folder '" + folder_.string() + "/locked' takes no new files: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder_);
+    fs::create_directory(folder_);
+    const std::string path = c.prepare(folder_);
+    const auto before = entries();
+    EXPECT_EQ(unprivileged_check(path), c.problem) << c.name;
+    EXPECT_EQ(entries(), before) << c.name;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
+      if (entry.is_directory() && !entry.is_symlink())
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+    }
   }
 }
 

@@ -62,7 +62,20 @@ TEST(ArithmeticFaultTest, EachFaultIsReportedWithItsErrorNumber) {
        "Division by zero"});
 #endif
   for (const testing::ForcedFault& c : cases) {
+    if (c.fault == nullptr) continue;
     const std::string report = report_of_fault(c.fault);
+    EXPECT_TRUE(testing::is_report_of(report, c.message)) << c.name << ": " << report;
+  }
+}
+
+// The machine's checked arithmetic with the traps in force gives the same error, whichever of
+// the two finds the fault first. An integer division looks at its divisor before the processor
+// divides, which would trap a quotient too large as a division by zero.
+TEST(ArithmeticFaultTest, CheckedArithmeticUnderTheTrapGivesTheSameErrors) {
+  if (!arithmetic_traps_available()) GTEST_SKIP() << "this processor cannot trap arithmetic faults";
+  testing::choose_death_test_style();
+  for (const testing::ForcedFault& c : testing::forced_faults) {
+    const std::string report = report_of_fault(c.checked);
     EXPECT_TRUE(testing::is_report_of(report, c.message)) << c.name << ": " << report;
   }
 }
