@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_fixture.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -151,6 +152,32 @@ TEST(CompareTest, WritesJsonWithRatiosIntervalsDifferencesAndNotes) {
   EXPECT_EQ(reports[3].at("notes"),
             nlohmann::json::parse(
                 R"([{"code": "one_pass", "message": "one pass only: nothing shows its spread"}])"));
+}
+
+class ComparePathTest : public testing::FolderFixture {};
+
+// A path's text in JSON names the file where the path is UTF-8; where it is not, the text
+// holds U+FFFD for what is not, and path_bytes holds the bytes, which name the file.
+TEST_F(ComparePathTest, JsonGivesThePathsBytesWhereTheyAreNotUtf8) {
+  const std::string latin_1 = (folder_ / "caf\xe9.json").string();  // "café" in ISO 8859-1
+  const std::string utf_8 = (folder_ / "caf\u00e9.json").string();
+  std::filesystem::copy_file(fixture("alpha"), latin_1);
+  std::filesystem::copy_file(fixture("beta"), utf_8);
+  const ProgramResult result =
+      run_quorlane({"compare", "--format=json", latin_1, utf_8, fixture("one_pass")});
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  const nlohmann::json reports = nlohmann::json::parse(result.standard_output).at("reports");
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].at("path"), (folder_ / "caf\ufffd.json").string());
+  EXPECT_EQ(reports[0].at("name"), "caf\ufffd");
+  std::string bytes;
+  for (const nlohmann::json& byte : reports[0].at("path_bytes"))
+    bytes.push_back(static_cast<char>(byte.get<unsigned char>()));
+  EXPECT_EQ(bytes, latin_1);
+  EXPECT_TRUE(std::filesystem::exists(bytes));
+  EXPECT_EQ(reports[1].at("path"), utf_8);
+  EXPECT_TRUE(reports[1].at("path_bytes").is_null());
+  EXPECT_TRUE(reports[2].at("path_bytes").is_null());
 }
 
 // The same reports give the same table to the last digit, however often they are compared.

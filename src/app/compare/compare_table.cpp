@@ -218,6 +218,17 @@ Json optional_json(const std::optional<double>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
+// The bytes of `path` as numbers where the text that JSON gives of it would name another file:
+// bytes that are not UTF-8, which the text carries as U+FFFD. Null where the text is the path.
+Json path_bytes_json(const std::string& path) {
+  const std::string text = Json(path).dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (Json::parse(text).get<std::string>() == path) return nullptr;
+  Json bytes = Json::array();
+  for (const char byte : path)
+    bytes.push_back(static_cast<unsigned char>(byte));
+  return bytes;
+}
+
 Json report_json(const ComparedRun& run) {
   Json differences = Json::array();
   for (const RunDifference& difference : run.differences) {
@@ -235,6 +246,7 @@ Json report_json(const ComparedRun& run) {
   };
   return {{"name", run.name},
           {"path", run.path},
+          {"path_bytes", path_bytes_json(run.path)},
           {"label", run.label ? Json(*run.label) : Json(nullptr)},
           {"format", run.format},
           {"ran", run_place_key(run.place)},
