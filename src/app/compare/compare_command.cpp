@@ -76,7 +76,7 @@ const Command compare_command{
         "95 % interval, the fastest pass, and the speed relative to the fastest with its 95 %\n"
         "interval; then what differs from the fastest's run (display, output, warm-up, build,\n"
         "host, where it ran) and what is doubtful (one pass, a file given twice).",
-    .operands = "REPORT.json REPORT.json...",
+    .operands = "REPORT.json...",
     .footer =
         "Median interval: from the k-th smallest to the k-th largest pass, the largest k that\n"
         "holds the median with a chance of 95 % or more; none for fewer than 6 passes.\n"
@@ -106,9 +106,7 @@ int run_compare_command(int argc, char** argv) {
     return print_text(help_text(compare_command, options)) ? exit_status_complete
                                                            : exit_status_failure;
   }
-  if (paths.size() < 2) {
-    return refuse("give two reports or more to compare, not " + std::to_string(paths.size()), true);
-  }
+  if (paths.empty()) return refuse("give one report or more to compare", true);
 
   std::vector<NamedReport> reports;
   for (const std::string& path : paths) {

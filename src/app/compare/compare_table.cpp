@@ -158,7 +158,7 @@ Row row_of(const ComparedRun& run, bool markdown) {
 }
 
 // Under the table, a line for each row that has something to tell, after one that says what
-// the differences are taken from.
+// the differences are taken from; a table of one row has only its doubts to tell.
 std::string remarks_text(const std::vector<ComparedRun>& runs, bool markdown) {
   const auto outside = markdown ? markdown_escaped : shown_escaped_text;
   std::string lines;
@@ -169,8 +169,11 @@ std::string remarks_text(const std::vector<ComparedRun>& runs, bool markdown) {
              joined(remarks, "; ") + "\n";
   }
   if (lines.empty()) return lines;
-  return "\nWhat is doubtful in a row, and what in it differs from the first (" +
-         outside(runs.front().name) + "):\n" + (markdown ? "\n" : "") + lines;
+  const std::string heading =
+      runs.size() == 1 ? "What is doubtful in it:"
+                       : "What is doubtful in a row, and what in it differs from the first (" +
+                             outside(runs.front().name) + "):";
+  return "\n" + heading + "\n" + (markdown ? "\n" : "") + lines;
 }
 
 // Columns two blanks apart, the passes to the right and the rest to the left; the last column
