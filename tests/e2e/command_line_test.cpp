@@ -190,7 +190,7 @@ TEST(CommandLineTest, HelpAndVersion) {
         "\n  --warmup K ", "\n  --precision P ", "\n  --label NAME ", "\n  --jobs N|all ",
         "\n  --terminal-graphics auto|kitty|sixel|cells\n", "\n  --screenshot FILE.png ",
         "\n  --report FILE.json ", "\n  -h,--help ", "\n  -V,--version ",
-        "\nquorlane compare REPORT.json REPORT.json... "}) {
+        "\nquorlane compare REPORT.json... "}) {
     EXPECT_NE(help.standard_output.find(entry), std::string::npos) << entry;
   }
   EXPECT_EQ(run_quorlane({"-h"}).standard_output, help.standard_output);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_fixture.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -151,6 +152,69 @@ TEST(CompareTest, WritesJsonWithRatiosIntervalsDifferencesAndNotes) {
   EXPECT_EQ(reports[3].at("notes"),
             nlohmann::json::parse(
                 R"([{"code": "one_pass", "message": "one pass only: nothing shows its spread"}])"));
+}
+
+class ComparePathTest : public testing::FolderFixture {};
+
+// A path's text in JSON names the file where the path is UTF-8; where it is not, the text
+// holds U+FFFD for what is not, and path_bytes holds the bytes, which name the file.
+TEST_F(ComparePathTest, JsonGivesThePathsBytesWhereTheyAreNotUtf8) {
+  const std::string latin_1 = (folder_ / "caf\xe9.json").string();  // "café" in ISO 8859-1
+  const std::string utf_8 = (folder_ / "caf\u00e9.json").string();
+  std::filesystem::copy_file(fixture("alpha"), latin_1);
+  std::filesystem::copy_file(fixture("beta"), utf_8);
+  const ProgramResult result =
+      run_quorlane({"compare", "--format=json", latin_1, utf_8, fixture("one_pass")});
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  const nlohmann::json reports = nlohmann::json::parse(result.standard_output).at("reports");
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].at("path"), (folder_ / "caf\ufffd.json").string());
+  EXPECT_EQ(reports[0].at("name"), "caf\ufffd");
+  std::string bytes;
+  for (const nlohmann::json& byte : reports[0].at("path_bytes"))
+    bytes.push_back(static_cast<char>(byte.get<unsigned char>()));
+  EXPECT_EQ(bytes, latin_1);
+  EXPECT_TRUE(std::filesystem::exists(bytes));
+  EXPECT_EQ(reports[1].at("path"), utf_8);
+  EXPECT_TRUE(reports[1].at("path_bytes").is_null());
+  EXPECT_TRUE(reports[2].at("path_bytes").is_null());
+}
+
+// One report is a table of one row in every form: the fastest, with nothing to differ from.
+TEST(CompareTest, ShowsOneReportAsARowOfItsOwn) {
+  const ProgramResult text = compare({"one_pass"});
+  EXPECT_EQ(text.exit_status, 0) << text.standard_error;
+  EXPECT_EQ(text.standard_output,
+            "report    passes  median    95 % interval   relative speed   processor\n"
+            "one_pass       1  2.4000 s  too few passes  1.000 (fastest)  Old Machine 1\n"
+            "\n"
+            "What is doubtful in it:\n"
+            "one_pass: one pass only: nothing shows its spread\n");
+  const ProgramResult markdown = compare({"alpha"}, {"--format=markdown"});
+  EXPECT_EQ(markdown.standard_output,
+            "| Report | Passes | Median | 95 % interval | Relative speed | Processor |\n"
+            "|:---|---:|---:|---:|:---|:---|\n"
+            "| alpha | 10 | 1.2035 s | 1.1990 … 1.2110 s | 1.000 (fastest) | AMD EPYC 7B13 |\n");
+
+  const ProgramResult json = compare({"alpha"}, {"--format=json"});
+  ASSERT_EQ(json.exit_status, 0) << json.standard_error;
+  const nlohmann::json reports = nlohmann::json::parse(json.standard_output).at("reports");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].at("fastest"), true);
+  EXPECT_EQ(reports[0].at("ratio"), 1.0);
+  EXPECT_TRUE(reports[0].at("ratio_low").is_null());
+  EXPECT_EQ(reports[0].at("median_low_seconds"), 1.199);
+  EXPECT_EQ(reports[0].at("differences"), nlohmann::json::array());
+
+  const std::string picture = testing::temporary_path("one.svg");
+  std::ofstream(picture) << compare({"alpha"}, {"--format=svg"}).standard_output;
+  const std::string counts = testing::shell_output(
+      "xmllint --xpath 'concat(count(//*[@class=\"pass\"]), \" \", "
+      "count(//*[@class=\"median\"]), \" \", count(//*[@class=\"interval\"]), \" \", "
+      "string(//*[@class=\"verdict\"]))' " +
+      testing::shell_quote(picture) + " 2>&1");
+  std::filesystem::remove(picture);
+  EXPECT_EQ(counts, "10 1 1 fastest\n");
 }
 
 // The same reports give the same table to the last digit, however often they are compared.
@@ -349,7 +413,7 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
            "seconds from 0.001 to 86400"},
       {{fast, missing}, "'" + missing + "' cannot be read: No such file or directory"},
       {{fast, folder}, "'" + folder + "' cannot be read: Is a directory"},
-      {{fast}, "give two reports or more to compare, not 1 (see 'quorlane compare --help')"},
+      {{}, "give one report or more to compare (see 'quorlane compare --help')"},
       {{"--format=csv", fast, fast},
        "--format: 'csv' is not a format; use text, markdown, json or svg (see 'quorlane "
        "compare --help')"},
@@ -460,8 +524,8 @@ TEST(CompareTest, TakesReportsAfterTheEndOfOptions) {
 TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
   const ProgramResult help = run_quorlane({"compare", "--help"});
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_TRUE(help.standard_output.find("Usage: quorlane compare [OPTIONS] REPORT.json "
-                                        "REPORT.json...\n") != std::string::npos)
+  EXPECT_TRUE(help.standard_output.find("Usage: quorlane compare [OPTIONS] REPORT.json...\n") !=
+              std::string::npos)
       << help.standard_output;
   EXPECT_NE(help.standard_output.find("of 10000 resamples from a fixed seed (the 251st smallest to "
                                       "the 251st largest ratio)"),

@@ -1,9 +1,11 @@
 // quorlane compare on the built program against reports made to hurt it: files that would keep
 // it waiting, texts that would take all memory, and values that would give a misleading
-// table. Each is refused on one line with exit status 2, within a second, in bounded memory.
+// table. Each is refused on one line with exit status 2, within a second, in bounded memory;
+// a pipe whose writer is slow is waited for.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 
 #include "support/process_helpers.h"
 #include "support/pseudo_terminal.h"
+#include "support/watched_program.h"
 
 namespace quorlane {
 namespace {
@@ -169,7 +172,8 @@ TEST_F(HostileReportsTest, EachIsRefusedOnOneLineInBoundedTimeAndMemory) {
     std::string reason;
     rlim_t limit = address_space_bytes;
   } cases[] = {
-      {"fifo_without_a_writer", fifo, "cannot be read: it did not come to its end within 500 ms"},
+      {"fifo_without_a_writer", fifo,
+       "cannot be read: nothing opened it for writing within 500 ms"},
       {"endless_device", "/dev/zero", too_large},
       {"16_mib_of_brackets", write("brackets", std::string(std::size_t{16} << 20, '[')), too_large},
       {"a_mib_of_brackets", write("mib", std::string(std::size_t{1} << 20, '[')),
@@ -223,6 +227,70 @@ TEST_F(HostileReportsTest, TheTerminalIsRefusedInBoundedTime) {
         "quorlane compare: '/dev/tty' cannot be read: it did not come to its end within 500 ms");
   });
   EXPECT_EQ(verdict, "");
+}
+
+// Whether the process `pid` is blocked in read() on the pipe of inode `pipe_inode`, as
+// /proc/PID/syscall and /proc/PID/fd tell (its descriptor for the pipe is its own).
+bool blocked_reading(int pid, ino_t pipe_inode) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  long number = -1;
+  unsigned long fd = 0;
+  if (std::sscanf(testing::read_file(proc + "/syscall").c_str(), "%ld 0x%lx", &number, &fd) != 2 ||
+      number != SYS_read) {
+    return false;
+  }
+  std::error_code error;
+  const std::filesystem::path link =
+      std::filesystem::read_symlink(proc + "/fd/" + std::to_string(fd), error);
+  return !error && link == "pipe:[" + std::to_string(pipe_inode) + "]";
+}
+
+// A pipe whose writer takes its time (ssh, zcat, a run of the benchmark) is waited for: the
+// report comes only once compare is seen to wait in read() for it, far past any bound of its
+// own, and is compared.
+TEST_F(HostileReportsTest, APipeWhoseWriterIsSlowIsWaitedFor) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const int inherited = ::fcntl(ends[0], F_DUPFD, 10);  // without close-on-exec
+  ASSERT_GE(inherited, 0);
+  ::close(ends[0]);
+  struct stat pipe {};
+  ASSERT_EQ(::fstat(ends[1], &pipe), 0);
+  testing::WatchedProgram program(
+      {"compare", fixture("fast"), "/dev/fd/" + std::to_string(inherited)});
+  ::close(inherited);
+  const auto started = std::chrono::steady_clock::now();
+  while (program.running() && !blocked_reading(program.pid(), pipe.st_ino) &&
+         std::chrono::steady_clock::now() - started < 10s) {
+    std::this_thread::sleep_for(1ms);
+  }
+  const bool waiting = program.running() && blocked_reading(program.pid(), pipe.st_ino);
+  bool written = false;
+  if (waiting) {
+    const std::string report = testing::read_file(fixture("slow"));
+    written = ::write(ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+  }
+  ::close(ends[1]);
+  ASSERT_TRUE(program.wait_for_end(10s));
+  ASSERT_TRUE(waiting) << "status " << program.exit_status() << ": " << program.standard_error();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(program.exit_status(), 0) << program.standard_error();
+  EXPECT_NE(program.standard_output().find(
+                "  1.250 times slower (too few passes for an interval)  Slow Machine 100\n"),
+            std::string::npos)
+      << program.standard_output();
+}
+
+// A pipe that compare itself holds open for writing, as its own standard output, would never
+// come to its end: it is refused at once.
+TEST_F(HostileReportsTest, APipeThatItWritesToItselfIsRefused) {
+  const std::string output =
+      testing::shell_output("timeout 10 " + testing::shell_quote(QUORLANE_BINARY) + " compare " +
+                            testing::shell_quote(fixture("fast")) +
+                            " /dev/stdout 2>&1 | cat; echo \"status ${PIPESTATUS[0]}\"");
+  EXPECT_EQ(output,
+            "quorlane compare: '/dev/stdout' cannot be read: this command holds it open for "
+            "writing itself (descriptor 1), so it would never end\nstatus 2\n");
 }
 
 // A pipe with a writer, as bash's process substitution gives one, is read as a file is.

@@ -48,7 +48,54 @@ shift
 exec sh -c "$*"
 )";
 
-class FleetTest : public testing::FolderFixture {};
+class FleetTest : public testing::FolderFixture {
+ protected:
+  // The recipe run in the folder on the hosts of `hosts` (hosts.txt), with two copies and two
+  // passes: its standard output, then "status N".
+  std::string run_recipe(const std::string& hosts) {
+    std::string recipe = fleet_recipe;
+    const std::size_t run = recipe.find(recipe_run);
+    if (run == std::string::npos) return "the recipe has no " + std::string(recipe_run);
+    recipe.replace(run, std::string_view(recipe_run).size(), "--jobs=2 --warmup=0 --runs=2");
+    std::ofstream(folder_ / "hosts.txt") << hosts;
+    const std::filesystem::path ssh = folder_ / "ssh";
+    std::ofstream(ssh) << ssh_stand_in;
+    if (::chmod(ssh.c_str(), 0755) != 0) return "the stand-in for ssh cannot be run";
+    const std::string program_folder = std::filesystem::path(QUORLANE_BINARY).parent_path();
+    const std::string folder = testing::shell_quote(folder_.string());
+    // A login session names its shell, which parallel runs the far side's command with; a test
+    // started with an empty environment has none.
+    const std::string output = testing::shell_output(
+        "cd " + folder + " && export SHELL=\"${SHELL:-/bin/sh}\" HOME=" + folder +
+        " PARALLEL_SSH=" + testing::shell_quote(ssh.string()) +
+        " PATH=" + testing::shell_quote(program_folder) + ":\"$PATH\" && { " + recipe +
+        "} 2>errors.txt; echo \"status $?\"");
+    std::cout << output;
+    return output;
+  }
+
+  // Each host's report as the schema has it, of two copies and two passes; empty when it is.
+  std::string report_problems(const std::string& host) const {
+    const std::string path = (folder_ / "reports" / (host + ".json")).string();
+    const nlohmann::json report = nlohmann::json::parse(testing::read_file(path), nullptr, false);
+    if (report.is_discarded()) return path + " is not JSON";
+    std::string problems;
+    for (const std::string& problem : testing::report_schema_problems(report))
+      problems += problem + "; ";
+    if (!report.contains("jobs") || report.at("jobs").value("copies", 0) != 2)
+      problems += "not two copies; ";
+    if (!report.contains("passes") || report.at("passes").size() != 2u)
+      problems += "not two passes; ";
+    return problems;
+  }
+
+  std::string errors() const { return testing::read_file((folder_ / "errors.txt").string()); }
+};
+
+std::string this_host() {
+  char here[256] = {};
+  return ::gethostname(here, sizeof here - 1) == 0 ? here : "";
+}
 
 // The recipe's lines, each indented by four, as a code block of the README shows them.
 std::string indented(const std::string& text) {
@@ -68,42 +115,30 @@ TEST_F(FleetTest, TheReadmeHoldsTheRecipe) {
 }
 
 TEST_F(FleetTest, TheRecipeGathersAReportPerHostAndComparesThem) {
-  std::string recipe = fleet_recipe;
-  const std::size_t run = recipe.find(recipe_run);
-  ASSERT_NE(run, std::string::npos);
-  recipe.replace(run, std::string_view(recipe_run).size(), "--jobs=2 --warmup=0 --runs=2");
-  std::ofstream(folder_ / "hosts.txt") << ":\nbeta\n";
-  const std::filesystem::path ssh = folder_ / "ssh";
-  std::ofstream(ssh) << ssh_stand_in;
-  ASSERT_EQ(::chmod(ssh.c_str(), 0755), 0);
-  const std::string program_folder = std::filesystem::path(QUORLANE_BINARY).parent_path();
-  const std::string folder = testing::shell_quote(folder_.string());
-  // A login session names its shell, which parallel runs the far side's command with; a test
-  // started with an empty environment has none.
-  const std::string output = testing::shell_output(
-      "cd " + folder + " && export SHELL=\"${SHELL:-/bin/sh}\" HOME=" + folder + " PARALLEL_SSH=" +
-      testing::shell_quote(ssh.string()) + " PATH=" + testing::shell_quote(program_folder) +
-      ":\"$PATH\" && { " + recipe + "} 2>errors.txt; echo \"status $?\"");
-  std::cout << output;
-  EXPECT_THAT(output, ::testing::EndsWith("status 0\n"))
-      << testing::read_file((folder_ / "errors.txt").string());
-
-  char here[256] = {};
-  ASSERT_EQ(::gethostname(here, sizeof here - 1), 0);
-  for (const std::string& host : {std::string(here), std::string("beta")}) {
-    const std::string path = (folder_ / "reports" / (host + ".json")).string();
-    const nlohmann::json report = nlohmann::json::parse(testing::read_file(path), nullptr, false);
-    ASSERT_FALSE(report.is_discarded()) << path;
-    EXPECT_THAT(testing::report_schema_problems(report), ::testing::IsEmpty()) << host;
-    EXPECT_EQ(report.at("jobs").at("copies"), 2) << host;
-    EXPECT_EQ(report.at("passes").size(), 2u) << host;
-  }
+  const std::string output = run_recipe(":\nbeta\n");
+  EXPECT_THAT(output, ::testing::EndsWith("status 0\n")) << errors();
+  const std::string here = this_host();
+  ASSERT_FALSE(here.empty());
+  EXPECT_EQ(report_problems(here), "");
+  EXPECT_EQ(report_problems("beta"), "");
   // Both rows, each named by its file (two passes have no interval), and the copies at once
   // alike.
   EXPECT_THAT(output, ::testing::ContainsRegex("\nbeta +2 +[0-9.]+ s +too few passes "));
-  EXPECT_THAT(output, ::testing::ContainsRegex("\n" + std::string(here) +
-                                               " +2 +[0-9.]+ s +too few passes "));
+  EXPECT_THAT(output, ::testing::ContainsRegex("\n" + here + " +2 +[0-9.]+ s +too few passes "));
   EXPECT_THAT(output, ::testing::Not(HasSubstr("--jobs")));
+}
+
+// A list of one host, this machine, ends in a table of its one row.
+TEST_F(FleetTest, TheRecipeOnOneHostShowsItsRow) {
+  const std::string output = run_recipe(":\n");
+  EXPECT_THAT(output, ::testing::EndsWith("status 0\n")) << errors();
+  const std::string here = this_host();
+  ASSERT_FALSE(here.empty());
+  EXPECT_EQ(report_problems(here), "");
+  EXPECT_THAT(output, ::testing::ContainsRegex(
+                          "^report +passes +median +95 % interval +relative "
+                          "speed +processor\n" +
+                          here + " +2 +[0-9.]+ s +too few passes +1.000 \\(fastest\\) "));
 }
 
 }  // namespace

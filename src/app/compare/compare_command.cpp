@@ -2,16 +2,7 @@
 // all did the same work.
 #include "app/compare/compare_command.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -23,22 +14,12 @@
 #include "app/command_line/command_line.h"
 #include "app/command_line/printed_text.h"
 #include "app/compare/compare_table.h"
+#include "app/compare/report_input.h"
 #include "benchmark/exit_status.h"
 #include "benchmark/named_totals.h"
 
 namespace quorlane {
 namespace {
-
-// A report of 1000 passes is some 150 KiB; a text of many times that is not a report, and is
-// not read further. Read, a mebibyte of JSON takes some 40 MB of memory at most (of "{}, {},
-// ...").
-constexpr std::size_t max_report_bytes = std::size_t{1} << 20;
-
-// How long a report that is not a regular file (a pipe, a terminal, a device) may take to come
-// to its end, from its opening: a pipe from a program that writes a report ends within it,
-// while a FIFO that nothing writes to and a terminal would keep the comparison waiting for
-// ever.
-constexpr std::chrono::milliseconds report_wait{500};
 
 int refuse(const std::string& problem, bool with_hint) {
   std::fprintf(stderr, "quorlane compare: %s%s\n", problem.c_str(),
@@ -46,61 +27,12 @@ int refuse(const std::string& problem, bool with_hint) {
   return exit_status_refused;
 }
 
-// The whole of the file at `path`, or none with `reason`; `file` tells which file it was. It is
-// opened without waiting for a writer and without becoming the controlling terminal, and read
-// only as far as it is readable within report_wait: a regular file always is.
-std::optional<std::string> file_text(const std::string& path, std::string& reason,
-                                     std::optional<FileIdentity>& file) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return std::nullopt;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + report_wait;
-  const auto fail = [fd, &reason](std::string why) {
-    reason = std::move(why);
-    ::close(fd);
-    return std::nullopt;
-  };
-  struct stat status {};
-  if (::fstat(fd, &status) == 0) {
-    file = FileIdentity{.device = static_cast<std::uint64_t>(status.st_dev),
-                        .inode = static_cast<std::uint64_t>(status.st_ino)};
-  }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
-    const int ready = ::poll(
-        &readable, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return fail(std::strerror(errno));
-    if (ready == 0) {
-      return fail("it did not come to its end within " + std::to_string(report_wait.count()) +
-                  " ms");
-    }
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got < 0) return fail(std::strerror(errno));
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > max_report_bytes) {
-      return fail("it is larger than a report can be (over " +
-                  std::to_string(max_report_bytes >> 20) + " MiB)");
-    }
-  }
-  ::close(fd);
-  return text;
-}
-
 // The report at `path`, or none with `reason`, in words that follow the path. Running out of
 // memory is a reason like any other.
 std::optional<ReadReport> report_at(const std::string& path, std::string& reason,
                                     std::optional<FileIdentity>& file) {
   try {
-    const std::optional<std::string> text = file_text(path, reason, file);
+    const std::optional<std::string> text = report_input_text(path, reason, file);
     if (!text) {
       reason = "cannot be read: " + reason;
       return std::nullopt;
@@ -144,7 +76,7 @@ const Command compare_command{
         "95 % interval, the fastest pass, and the speed relative to the fastest with its 95 %\n"
         "interval; then what differs from the fastest's run (display, output, warm-up, build,\n"
         "host, where it ran) and what is doubtful (one pass, a file given twice).",
-    .operands = "REPORT.json REPORT.json...",
+    .operands = "REPORT.json...",
     .footer =
         "Median interval: from the k-th smallest to the k-th largest pass, the largest k that\n"
         "holds the median with a chance of 95 % or more; none for fewer than 6 passes.\n"
@@ -174,9 +106,7 @@ int run_compare_command(int argc, char** argv) {
     return print_text(help_text(compare_command, options)) ? exit_status_complete
                                                            : exit_status_failure;
   }
-  if (paths.size() < 2) {
-    return refuse("give two reports or more to compare, not " + std::to_string(paths.size()), true);
-  }
+  if (paths.empty()) return refuse("give one report or more to compare", true);
 
   std::vector<NamedReport> reports;
   for (const std::string& path : paths) {

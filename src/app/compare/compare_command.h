@@ -1,4 +1,4 @@
-// quorlane compare REPORT.json REPORT.json...: the reports of runs side by side, fastest first.
+// quorlane compare REPORT.json...: the reports of runs side by side, fastest first.
 // It runs no benchmark and leaves the terminal alone.
 #pragma once
 

@@ -158,7 +158,7 @@ Row row_of(const ComparedRun& run, bool markdown) {
 }
 
 // Under the table, a line for each row that has something to tell, after one that says what
-// the differences are taken from.
+// the differences are taken from; a table of one row has only its doubts to tell.
 std::string remarks_text(const std::vector<ComparedRun>& runs, bool markdown) {
   const auto outside = markdown ? markdown_escaped : shown_escaped_text;
   std::string lines;
@@ -169,8 +169,11 @@ std::string remarks_text(const std::vector<ComparedRun>& runs, bool markdown) {
              joined(remarks, "; ") + "\n";
   }
   if (lines.empty()) return lines;
-  return "\nWhat is doubtful in a row, and what in it differs from the first (" +
-         outside(runs.front().name) + "):\n" + (markdown ? "\n" : "") + lines;
+  const std::string heading =
+      runs.size() == 1 ? "What is doubtful in it:"
+                       : "What is doubtful in a row, and what in it differs from the first (" +
+                             outside(runs.front().name) + "):";
+  return "\n" + heading + "\n" + (markdown ? "\n" : "") + lines;
 }
 
 // Columns two blanks apart, the passes to the right and the rest to the left; the last column
@@ -218,6 +221,17 @@ Json optional_json(const std::optional<double>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
+// The bytes of `path` as numbers where the text that JSON gives of it would name another file:
+// bytes that are not UTF-8, which the text carries as U+FFFD. Null where the text is the path.
+Json path_bytes_json(const std::string& path) {
+  const std::string text = Json(path).dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (Json::parse(text).get<std::string>() == path) return nullptr;
+  Json bytes = Json::array();
+  for (const char byte : path)
+    bytes.push_back(static_cast<unsigned char>(byte));
+  return bytes;
+}
+
 Json report_json(const ComparedRun& run) {
   Json differences = Json::array();
   for (const RunDifference& difference : run.differences) {
@@ -235,6 +249,7 @@ Json report_json(const ComparedRun& run) {
   };
   return {{"name", run.name},
           {"path", run.path},
+          {"path_bytes", path_bytes_json(run.path)},
           {"label", run.label ? Json(*run.label) : Json(nullptr)},
           {"format", run.format},
           {"ran", run_place_key(run.place)},
