@@ -182,7 +182,7 @@ read_includes() {
   cd "$dir"
   preprocess() { # EXTRA_FLAG...
     : >"$job.trace"
-    "${flags[@]}" "$@" -E -fdirectives-only -dI -H "$file" 2>"$job.err" | grep '^#' |
+    "${flags[@]}" "$@" -E -dI -H "$file" 2>"$job.err" | grep '^#' |
       awk -v job="${job##*/}" -v dir="$dir" -v trace="$job.trace" "$marks_program" \
         >"$job.records"
   }
