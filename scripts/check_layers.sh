@@ -361,11 +361,10 @@ rules='
   }'
 apply_rules() { # MODE
   touch "$work/resolutions" "$work/resolved"
-  awk -v mode="$1" -v src="$src/" -v work="$work" -v layer_list="${layers[*]}" \
-    -v face="$machine_face" -v standard_only="$standard_only" -v web_layer="$web_layer" \
-    -v web_host="$web_host" \
-    -v files="$files" "$rules" "$work/real_paths" "$work/job_flag_sets" "$work/resolutions" \
-    "$work/resolved" "$work/records"
+  awk -v mode="$1" -v src="$src/" -v work="$work" -v files="$files" \
+    -v layer_list="${layers[*]}" -v face="$machine_face" -v standard_only="$standard_only" \
+    -v web_layer="$web_layer" -v web_host="$web_host" "$rules" \
+    "$work/real_paths" "$work/job_flag_sets" "$work/resolutions" "$work/resolved" "$work/records"
 }
 
 # The resolutions: the folder of <version> for each set of flags, and the skipped includes,
