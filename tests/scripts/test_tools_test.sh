@@ -24,6 +24,7 @@ tools=(
   "command xmllint                  libxml2-utils"
   "command chromium                 chromium"
   "command parallel                 parallel"
+  "command jq                       jq"
   "command prlimit                  util-linux"
   "command unshare                  util-linux"
   "command mount                    mount"
