@@ -75,14 +75,23 @@ function temporaryName() {
 }
 
 // A new, empty temporary file in `folder`, with the mode a new file gets (0666 less the umask).
+// Throws why none could be made. Where the folder is there and it is the new file that it does
+// not take, the folder is named: a read-only folder, or one of /proc, which answers "no such
+// file or directory" to any new name (so that reason, which would call the target missing, is
+// left out).
 function createTemporary(folder) {
   const { O_WRONLY, O_CREAT, O_EXCL } = fs.constants;
+  fs.statSync(folder);
   for (let attempt = 0; ; ++attempt) {
     const file = path.join(folder, temporaryName());
     try {
       return { file, fd: fs.openSync(file, O_WRONLY | O_CREAT | O_EXCL, 0o666) };
     } catch (error) {
-      if (error.code !== 'EEXIST' || attempt === 100) throw error;
+      if (error.code === 'EEXIST' && attempt < 100) continue;
+      // The process's own limits on descriptors are no refusal of the folder's.
+      if (['EMFILE', 'ENFILE', 'ENOTDIR'].includes(error.code)) throw error;
+      const refusal = `the folder ${JSON.stringify(folder)} takes no new files`;
+      throw new Error(error.code === 'ENOENT' ? refusal : `${refusal}: ${reasonOf(error)}`);
     }
   }
 }

@@ -56,6 +56,8 @@ test('under Node a report that cannot be written and any argument of the module 
       line: /^node_run: --report: ".*" cannot be written: it is a directory$/ },
     { name: 'a report in a missing folder', args: [`--report=${path.join(folder, 'gone', 'r.json')}`],
       status: 2, line: /^node_run: --report: ".*" cannot be written: no such file or directory$/ },
+    { name: 'a file whose folder takes no new file', args: ['--report=/proc/version'], status: 2,
+      line: /^node_run: --report: ".*" cannot be written: the folder "\/proc" takes no new files$/ },
     { name: 'a series', args: ['--', '--runs=3', '--warmup=1'], status: 2,
       line: /^quorlane: '--runs=3' is refused: the web module runs one pass, .*--runs, --warmup/ },
     { name: 'a control character', args: ['--', '\x1b[31m'], status: 2,
