@@ -1,14 +1,27 @@
 // Runs a module of the built site under Node, as `quorlane --display=none` runs: no keyboard,
 // the screen in memory only, the transcript on standard output; with --report=FILE, the
-// report of a complete run. A report that cannot be written is refused before the run, with one
-// line and status 2; one whose write fails after it, with one line and status 1.
+// report of a complete run. A site, a module or a report that cannot be had is refused before
+// the run, with one line and the native program's status for a refusal; a report whose write
+// fails after it, with one line and its status for an output file that could not be written.
 //   node web/node_run.mjs --site=DIR [--module=NAME.wasm] [--report=FILE] [-- ARGS...]
+// NAME.wasm is a file of the site, and the site holds module_host.js, which runs it.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { checkReport, writeErrorOutput, writeOutput, writeReport } from './node_output.mjs';
+import { checkReport, reasonOf, writeErrorOutput, writeOutput, writeReport }
+    from './node_output.mjs';
+
+// The native program's statuses for a refused command line, and for a complete run whose
+// output file could not be written.
+const exit_status_refused = 2;
+const exit_status_failure = 1;
+
+function refuse(line) {
+  process.stderr.write(`node_run: ${line}\n`);
+  process.exit(exit_status_refused);
+}
 
 const options = { module: 'quorlane.wasm', site: null, report: null, args: [] };
 const argv = process.argv.slice(2);
@@ -19,15 +32,51 @@ for (let i = 0; i < argv.length; ++i) {
     break;
   }
   const match = /^--(site|module|report)=(.+)$/.exec(arg);
-  if (!match) {
-    process.stderr.write(`node_run: unknown argument ${JSON.stringify(arg)}\n`);
-    process.exit(2);
-  }
+  if (!match) refuse(`unknown argument ${JSON.stringify(arg)}`);
   options[match[1]] = match[2];
 }
-if (!options.site) {
-  process.stderr.write('node_run: --site=DIR is needed\n');
-  process.exit(2);
+if (!options.site) refuse('--site=DIR is needed');
+
+// The site's folder, and its module host, loaded.
+const site = path.resolve(options.site);
+const siteOption = `--site: ${JSON.stringify(options.site)}`;
+let siteInfo;
+try {
+  siteInfo = fs.statSync(site);
+} catch (error) {
+  refuse(`${siteOption} cannot be read: ${reasonOf(error)}`);
+}
+if (!siteInfo.isDirectory()) refuse(`${siteOption} is not a folder`);
+let host;
+try {
+  host = await import(pathToFileURL(path.join(site, 'module_host.js')));
+} catch (error) {
+  const [reason] = String(error?.message ?? error).split('\n');
+  refuse(`${siteOption} has no module_host.js that loads: ${reason}`);
+}
+
+// The module: a file inside the site, by its name and where its links lead, compiled.
+function insideSite(file, root) {
+  const relative = path.relative(root, file);
+  return relative !== '..' && !relative.startsWith(`..${path.sep}`) && !path.isAbsolute(relative);
+}
+const modulePath = path.resolve(site, options.module);
+const moduleOption = `--module: ${JSON.stringify(options.module)}`;
+if (!insideSite(modulePath, site)) refuse(`${moduleOption} is outside the site`);
+let moduleBytes;
+try {
+  moduleBytes = fs.readFileSync(modulePath);
+} catch (error) {
+  refuse(`${moduleOption} cannot be read: ${reasonOf(error)}`);
+}
+if (!insideSite(fs.realpathSync(modulePath), fs.realpathSync(site))) {
+  refuse(`${moduleOption} is outside the site`);
+}
+let module;
+try {
+  module = new WebAssembly.Module(moduleBytes);
+} catch (error) {
+  refuse(`${moduleOption} is not a WebAssembly module: ${error.message}`);
 }
 
 let reportTarget = null;
@@ -35,13 +84,9 @@ if (options.report) {
   try {
     reportTarget = checkReport(options.report);
   } catch (error) {
-    process.stderr.write(`node_run: --report: ${JSON.stringify(options.report)} cannot be written: ${error.message}\n`);
-    process.exit(2);
+    refuse(`--report: ${JSON.stringify(options.report)} cannot be written: ${error.message}`);
   }
 }
-
-const site = path.resolve(options.site);
-const host = await import(pathToFileURL(path.join(site, 'module_host.js')));
 
 function operatingSystem() {
   try {
@@ -64,7 +109,6 @@ function nodeHost() {
   };
 }
 
-const module = new WebAssembly.Module(fs.readFileSync(path.join(site, options.module)));
 let result = null;
 const env = process.env.NO87 !== undefined ? [`NO87=${process.env.NO87}`] : [];
 const status = host.runModule(module, {
@@ -83,6 +127,6 @@ if (reportTarget && status === 0 && result) {
     writeReport(reportTarget, result.report);
   } catch (error) {
     process.stderr.write(`node_run: cannot write the report ${JSON.stringify(options.report)}: ${error.message}\n`);
-    process.exitCode = 1;
+    process.exitCode = exit_status_failure;
   }
 }

@@ -5,22 +5,26 @@ memory with its worker, which needs SharedArrayBuffer).
                                printed before serving
     serve.py --check PORT      only whether PORT is one to serve on: if not, why, and status 2
 Only the site's own files are served: no listing of a folder, nothing outside the site that a
-link or a ".." leads to (404), no NUL in a path (400). At most `max_connections` connections are
-served at once, each on a thread of its own; more wait to be accepted. A connection that sends
-or takes nothing for `idle_timeout_s` seconds is closed. Nothing is logged, and a fault of one
-connection ends only that connection."""
+link or a ".." leads to (404), no NUL in a path (400). One thread serves every connection, from
+an event loop, so a client that is slow to send its request, or sends nothing, keeps no other
+waiting. A connection is closed `connection_time_limit_s` seconds after it was accepted, whatever
+it is doing, and at most `max_connections` are held at once: a new one closes the oldest. Nothing
+is logged, and a fault of one connection ends only that connection."""
+import asyncio
 import email.utils
 import http.server
+import io
 import os
 import re
 import socket
 import sys
-import threading
 import urllib.parse
 from http import HTTPStatus
 
-max_connections = 32
-idle_timeout_s = 5
+max_connections = 128  # well within the 1024 descriptors that a process may have by default
+connection_time_limit_s = 10
+max_head_bytes = 65536  # a request's line and header fields
+chunk_bytes = 65536
 listen_backlog = 64
 usage_status = 2
 interrupted_status = 130
@@ -36,6 +40,9 @@ def port_problem(text):
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
+    """Answers one request whose head has been read whole: nothing here reads or writes a
+    socket. The answer's head is written into memory, and a file to send after it is kept open
+    as `body`."""
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
         ".js": "text/javascript",
@@ -44,7 +51,29 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         ".json": "application/json",
     }
     server_version = "quorlane-serve"
-    timeout = idle_timeout_s  # on each connection's socket
+
+    def __init__(self, head, site_root):
+        """`head`: the request's head, or None where it was longer than `max_head_bytes`."""
+        self.site_root = site_root
+        self.directory = site_root
+        self.client_address = (host, 0)
+        self.head = head
+        self.rfile = io.BytesIO(head or b"")
+        self.wfile = io.BytesIO()
+        self.body = None
+
+    def answer(self):
+        """The answer's head, and the file whose bytes follow it (or None)."""
+        if self.head is None:
+            # As the standard library refuses a request line that is too long.
+            self.requestline = self.request_version = self.command = ""
+            self.send_error(HTTPStatus.REQUEST_HEADER_FIELDS_TOO_LARGE)
+        else:
+            self.handle_one_request()
+        return self.wfile.getvalue(), self.body
+
+    def do_GET(self):
+        self.body = self.send_head()
 
     def version_string(self):
         return self.server_version
@@ -58,7 +87,7 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     def site_path(self, name):
         """The real path of `name` (a path of the URL) where it stands inside the site, or None:
         links and ".." are resolved first."""
-        root = self.server.site_root
+        root = self.site_root
         real = os.path.realpath(os.path.join(root, name.lstrip("/")))
         return real if real == root or real.startswith(root + os.sep) else None
 
@@ -105,31 +134,64 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class SiteServer(http.server.HTTPServer):
-    request_queue_size = listen_backlog
-
-    def __init__(self, site):
-        super().__init__((host, 0), SiteHandler, bind_and_activate=False)
-        self.site_root = os.path.realpath(site)
-        self.slots = threading.BoundedSemaphore(max_connections)
-
-    def process_request(self, request, client_address):
-        # Waits for a free slot: the connections beyond it wait in the listen backlog.
-        self.slots.acquire()
-        threading.Thread(target=self.serve_connection, args=(request, client_address),
-                         daemon=True).start()
-
-    def serve_connection(self, request, client_address):
+async def read_head(reader):
+    """A request's head: its lines up to the blank one that ends it, or to the end of what the
+    client sends; None where it grows longer than `max_head_bytes`."""
+    head = bytearray()
+    while len(head) <= max_head_bytes:
         try:
-            self.finish_request(request, client_address)
-        except Exception:
+            line = await reader.readline()
+        except ValueError:  # a line longer than the reader's limit
+            return None
+        head += line
+        if line in (b"\r\n", b"\n", b""):
+            return bytes(head)
+    return None
+
+
+class SiteServer:
+    def __init__(self, site):
+        self.site_root = os.path.realpath(site)
+        # The tasks that serve the connections held now, oldest first.
+        self.connections = {}
+
+    async def serve_connection(self, reader, writer):
+        """Reads one request, answers it and closes, all within `connection_time_limit_s` of
+        the connection's acceptance; where `max_connections` are held already, the oldest is
+        closed first."""
+        if len(self.connections) >= max_connections:
+            oldest = next(iter(self.connections))
+            del self.connections[oldest]
+            oldest.cancel()
+        task = asyncio.current_task()
+        self.connections[task] = None
+        try:
+            async with asyncio.timeout(connection_time_limit_s):
+                await self.answer(reader, writer)
+                writer.close()
+                await writer.wait_closed()
+        except (Exception, asyncio.CancelledError):
             pass
         finally:
-            self.shutdown_request(request)
-            self.slots.release()
+            self.connections.pop(task, None)
+            # At once, whatever is still unsent: a client that reads nothing keeps nothing.
+            writer.transport.abort()
 
-    def handle_error(self, request, client_address):
-        pass
+    async def answer(self, reader, writer):
+        reply, body = SiteHandler(await read_head(reader), self.site_root).answer()
+        writer.write(reply)
+        if body is not None:
+            with body:
+                while chunk := body.read(chunk_bytes):
+                    writer.write(chunk)
+                    await writer.drain()
+        await writer.drain()
+        # The answer is all there is: the client is told so, and what it still sends is read and
+        # dropped until it closes its end, since a connection closed with bytes unread is reset
+        # and the client may lose the answer.
+        writer.write_eof()
+        while await reader.read(chunk_bytes):
+            pass
 
 
 def cannot_serve(port, error):
@@ -151,6 +213,21 @@ def check_port(text):
     return None
 
 
+async def serve(site, port):
+    server = SiteServer(site)
+    asyncio.get_running_loop().set_exception_handler(lambda loop, context: None)
+    try:
+        listener = await asyncio.start_server(server.serve_connection, host, int(port),
+                                              backlog=listen_backlog, limit=max_head_bytes)
+    except OSError as error:
+        print(f"serve.py: {cannot_serve(port, error)}", file=sys.stderr)
+        return usage_status
+    print(f"http://{host}:{listener.sockets[0].getsockname()[1]}/", flush=True)
+    async with listener:
+        await listener.serve_forever()
+    return 0
+
+
 def main(argv):
     if len(argv) == 2 and argv[0] == "--check":
         problem = check_port(argv[1])
@@ -167,20 +244,10 @@ def main(argv):
     if problem is not None:
         print(f"serve.py: {problem}", file=sys.stderr)
         return usage_status
-    with SiteServer(site) as server:
-        server.server_address = (host, int(port))
-        try:
-            server.server_bind()
-            server.server_activate()
-        except OSError as error:
-            print(f"serve.py: {cannot_serve(port, error)}", file=sys.stderr)
-            return usage_status
-        print(f"http://{host}:{server.server_address[1]}/", flush=True)
-        try:
-            server.serve_forever()
-        except KeyboardInterrupt:
-            return interrupted_status
-    return 0
+    try:
+        return asyncio.run(serve(site, port))
+    except KeyboardInterrupt:
+        return interrupted_status
 
 
 if __name__ == "__main__":

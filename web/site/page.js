@@ -1,7 +1,6 @@
 // The page: starts the worker, shows its screen at most 30 times a second on the canvas at
 // 4:3 with sharp pixels, as large as fits, passes on keys and taps, and at the end shows the
-// result, the report to download and a way to run again.
-import { frameToRgba, makeKeyControl } from './module_host.js';
+// result, the report to download and a way to run again. What stops it is told on its bar.
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
@@ -39,7 +38,7 @@ function draw() {
   context.fillStyle = '#000';
   context.fillRect(0, 0, canvas.width, canvas.height);
   if (!screen) return;
-  frameToRgba(screen, screen.pixels.data);
+  host.frameToRgba(screen, screen.pixels.data);
   screen.frame.getContext('2d').putImageData(screen.pixels, 0, 0);
   context.imageSmoothingEnabled = false;
   context.drawImage(screen.frame, 0, 0, canvas.width, canvas.height);
@@ -116,7 +115,7 @@ function start() {
   output = '';
   resultText.hidden = reportLink.hidden = again.hidden = true;
   status.textContent = 'Running…';
-  keys = makeKeyControl();
+  keys = host.makeKeyControl();
   worker = new Worker('worker.js', { type: 'module' });
   worker.onmessage = ({ data }) => {
     if (data.type === 'display') {
@@ -149,7 +148,16 @@ function start() {
   worker.postMessage({ module: 'quorlane.wasm', keys, host: browserHost() });
 }
 
-if (!window.crossOriginIsolated) {
+// The module host, which the worker shares. Imported here, so that a page whose host cannot be
+// fetched or does not load tells so; "Run again" then loads the page again.
+const host = await import('./module_host.js').catch((error) => {
+  showFault(`its script (module_host.js) could not be loaded: ${error?.message ?? error}`);
+  return null;
+});
+
+if (!host) {
+  again.addEventListener('click', () => location.reload());
+} else if (!window.crossOriginIsolated) {
   status.textContent = 'This page needs to be served cross-origin isolated (scripts/web.sh --serve).';
 } else {
   window.addEventListener('resize', fitCanvas);

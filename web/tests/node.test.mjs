@@ -56,6 +56,8 @@ test('under Node a report that cannot be written and any argument of the module 
       line: /^node_run: --report: ".*" cannot be written: it is a directory$/ },
     { name: 'a report in a missing folder', args: [`--report=${path.join(folder, 'gone', 'r.json')}`],
       status: 2, line: /^node_run: --report: ".*" cannot be written: no such file or directory$/ },
+    { name: 'a file whose folder takes no new file', args: ['--report=/proc/version'], status: 2,
+      line: /^node_run: --report: ".*" cannot be written: the folder "\/proc" takes no new files$/ },
     { name: 'a series', args: ['--', '--runs=3', '--warmup=1'], status: 2,
       line: /^quorlane: '--runs=3' is refused: the web module runs one pass, .*--runs, --warmup/ },
     { name: 'a control character', args: ['--', '\x1b[31m'], status: 2,
@@ -73,6 +75,102 @@ test('under Node a report that cannot be written and any argument of the module 
     if (c.status === 2) assert.equal(result.stdout, '', c.name);
     else assert.match(result.stdout, /\r\nResult: +-?[0-9.]+ \r\n$/, c.name);
   }
+  fs.rmSync(folder, { recursive: true });
+});
+
+const runner = path.join(source, 'web', 'node_run.mjs');
+
+// A module or a site that cannot be run is refused before the run: one line on standard error,
+// nothing on standard output, status 2, as the native program refuses its command line.
+test('under Node a module or a site that cannot be run is refused', () => {
+  const folder = freshFolder('node-inputs');
+  const inner = path.join(folder, 'site');
+  fs.mkdirSync(inner);
+  fs.symlinkSync(path.join(site, 'module_host.js'), path.join(inner, 'module_host.js'));
+  fs.symlinkSync(path.join(site, 'quorlane.wasm'), path.join(inner, 'outside.wasm'));
+  fs.writeFileSync(path.join(folder, 'broken.js'), 'export const = 1;\n');
+  const broken = path.join(folder, 'broken');
+  fs.mkdirSync(broken);
+  fs.symlinkSync(path.join(folder, 'broken.js'), path.join(broken, 'module_host.js'));
+  const cases = [
+    { args: ['--module=nonexist.wasm'],
+      line: /^node_run: --module: "nonexist\.wasm" cannot be read: no such file or directory$/ },
+    { args: ['--module=../../../etc/hostname'],
+      line: /^node_run: --module: "\.\.\/\.\.\/\.\.\/etc\/hostname" is outside the site$/ },
+    { args: ['--module=/etc/hostname'],
+      line: /^node_run: --module: "\/etc\/hostname" is outside the site$/ },
+    { args: ['--module=wasi_shim'],
+      line: /^node_run: --module: "wasi_shim" cannot be read: illegal operation on a directory$/ },
+    { args: ['--module=module_host.js'],
+      line: /^node_run: --module: "module_host\.js" is not a WebAssembly module: \S/ },
+    { site: inner, args: ['--module=outside.wasm'],
+      line: /^node_run: --module: "outside\.wasm" is outside the site$/ },
+    { site: '/nonexistent',
+      line: /^node_run: --site: "\/nonexistent" cannot be read: no such file or directory$/ },
+    { site: path.join(site, 'index.html'), line: /^node_run: --site: ".*" is not a folder$/ },
+    { site: folder, line: /^node_run: --site: ".*" has no module_host\.js that loads: \S/ },
+    { site: broken, line: /^node_run: --site: ".*" has no module_host\.js that loads: \S/ },
+  ];
+  for (const c of cases) {
+    const args = [`--site=${c.site ?? site}`, ...(c.args ?? [])];
+    const result = spawnSync('node', [runner, ...args], { encoding: 'latin1' });
+    assert.equal(result.status, 2, `${args}: ${result.stderr}`);
+    assert.equal(result.stdout, '', args.join(' '));
+    const lines = result.stderr.split('\n');
+    assert.equal(lines.length, 2, `${args}: ${result.stderr}`);
+    assert.match(lines[0], c.line);
+  }
+  fs.rmSync(folder, { recursive: true });
+});
+
+// Whether a mount namespace of the test's own can be made here, in which it mounts a tmpfs.
+function haveMountNamespace() {
+  return spawnSync('unshare', ['-rm', 'true']).status === 0;
+}
+
+// A report on a full disk is not written, and what stood at its path stays: the old report, or
+// nothing at all; no temporary file is left. On a tiny tmpfs of the test's own, filled up.
+test('under Node a full disk keeps the old report and leaves no file behind', (t) => {
+  if (!haveMountNamespace()) {
+    t.skip('no mount namespace of the test\'s own here (unshare -rm: util-linux, user namespaces)');
+    return;
+  }
+  const folder = freshFolder('node-full');
+  const script = `
+    cd "$1" && mkdir small && mount -t tmpfs -o size=64k quorlane-small small || exit 1
+    echo old > small/run.json
+    head -c 65536 /dev/zero > small/fill 2>/dev/null
+    for report in run.json new.json; do
+      node "$2" --site="$3" --report=small/$report >out.txt 2>err.txt
+      echo "status=$? $(grep -c '^Result: ' out.txt) $(cat err.txt)"
+    done
+    cat small/run.json; ls -A small`;
+  const result = spawnSync('unshare', ['-rm', 'bash', '-c', script, 'bash', folder, runner, site],
+                           { encoding: 'latin1' });
+  assert.equal(result.stderr, '');
+  const failed = (report) =>
+      `status=1 1 node_run: cannot write the report "small/${report}": no space left on device\n`;
+  assert.equal(result.stdout, failed('run.json') + failed('new.json') + 'old\nfill\nrun.json\n');
+  fs.rmSync(folder, { recursive: true });
+});
+
+// A report is a new file renamed over the old one: the old file's mode stays, and another link
+// to the old file keeps the old contents; a link to the report stays a link.
+test('under Node a replaced report keeps its mode, and other links the old contents', () => {
+  const folder = freshFolder('node-replace');
+  const report = path.join(folder, 'kept.json');
+  fs.writeFileSync(report, 'old');
+  fs.chmodSync(report, 0o600);
+  fs.linkSync(report, path.join(folder, 'other-link'));
+  fs.symlinkSync('kept.json', path.join(folder, 'link.json'));
+  const result = spawnSync('node', [runner, `--site=${site}`, `--report=${folder}/link.json`],
+                           { encoding: 'latin1', stdio: ['ignore', 'ignore', 'pipe'] });
+  assert.equal(result.status, 0, result.stderr);
+  assert.equal(fs.statSync(report).mode & 0o7777, 0o600);
+  assert.equal(schemaErrors(JSON.parse(fs.readFileSync(report, 'utf8'))), null);
+  assert.equal(fs.readFileSync(path.join(folder, 'other-link'), 'utf8'), 'old');
+  assert.ok(fs.lstatSync(path.join(folder, 'link.json')).isSymbolicLink());
+  assert.deepEqual(fs.readdirSync(folder).sort(), ['kept.json', 'link.json', 'other-link']);
   fs.rmSync(folder, { recursive: true });
 });
 
