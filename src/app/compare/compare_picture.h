@@ -11,7 +11,9 @@ namespace quorlane {
 
 struct PictureRow {
   std::string name;
-  std::string detail;  // a smaller line under the name: the passes, what differs
+  // Smaller lines under the name: the passes, what differs; wrapped to the names' column,
+  // whole, the row as tall as they make it.
+  std::string detail;
   std::vector<double> pass_seconds;
   double median_seconds = 0;
   std::optional<std::pair<double, double>> median_interval;  // low and high, where there is one

@@ -97,6 +97,19 @@ void SvgDocument::text(double x, double y, std::string_view content, TextAnchor 
                svg_escaped(content) + "</text>\n";
 }
 
+void SvgDocument::text_lines(double x, double y, double line_height,
+                             const std::vector<std::string>& lines, TextAnchor anchor,
+                             std::string_view css_class) {
+  elements_ += "<text" + attribute("x", x) + attribute("y", y) + " text-anchor=\"" +
+               anchor_name(anchor) + "\"" + class_attribute(css_class) + ">";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    elements_ += "<tspan" + attribute("x", x) +
+                 attribute("y", y + line_height * static_cast<double>(i)) + ">" +
+                 svg_escaped(lines[i]) + "</tspan>";
+  }
+  elements_ += "</text>\n";
+}
+
 std::string SvgDocument::text_of_document() const {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\"" +

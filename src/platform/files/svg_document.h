@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorlane {
 
@@ -26,6 +27,11 @@ class SvgDocument {
   // text makes well-formed XML.
   void text(double x, double y, std::string_view content, TextAnchor anchor,
             std::string_view css_class);
+  // One text of several `lines`, the first with its baseline at `y` and each further one
+  // `line_height` below it, all placed at `x` by `anchor`: its character data is the lines
+  // one after another, as a reader that takes the text out gets it.
+  void text_lines(double x, double y, double line_height, const std::vector<std::string>& lines,
+                  TextAnchor anchor, std::string_view css_class);
 
   // The whole document: the XML declaration, the <svg> element and what was added.
   std::string text_of_document() const;

@@ -28,8 +28,8 @@ TEST(SvgDocumentTest, EscapesMarkupControlsAndBytesThatAreNotUtf8) {
 }
 
 // Text that would break the markup, or that XML does not allow at all (a NUL, an escape, a
-// byte that is not UTF-8), in the title, a text and a class, makes a document that a parser
-// reads, and reads back as the text shown escaped.
+// byte that is not UTF-8), in the title, a text, the lines of a text and a class, makes a
+// document that a parser reads, and reads back as the text shown escaped.
 TEST(SvgDocumentTest, MakesAWellFormedDocumentOfAnyText) {
   using namespace std::string_literals;
   const std::string hostile = "</text><script>&amp;\"'\0\x1b"s + "\xc3(" + "€";
@@ -38,6 +38,7 @@ TEST(SvgDocumentTest, MakesAWellFormedDocumentOfAnyText) {
   document.line(10, 190, 310, 190, "axis");
   document.circle(50.25, 100, 3, "dot");
   document.text(160, 20, hostile, TextAnchor::middle, "label");
+  document.text_lines(10, 40, 14, {"first ", hostile}, TextAnchor::start, "lines");
   const std::string path = testing::temporary_path("document.svg");
   std::ofstream(path) << document.text_of_document();
 
@@ -54,10 +55,13 @@ TEST(SvgDocumentTest, MakesAWellFormedDocumentOfAnyText) {
   const std::string shown = "</text><script>&amp;\"'\\x00\\x1b\\xc3(€";
   EXPECT_EQ(read_back("string(//*[local-name()='text'])"), shown);
   EXPECT_EQ(read_back("string(//*[local-name()='title'])"), shown);
+  // The lines one after another, each at its own baseline.
+  EXPECT_EQ(read_back("string(//*[@class='lines'])"), "first " + shown);
+  EXPECT_EQ(read_back("string(//*[@class='lines']/*[2]/@y)"), "54");
   EXPECT_EQ(read_back("string(/*/@viewBox)"), "0 0 320.5 200");
   EXPECT_EQ(read_back("string(//*[local-name()='circle']/@cx)"), "50.25");
   EXPECT_EQ(read_back("string(//*[local-name()='text']/@text-anchor)"), "middle");
-  EXPECT_EQ(read_back("count(/*/*)"), "6");  // title, style and the four shapes, in order
+  EXPECT_EQ(read_back("count(/*/*)"), "7");  // title, style and the five shapes, in order
   EXPECT_EQ(read_back("name(/*/*[3])"), "rect");
   std::filesystem::remove(path);
 }
