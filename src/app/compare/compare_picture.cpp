@@ -29,6 +29,10 @@ constexpr int most_ticks = 8;
 // it holds at 11.
 constexpr std::size_t name_characters = 30;
 constexpr std::size_t detail_characters = 40;
+// A digit of the ticks' 11-pixel DejaVu Sans is 7 pixels wide; neighbouring tick texts keep
+// at least the gap apart.
+constexpr double tick_character_width = 7;
+constexpr double tick_text_gap = 8;
 
 const char* const style_sheet =
     "text { font-family: 'DejaVu Sans', Verdana, sans-serif; fill: #1a202c; }\n"
@@ -116,6 +120,22 @@ double spread_offset(std::size_t pass) {
   return (std::modf(static_cast<double>(pass) * golden, &whole) - 0.5) * dot_spread;
 }
 
+// Whether each tick's text, centred under it, stays clear of its neighbours'.
+bool tick_texts_fit(const PlotAxis& axis) {
+  std::size_t widest = 0;
+  for (const double tick : axis.ticks)
+    widest = std::max(widest, axis.tick_text(tick).size());
+  const double room = static_cast<double>(widest) * tick_character_width + tick_text_gap;
+  for (std::size_t i = 1; i < axis.ticks.size(); ++i) {
+    if (axis.position(axis.ticks[i], plot_left, plot_right) -
+            axis.position(axis.ticks[i - 1], plot_left, plot_right) <
+        room) {
+      return false;
+    }
+  }
+  return true;
+}
+
 PlotAxis axis_of(const std::vector<PictureRow>& rows) {
   double least = 0;
   double greatest = 0;
@@ -134,7 +154,11 @@ PlotAxis axis_of(const std::vector<PictureRow>& rows) {
       take(row.median_interval->second);
     }
   }
-  return plot_axis(least, greatest, most_ticks);
+  // As many ticks as their texts leave room for.
+  for (int most = most_ticks;; --most) {
+    PlotAxis axis = plot_axis(least, greatest, most);
+    if (most <= 2 || tick_texts_fit(axis)) return axis;
+  }
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ struct PictureRow {
   std::string verdict;  // under it: "times slower", "no measurable difference", ...
 };
 
-// The SVG document of `rows`, drawn top down in their order.
+// The SVG document of `rows`, drawn top down in their order. The axis takes as many ticks as
+// their texts leave room for, 8 at most.
 std::string comparison_picture(const std::vector<PictureRow>& rows);
 
 }  // namespace quorlane

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -120,6 +121,39 @@ TEST_F(ComparePictureTest, GrowsARowToHoldItsWholeDetail) {
   const double last_line = number("string(//*[@class='detail'][1]/*[5]/@y)");
   EXPECT_GT(number("string(//*[@class='name'][2]/@y)") - 13, last_line);
   EXPECT_NEAR(number("string(/*/@height)") - height_before, 4 * 14, 0.01);
+}
+
+// Where the ticks' texts are long, as they are over a narrow range, the axis takes fewer
+// ticks, each text clear of its neighbours at 7 pixels a digit: 1 ... 1.0000000001 would
+// take 6 ticks 92 pixels apart by 0.00000000002, too close for texts of 13 digits; by
+// 0.00000000005 it takes 3, 230 apart. Two passes one double apart take the least step that
+// the doubles there can tell.
+TEST_F(ComparePictureTest, KeepsTheTicksTextsApart) {
+  const struct {
+    const char* name;
+    double least, greatest;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"narrow", 1.0, 1.0000000001, {"1.00000000000", "1.00000000005", "1.00000000010"}},
+      {"one_double_apart",
+       1.0,
+       std::nextafter(1.0, 2.0),
+       {"1.000000000000000", "1.000000000000001"}},
+  };
+  for (const auto& c : cases) {
+    draw({{.name = "a",
+           .detail = "2 passes",
+           .pass_seconds = {c.least, c.greatest},
+           .median_seconds = c.least,
+           .median_interval = std::nullopt,
+           .speed = "1.000",
+           .verdict = "fastest"}});
+    std::vector<std::string> texts;
+    const int ticks = std::stoi(read_back("count(//*[@class='tick'])"));
+    for (int i = 1; i <= ticks; ++i)
+      texts.push_back(read_back("string(//*[@class='tick'][" + std::to_string(i) + "])"));
+    EXPECT_EQ(texts, c.texts) << c.name;
+  }
 }
 
 }  // namespace
