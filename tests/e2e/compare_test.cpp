@@ -299,6 +299,49 @@ TEST(CompareTest, DrawsWellFormedSvg) {
   std::filesystem::remove(picture);
 }
 
+// Text from reports that XML cannot hold, U+FFFE and U+FFFF in the labels that name two
+// reports of one stem and in a file's name, comes out shown escaped in a well-formed picture;
+// a detail too long for a line comes out whole.
+TEST(CompareTest, DrawsAnyReportTextInWellFormedSvg) {
+  const std::string folder = testing::temporary_path("svg_text");
+  std::filesystem::create_directories(folder + "/a");
+  std::filesystem::create_directories(folder + "/b");
+  const auto labelled = [&](const std::string& name, const std::string& label,
+                            const std::string& path) {
+    nlohmann::ordered_json copy = nlohmann::ordered_json::parse(testing::read_file(fixture(name)));
+    copy["run"]["label"] = label;
+    std::ofstream(path) << copy.dump(2);
+  };
+  labelled("alpha", "vm\uFFFE", folder + "/a/run.json");
+  labelled("beta", "box\uFFFF", folder + "/b/run.json");
+  std::filesystem::copy_file(fixture("alpha_again"), folder + "/again\uFFFE.json");
+  const ProgramResult result = run_quorlane({"compare", "--format=svg", folder + "/a/run.json",
+                                             folder + "/b/run.json", folder + "/again\uFFFE.json"});
+  const std::string picture = folder + "/comparison.svg";
+  std::ofstream(picture) << result.standard_output;
+  const auto xpath = [&](const std::string& expression) {
+    std::string value =
+        testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) + " " +
+                              testing::shell_quote(picture) + " 2>&1");
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  };
+  const std::string well_formed = testing::shell_output(
+      "xmllint --noout " + testing::shell_quote(picture) + " 2>&1 && echo well-formed");
+  const std::string first_name = xpath("string(//*[@class='name'][1])");
+  const std::string second_name = xpath("string(//*[@class='name'][2])");
+  const std::string third_name = xpath("string(//*[@class='name'][3])");
+  const std::string beta_detail = xpath("string(//*[@class='detail'][3])");
+  std::filesystem::remove_all(folder);
+
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(well_formed, "well-formed\n");
+  EXPECT_EQ(first_name, "vm\\xef\\xbf\\xbe");
+  EXPECT_EQ(second_name, "again\\xef\\xbf\\xbe");
+  EXPECT_EQ(third_name, "box\\xef\\xbf\\xbf");
+  EXPECT_EQ(beta_detail, "10 passes; differs in label, processor, kernel, frequency governor");
+}
+
 // The RGB pixels of a PNG of any kind; none where it cannot be read.
 struct RgbImage {
   png_uint_32 width = 0, height = 0;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -213,6 +214,45 @@ TEST_F(HostileReportsTest, EachIsRefusedOnOneLineInBoundedTimeAndMemory) {
     EXPECT_EQ(refusal_problems(result, "quorlane compare: '" + c.path + "' " + c.reason), "")
         << c.name;
   }
+}
+
+// Two reports whose passes are one double apart, 1 s and 1.0000000000000002 s, on an axis
+// whose ticks once came to a step that no longer moved them, and grew until memory ran out:
+// the picture is drawn whole within a gigabyte, its axis at the least step that the doubles
+// there tell apart.
+TEST_F(HostileReportsTest, PassesOneDoubleApartAreDrawn) {
+  const auto with_passes = [](const std::vector<double>& seconds) {
+    return [seconds](Json& report) {
+      const Json pass = report["passes"][0];
+      report["passes"] = Json::array();
+      for (const double value : seconds) {
+        report["passes"].push_back(pass);
+        report["passes"].back()["monotonic_seconds"] = value;
+      }
+      report["run"]["passes"] = seconds.size();
+    };
+  };
+  const double apart = std::nextafter(1.0, 2.0);
+  const std::string ones = written("ones", with_passes({1, 1, 1, 1, 1, 1}));
+  const std::string next = written("next", with_passes({1, apart, 1, apart, 1, apart}));
+  const BoundedResult result =
+      run_bounded({"compare", "--format=svg", ones, next}, rlim_t{1} << 30);
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_error, "");
+
+  const std::string picture = folder_ + "/picture.svg";
+  std::ofstream(picture) << result.standard_output;
+  const auto xpath = [&](const std::string& expression) {
+    return testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) + " " +
+                                 testing::shell_quote(picture) + " 2>&1");
+  };
+  EXPECT_EQ(testing::shell_output("xmllint --noout " + testing::shell_quote(picture) +
+                                  " 2>&1 && echo well-formed"),
+            "well-formed\n");
+  EXPECT_EQ(xpath("count(//*[@class='pass'])"), "12\n");
+  EXPECT_EQ(xpath("concat(//*[@class='tick'][1], ' ', //*[@class='tick'][2], ' ', "
+                  "count(//*[@class='tick']))"),
+            "1.000000000000000 1.000000000000001 2\n");
 }
 
 // A terminal, as /dev/tty, with a line typed at it that is not the end: nothing ends it.

@@ -83,8 +83,8 @@ const Command compare_command{
         "Relative speed: m / m_fastest, the ratio of the medians; its interval is a bootstrap\n"
         "of 10000 resamples from a fixed seed (the 251st smallest to the 251st largest ratio),\n"
         "for 6 passes or more in both; where it holds 1, there is no measurable difference.\n"
-        "Exit status: 0, 1 when the comparison cannot be written, 2 for a refused command line\n"
-        "or report."};
+        "Exit status: 0, 1 when the comparison cannot be made or written, 2 for a refused\n"
+        "command line or report."};
 
 int run_compare_command(int argc, char** argv) {
   ComparisonForm form = ComparisonForm::text;
@@ -124,7 +124,19 @@ int run_compare_command(int argc, char** argv) {
     reports.push_back({.name = "", .path = path, .file = file, .report = std::move(*report)});
   }
   name_reports(reports);
-  const std::string table = comparison_text(compared_runs(reports), reports[0].report, form);
+  // What the comparison is made of may run out of memory as reading did; it ends with a line
+  // all the same, never with the exception.
+  std::string table;
+  try {
+    table = comparison_text(compared_runs(reports), reports[0].report, form);
+  } catch (const std::bad_alloc&) {
+    std::fputs("quorlane compare: the comparison cannot be made: there is not memory enough\n",
+               stderr);
+    return exit_status_failure;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quorlane compare: the comparison cannot be made: %s\n", error.what());
+    return exit_status_failure;
+  }
   return print_text(table) ? exit_status_complete : exit_status_failure;
 }
 

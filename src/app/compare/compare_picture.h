@@ -11,7 +11,9 @@ namespace quorlane {
 
 struct PictureRow {
   std::string name;
-  std::string detail;  // a smaller line under the name: the passes, what differs
+  // Smaller lines under the name: the passes, what differs; wrapped to the names' column,
+  // whole, the row as tall as they make it.
+  std::string detail;
   std::vector<double> pass_seconds;
   double median_seconds = 0;
   std::optional<std::pair<double, double>> median_interval;  // low and high, where there is one
@@ -19,7 +21,8 @@ struct PictureRow {
   std::string verdict;  // under it: "times slower", "no measurable difference", ...
 };
 
-// The SVG document of `rows`, drawn top down in their order.
+// The SVG document of `rows`, drawn top down in their order. The axis takes as many ticks as
+// their texts leave room for, 8 at most.
 std::string comparison_picture(const std::vector<PictureRow>& rows);
 
 }  // namespace quorlane

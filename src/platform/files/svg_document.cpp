@@ -29,6 +29,39 @@ std::string class_attribute(std::string_view css_class) {
   return " class=\"" + svg_escaped(css_class) + "\"";
 }
 
+// XML 1.0's Char: tab, line feed, carriage return, and the code points from U+0020 on but for
+// the surrogates, U+FFFE and U+FFFF.
+constexpr bool xml_character(char32_t code_point) {
+  return code_point == 0x9 || code_point == 0xA || code_point == 0xD ||
+         (code_point >= 0x20 && code_point <= 0xD7FF) ||
+         (code_point >= 0xE000 && code_point <= 0xFFFD) ||
+         (code_point >= 0x10000 && code_point <= 0x10FFFF);
+}
+
+// Shown text (valid UTF-8, as shown_escaped leaves it) with each character that XML cannot
+// hold written as the escapes of its bytes: each byte alone is not UTF-8, which
+// shown_escaped writes as its escape.
+std::string xml_characters_only(const std::string& shown) {
+  std::string kept;
+  kept.reserve(shown.size());
+  for (std::size_t at = 0; at < shown.size();) {
+    const auto lead = static_cast<unsigned char>(shown[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length && at + i < shown.size(); ++i)
+      code_point = (code_point << 6) | (static_cast<unsigned char>(shown[at + i]) & 0x3F);
+    const std::string_view sequence = std::string_view(shown).substr(at, length);
+    if (xml_character(code_point)) {
+      kept += sequence;
+    } else {
+      for (std::size_t i = 0; i < sequence.size(); ++i)
+        kept += shown_escaped(sequence.substr(i, 1));
+    }
+    at += length;
+  }
+  return kept;
+}
+
 }  // namespace
 
 std::string svg_number(double value) {
@@ -45,7 +78,7 @@ std::string svg_number(double value) {
 
 std::string svg_escaped(std::string_view text) {
   std::string escaped;
-  for (const char c : shown_escaped(text)) {
+  for (const char c : xml_characters_only(shown_escaped(text))) {
     switch (c) {
       case '&':
         escaped += "&amp;";
@@ -95,6 +128,19 @@ void SvgDocument::text(double x, double y, std::string_view content, TextAnchor 
   elements_ += "<text" + attribute("x", x) + attribute("y", y) + " text-anchor=\"" +
                anchor_name(anchor) + "\"" + class_attribute(css_class) + ">" +
                svg_escaped(content) + "</text>\n";
+}
+
+void SvgDocument::text_lines(double x, double y, double line_height,
+                             const std::vector<std::string>& lines, TextAnchor anchor,
+                             std::string_view css_class) {
+  elements_ += "<text" + attribute("x", x) + attribute("y", y) + " text-anchor=\"" +
+               anchor_name(anchor) + "\"" + class_attribute(css_class) + ">";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    elements_ += "<tspan" + attribute("x", x) +
+                 attribute("y", y + line_height * static_cast<double>(i)) + ">" +
+                 svg_escaped(lines[i]) + "</tspan>";
+  }
+  elements_ += "</text>\n";
 }
 
 std::string SvgDocument::text_of_document() const {
