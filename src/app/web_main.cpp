@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
                  shown_escaped(argv[1]).c_str());
     return exit_status_refused;
   }
-  start_program(
-      {.reset_machine = reset_machine, .run = [] { run_web_benchmark(widened_components); }});
+  // The page takes no screenshot, and its run needs no context: the colours are a constant.
+  start_program({.reset_machine = reset_machine,
+                 .run = [](void*) { run_web_benchmark(widened_components); }});
 }

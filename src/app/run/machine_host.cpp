@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "app/run/result_after_end.h"
-#include "app/run/screenshot_once.h"
 #include "benchmark/exit_status.h"
 #include "machine/platform.h"
 #include "machine/text/standard_output.h"
@@ -78,7 +77,6 @@ bool bring_up_display() {
 }
 
 void error_report_begins() {
-  take_screenshot_once();
   if (chosen_display().covers_standard_output()) give_back_display();
 }
 
@@ -90,9 +88,6 @@ bool begin_key_wait() {
   DisplayBackend& display = chosen_display();
   const bool keyboard = display.keyboard_present();
   if (keyboard) display.begin_key_wait();
-  // The wait has begun: a key that goes down while the screenshot is written ends it, so
-  // once the screenshot exists every later key counts.
-  take_screenshot_once();
   return keyboard;
 }
 

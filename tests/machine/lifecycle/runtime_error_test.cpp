@@ -1,10 +1,13 @@
 // The message table, the report line and the end of the process after an error.
 #include "machine/errors/runtime_error.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "machine/lifecycle/program.h"
@@ -123,6 +126,37 @@ TEST_F(ErrorReportDeathTest, OperationsRefuseOperandsTheyCannotTake) {
     EXPECT_TRUE(report.ends_with(" at address " + address_of(c.site) + "\r\n")) << report;
     std::remove(path.c_str());
   }
+}
+
+void say(const char* text) noexcept {
+  const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+  (void)written;
+}
+
+void say_final_screen(void*) noexcept {
+  say("final screen;");
+}
+
+// The program sees the screen as it stands when an error report begins, before a display steps
+// aside for the report; an end without an error shows it no final screen.
+TEST_F(ErrorReportDeathTest, TheProgramSeesTheScreenBeforeTheReportBegins) {
+  const std::string path = testing::temporary_path("final-screen");
+  EXPECT_EXIT(
+      {
+        testing::redirect_standard_output(path);
+        entered_program = {.at_final_screen = say_final_screen};
+        fake_platform::set_error_report_hook([] { say("report begins;"); });
+        set_colour(256, testing::test_call_site);
+      },
+      ::testing::ExitedWithCode(255), "^final screen;report begins;$");
+  EXPECT_EXIT(
+      {
+        testing::redirect_standard_output(path);
+        entered_program = {.at_final_screen = say_final_screen};
+        end_program();
+      },
+      ::testing::ExitedWithCode(0), "^$");
+  std::remove(path.c_str());
 }
 
 // With neither traps nor flags, the checked arithmetic finds each fault itself, and reports it
