@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "machine/exit_status.h"
 #include "support/process_helpers.h"
 #include "support/watched_program.h"
 
@@ -47,7 +48,7 @@ TEST(SignalsTest, InterruptQuitStopAndJobControlDoNotInterruptTheRun) {
     ASSERT_TRUE(went_on || !run.running()) << "the run stopped at signal " << signal_number;
   }
   ASSERT_TRUE(run.wait_for_end(workload_timeout)) << "the run did not end";
-  EXPECT_EQ(run.exit_status(), 0);
+  EXPECT_EQ(run.exit_status(), ExitStatus::complete.code());
   EXPECT_NE(run.standard_output().find("Progress:  1000 \r\nResult: "), std::string::npos);
 }
 
@@ -60,7 +61,7 @@ TEST(SignalsTest, SignalsThatEndAProcessEndTheRunAtOnce) {
     ::kill(run.pid(), signal_number);
     ASSERT_TRUE(run.wait_for_end(10s)) << signal_number;
     const auto took = std::chrono::steady_clock::now() - sent;
-    EXPECT_EQ(run.exit_status(), 128 + signal_number) << signal_number;
+    EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(signal_number).code()) << signal_number;
     EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos);
     EXPECT_LT(took, 2s) << signal_number;
   }
@@ -75,7 +76,7 @@ TEST(SignalsTest, FaultSignalsKillTheRunByThemselves) {
     ASSERT_TRUE(wait_until_running(run)) << run.standard_error();
     ::kill(run.pid(), signal_number);
     ASSERT_TRUE(run.wait_for_end(10s)) << signal_number;
-    EXPECT_EQ(run.exit_status(), 128 + signal_number) << signal_number;
+    EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(signal_number).code()) << signal_number;
   }
 }
 

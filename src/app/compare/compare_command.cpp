@@ -23,8 +23,8 @@
 #include "app/command_line/command_line.h"
 #include "app/command_line/printed_text.h"
 #include "app/compare/compare_table.h"
-#include "benchmark/exit_status.h"
 #include "benchmark/named_totals.h"
+#include "machine/exit_status.h"
 
 namespace quorlane {
 namespace {
@@ -40,10 +40,10 @@ constexpr std::size_t max_report_bytes = std::size_t{1} << 20;
 // ever.
 constexpr std::chrono::milliseconds report_wait{500};
 
-int refuse(const std::string& problem, bool with_hint) {
+ExitStatus refuse(const std::string& problem, bool with_hint) {
   std::fprintf(stderr, "quorlane compare: %s%s\n", problem.c_str(),
                with_hint ? " (see 'quorlane compare --help')" : "");
-  return exit_status_refused;
+  return ExitStatus::refused;
 }
 
 // The whole of the file at `path`, or none with `reason`; `file` tells which file it was. It is
@@ -154,7 +154,7 @@ const Command compare_command{
         "Exit status: 0, 1 when the comparison cannot be written, 2 for a refused command line\n"
         "or report."};
 
-int run_compare_command(int argc, char** argv) {
+ExitStatus run_compare_command(int argc, char** argv) {
   ComparisonForm form = ComparisonForm::text;
   bool help = false;
   const std::vector<Option> options = {
@@ -171,8 +171,8 @@ int run_compare_command(int argc, char** argv) {
     return refuse(*problem, true);
   }
   if (help) {
-    return print_text(help_text(compare_command, options)) ? exit_status_complete
-                                                           : exit_status_failure;
+    return print_text(help_text(compare_command, options)) ? ExitStatus::complete
+                                                           : ExitStatus::failure;
   }
   if (paths.size() < 2) {
     return refuse("give two reports or more to compare, not " + std::to_string(paths.size()), true);
@@ -195,7 +195,7 @@ int run_compare_command(int argc, char** argv) {
   }
   name_reports(reports);
   const std::string table = comparison_text(compared_runs(reports), reports[0].report, form);
-  return print_text(table) ? exit_status_complete : exit_status_failure;
+  return print_text(table) ? ExitStatus::complete : ExitStatus::failure;
 }
 
 }  // namespace quorlane

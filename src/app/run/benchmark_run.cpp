@@ -13,9 +13,9 @@
 #include "app/run/series_progress.h"
 #include "app/run/series_report.h"
 #include "app/run/series_summary.h"
-#include "benchmark/exit_status.h"
 #include "benchmark/presentation.h"
 #include "benchmark/workload.h"
+#include "machine/exit_status.h"
 #include "machine/lifecycle/program.h"
 #include "machine/platform.h"
 #include "machine/text/standard_output.h"
@@ -105,7 +105,7 @@ void run_benchmark_passes(Run& run) {
   if (!series.complete) {
     run.screenshot.take();
     flush_output();
-    exit_code = exit_status_interrupted;
+    exit_code = ExitStatus::interrupted;
     return;
   }
   const int pass_count = plan.warmup_runs + static_cast<int>(series.counted.size());

@@ -125,7 +125,7 @@ void raise_runtime_error(std::uint16_t error_number, CallSite site) {
   // A second error while the first is being reported: the end already under way finishes.
   if (terminating) host::end_process(exit_code);
   pending_error = error_number;
-  exit_code = 255;
+  exit_code = ExitStatus::error_report;
   host::establish_arithmetic_settings();
   write_output(format_report_line(error_number, site).view());
   terminate_program();

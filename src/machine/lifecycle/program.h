@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "machine/exit_status.h"
 #include "machine/program_entry.h"
 #include "machine/startup_state.h"
 
 namespace quorlane {
 
-inline std::uint8_t exit_code = 0;
+inline ExitStatus exit_code = ExitStatus::complete;
 inline std::uint16_t pending_error = 0;  // the error being reported, 0 while there is none
 
 // The message that start-up writes first when NO87 is set: its value after leading blanks, or

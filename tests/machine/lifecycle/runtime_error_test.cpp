@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "machine/exit_status.h"
 #include "machine/lifecycle/program.h"
 #include "machine/numeric/conversions.h"
 #include "machine/screen/screen.h"
@@ -96,7 +97,7 @@ class ErrorReportDeathTest : public testing::ScreenFixture {
           testing::redirect_standard_output(path);
           failing_step();
         },
-        ::testing::ExitedWithCode(255), "");
+        ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
     const std::string report = testing::read_file(path);
     EXPECT_TRUE(testing::is_report_of(report, expected_head)) << report;
     std::remove(path.c_str());
@@ -120,7 +121,7 @@ TEST_F(ErrorReportDeathTest, OperationsRefuseOperandsTheyCannotTake) {
           testing::redirect_standard_output(path);
           operation->operation(operation->site);
         },
-        ::testing::ExitedWithCode(255), "");
+        ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
     const std::string report = testing::read_file(path);
     EXPECT_TRUE(testing::is_report_of(report, c.message)) << report;
     EXPECT_TRUE(report.ends_with(" at address " + address_of(c.site) + "\r\n")) << report;
@@ -148,14 +149,14 @@ TEST_F(ErrorReportDeathTest, TheProgramSeesTheScreenBeforeTheReportBegins) {
         fake_platform::set_error_report_hook([] { say("report begins;"); });
         set_colour(256, testing::test_call_site);
       },
-      ::testing::ExitedWithCode(255), "^final screen;report begins;$");
+      ::testing::ExitedWithCode(ExitStatus::error_report.code()), "^final screen;report begins;$");
   EXPECT_EXIT(
       {
         testing::redirect_standard_output(path);
         entered_program = {.at_final_screen = say_final_screen};
         end_program();
       },
-      ::testing::ExitedWithCode(0), "^$");
+      ::testing::ExitedWithCode(ExitStatus::complete.code()), "^$");
   std::remove(path.c_str());
 }
 
@@ -174,7 +175,7 @@ TEST_F(ErrorReportDeathTest, FaultsFoundByExplicitChecksWithoutTrapsOrFlags) {
           note_call_site(CallSite{0x1234, 0x5678});
           checked();
         },
-        ::testing::ExitedWithCode(255), "");
+        ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
     const std::string report = testing::read_file(path);
     EXPECT_TRUE(testing::is_report_of(report, c.message)) << report;
     EXPECT_NE(report.find("at address 1234:5678"), std::string::npos) << report;
@@ -213,7 +214,7 @@ TEST_F(ErrorReportDeathTest, FaultsFoundByTheFlagsWhereNothingTraps) {
         (void)product;
         end_program();
       },
-      ::testing::ExitedWithCode(255), "");
+      ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
   EXPECT_NE(testing::read_file(path).find("at address 1234:5678"), std::string::npos)
       << testing::read_file(path);
   std::remove(path.c_str());
