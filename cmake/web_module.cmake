@@ -63,11 +63,13 @@ quorlane_build_info_header(quorlane_web_host ${quorlane_web_compile_options})
 add_executable(quorlane src/app/web_main.cpp src/platform/console/shown_text.cpp)
 target_compile_options(quorlane PRIVATE -fno-exceptions)
 target_link_libraries(quorlane PRIVATE quorlane_web_host)
+set_target_properties(quorlane PROPERTIES QUORLANE_MACHINE_HOST quorlane_web_host)
 
 # The machine's forced arithmetic faults on the web host, one case per start (tests/web).
 add_executable(quorlane_forced_faults tests/web/forced_fault_runner.cpp)
 target_include_directories(quorlane_forced_faults PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(quorlane_forced_faults PRIVATE quorlane_web_host)
+target_link_libraries(quorlane_forced_faults PRIVATE quorlane_benchmark)
+set_target_properties(quorlane_forced_faults PROPERTIES QUORLANE_MACHINE_HOST quorlane_web_host)
 
 # The site that the page is served from: the page's files, the two modules, and the WASI shim
 # that the page's worker runs them with (from web/node_modules: npm ci in web/). It is put
