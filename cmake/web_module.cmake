@@ -33,9 +33,10 @@ target_compile_options(quorlane_web_json INTERFACE -fno-exceptions)
 # The name the report's writer links, as in the native build.
 add_library(nlohmann_json::nlohmann_json ALIAS quorlane_web_json)
 
-# The machine, the benchmark, the report's writer (src/report builds no more than that here) and
-# the web host, from their folders' own lists of sources.
-foreach(folder machine benchmark report platform/web)
+# The machine, the benchmark, the report's writer (src/report builds no more than that here), the
+# escaping of shown text (all that src/platform/console builds here) and the web host, from their
+# folders' own lists of sources.
+foreach(folder machine benchmark report platform/console platform/web)
   add_subdirectory(${CMAKE_SOURCE_DIR}/src/${folder} ${CMAKE_BINARY_DIR}/src/${folder})
 endforeach()
 
@@ -60,14 +61,17 @@ quorlane_build_info_header(quorlane_web_host ${quorlane_web_compile_options})
 
 # Its refusal of arguments escapes them for the message as the native program does; like
 # Debian's wasm32 libc++, that text is built without exceptions.
-add_executable(quorlane src/app/web_main.cpp src/platform/console/shown_text.cpp)
+target_compile_options(quorlane_shown_text PRIVATE -fno-exceptions)
+add_executable(quorlane src/app/web_main.cpp)
 target_compile_options(quorlane PRIVATE -fno-exceptions)
-target_link_libraries(quorlane PRIVATE quorlane_web_host)
+target_link_libraries(quorlane PRIVATE quorlane_web_host quorlane_shown_text)
+set_target_properties(quorlane PROPERTIES QUORLANE_MACHINE_HOST quorlane_web_host)
 
 # The machine's forced arithmetic faults on the web host, one case per start (tests/web).
 add_executable(quorlane_forced_faults tests/web/forced_fault_runner.cpp)
 target_include_directories(quorlane_forced_faults PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(quorlane_forced_faults PRIVATE quorlane_web_host)
+target_link_libraries(quorlane_forced_faults PRIVATE quorlane_benchmark)
+set_target_properties(quorlane_forced_faults PROPERTIES QUORLANE_MACHINE_HOST quorlane_web_host)
 
 # The site that the page is served from: the page's files, the two modules, and the WASI shim
 # that the page's worker runs them with (from web/node_modules: npm ci in web/). It is put

@@ -16,7 +16,7 @@
 namespace quorlane {
 namespace {
 
-int run_benchmark_command(int argc, char** argv);
+ExitStatus run_benchmark_command(int argc, char** argv);
 
 // The commands, the run first: its help lists the others in this order.
 constexpr ProgramCommand program_commands[] = {
@@ -27,7 +27,7 @@ constexpr ProgramCommand program_commands[] = {
      .run = run_compare_command},
 };
 
-int run_benchmark_command(int argc, char** argv) {
+ExitStatus run_benchmark_command(int argc, char** argv) {
   OptionsOutcome outcome = parse_run_options(argc, argv, program_commands);
   if (!outcome.run) return outcome.exit_status;
   RunOptions& options = outcome.options;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "benchmark/exit_status.h"
 #include "benchmark/workload.h"
+#include "machine/exit_status.h"
 #include "machine/lifecycle/program.h"
 #include "platform/console/shown_text.h"
 #include "platform/display/colour.h"
@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
                  "--display=none' does, and takes no options (--runs, --warmup and the others "
                  "are the native program's)\n",
                  shown_escaped(argv[1]).c_str());
-    return exit_status_refused;
+    return ExitStatus::refused.code();
   }
-  start_program(
-      {.reset_machine = reset_machine, .run = [] { run_web_benchmark(widened_components); }});
+  // The page takes no screenshot, and its run needs no context: the colours are a constant.
+  start_program({.reset_machine = reset_machine,
+                 .run = [](void*) { run_web_benchmark(widened_components); }});
 }

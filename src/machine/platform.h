@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "machine/exit_status.h"
+
 namespace quorlane::host {
 
 // --- Start-up and the end ------------------------------------------------------------------
@@ -33,9 +35,9 @@ void establish_arithmetic_settings();
 // Whether those faults trap here; where they do not, the machine looks at the flags.
 bool arithmetic_faults_trap();
 
-// Gives back everything the host took over and ends the process with `exit_code`. Whatever
+// Gives back everything the host took over and ends the process with `status`. Whatever
 // standard output holds must have been written out before.
-[[noreturn]] void end_process(int exit_code);
+[[noreturn]] void end_process(ExitStatus status);
 
 // --- Screen --------------------------------------------------------------------------------
 

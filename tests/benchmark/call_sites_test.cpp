@@ -8,6 +8,7 @@
 #include <string>
 
 #include "benchmark/workload.h"
+#include "machine/exit_status.h"
 #include "support/fake_platform.h"
 #include "support/process_helpers.h"
 #include "support/screen_fixture.h"
@@ -63,7 +64,7 @@ TEST_F(ModeSwitchDeathTest, ADisplayWithoutTheScreenIsError5AtTheModeSwitch) {
         testing::redirect_standard_output(path);
         run_benchmark();
       },
-      ::testing::ExitedWithCode(255), "");
+      ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
   EXPECT_EQ(testing::read_file(path),
             "\r\nIllegal function call in module MORVEL3  at address 1E9E:2420\r\n");
   std::remove(path.c_str());

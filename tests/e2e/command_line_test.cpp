@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "machine/screen/palette.h"
 #include "platform/display/colour.h"
 #include "support/png_reader.h"
@@ -27,7 +28,7 @@ using testing::read_png;
 TEST(CommandLineTest, HeadlessRunWritesTheFrameAsAnIndexedPng) {
   const std::string path = temporary_path("frame.png");
   const ProgramResult result = run_quorlane({"--display=none", "--screenshot=" + path});
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   EXPECT_EQ(testing::without_warnings(result.standard_error), "");
   const IndexedImage image = read_png(path);
   ASSERT_EQ(image.width, 320u);
@@ -160,7 +161,7 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   for (const auto& c : cases) {
     const ProgramResult result = run_quorlane(c.arguments);
     const std::string& error = result.standard_error;
-    EXPECT_EQ(result.exit_status, 2) << c.arguments[0];
+    EXPECT_EQ(result.exit_status, ExitStatus::refused.code()) << c.arguments[0];
     EXPECT_EQ(result.standard_output, "") << c.arguments[0];
     EXPECT_EQ(error, "quorlane: " + c.says + " (see 'quorlane --help')\n") << c.arguments[0];
     EXPECT_TRUE(
@@ -177,14 +178,14 @@ TEST(CommandLineTest, ValuesMayFollowTheirOptions) {
   // "--" ends the options, and nothing follows it.
   const ProgramResult result =
       run_quorlane({"--display", "none", "--scale", "8", "--report", report, "--"});
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   EXPECT_TRUE(std::filesystem::exists(report));
   std::filesystem::remove(report);
 }
 
 TEST(CommandLineTest, HelpAndVersion) {
   const ProgramResult help = run_quorlane({"--help"});
-  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.exit_status, ExitStatus::complete.code());
   for (const char* entry :
        {"\n  --display auto|window|terminal|none\n", "\n  --scale N ", "\n  --runs N|auto ",
         "\n  --warmup K ", "\n  --precision P ", "\n  --label NAME ", "\n  --jobs N|all ",
@@ -197,7 +198,7 @@ TEST(CommandLineTest, HelpAndVersion) {
 
   // The GNU form: the name and version, then what the build was.
   const ProgramResult version = run_quorlane({"--version"});
-  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.exit_status, ExitStatus::complete.code());
   const std::string first_line = std::string("quorlane ") + QUORLANE_VERSION + "\n";
   ASSERT_TRUE(version.standard_output.starts_with(first_line)) << version.standard_output;
   const std::string second_line = version.standard_output.substr(first_line.size());
@@ -210,14 +211,14 @@ TEST(CommandLineTest, HelpAndVersion) {
   for (const char* flag : {"--help", "--version"}) {
     const testing::RunningProgram program = testing::start_quorlane({flag}, {}, {STDOUT_FILENO});
     const ProgramResult closed = testing::finish_quorlane(program);
-    EXPECT_EQ(closed.exit_status, 1) << flag;
+    EXPECT_EQ(closed.exit_status, ExitStatus::failure.code()) << flag;
     EXPECT_EQ(closed.standard_error, "quorlane: write error: Bad file descriptor\n") << flag;
   }
 }
 
 TEST(CommandLineTest, No87ValueComesFirstOnStandardOutput) {
   const ProgramResult result = run_quorlane({"--display=none"}, {"NO87=  Coprocessor off"});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, ExitStatus::complete.code());
   EXPECT_TRUE(result.standard_output.starts_with("Coprocessor off\r\n")) << result.standard_output;
   const ProgramResult blank = run_quorlane({"--display=none"}, {"NO87=   "});
   EXPECT_FALSE(blank.standard_output.starts_with("\r\n"));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/folder_fixture.h"
+#include "machine/exit_status.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -45,7 +46,7 @@ ProgramResult compare(const std::vector<std::string>& names,
 // works the rule out by hand).
 TEST(CompareTest, ShowsMediansAndRatiosWithTheirIntervalsAsText) {
   const ProgramResult result = compare({"beta", "alpha_again", "alpha", "one_pass"});
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   EXPECT_EQ(result.standard_error, "");
   EXPECT_EQ(
       result.standard_output,
@@ -73,7 +74,7 @@ TEST(CompareTest, ShowsMediansAndRatiosWithTheirIntervalsAsText) {
 TEST(CompareTest, ReadsBothFormatsAndFewPassesAsMarkdown) {
   const ProgramResult result =
       compare({"fast", "one_pass", "format_1", "slow"}, {"--format=markdown"});
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   EXPECT_EQ(result.standard_output,
             "| Report | Passes | Median | 95 % interval | Relative speed | Processor |\n"
             "|:---|---:|---:|---:|:---|:---|\n"
@@ -97,7 +98,7 @@ TEST(CompareTest, ReadsBothFormatsAndFewPassesAsMarkdown) {
 TEST(CompareTest, WritesJsonWithRatiosIntervalsDifferencesAndNotes) {
   const ProgramResult result =
       compare({"beta", "alpha", "one_pass", "alpha_again"}, {"--format", "json"});
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   const nlohmann::json comparison = nlohmann::json::parse(result.standard_output);
   EXPECT_EQ(comparison.at("work").at("totals").at("random_draws"), 478'638'398);
   EXPECT_EQ(comparison.at("work").at("drawing_digest"),
@@ -221,7 +222,7 @@ TEST(CompareTest, ShowsOneReportAsARowOfItsOwn) {
 TEST(CompareTest, GivesTheSameComparisonEveryTime) {
   const ProgramResult first = compare({"alpha", "beta", "window"}, {"--format=json"});
   const ProgramResult again = compare({"alpha", "beta", "window"}, {"--format=json"});
-  EXPECT_EQ(first.exit_status, 0);
+  EXPECT_EQ(first.exit_status, ExitStatus::complete.code());
   EXPECT_EQ(first.standard_output, again.standard_output);
 }
 
@@ -236,7 +237,7 @@ TEST(CompareTest, TellsWhatSetsEachUnlikeRunApart) {
       compare({"alpha", "window", "none_terminal", "other_build", "node", "browser", "alpha"});
   const ProgramResult copied = run_quorlane({"compare", fixture("alpha"), copy});
   std::filesystem::remove_all(folder);
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   const std::string& text = result.standard_output;
   const std::string alpha = fixture("alpha");
   for (const std::string& line : std::vector<std::string>{
@@ -260,7 +261,7 @@ TEST(CompareTest, TellsWhatSetsEachUnlikeRunApart) {
   EXPECT_EQ(text.find("processor: "), std::string::npos);
   EXPECT_NE(text.find("  1.1530 s  1.1490 … 1.1600 s  1.000 (fastest)"), std::string::npos);
 
-  EXPECT_EQ(copied.exit_status, 0) << copied.standard_error;
+  EXPECT_EQ(copied.exit_status, ExitStatus::complete.code()) << copied.standard_error;
   EXPECT_NE(copied.standard_output.find(
                 "\ncopy: a copy of one report: the same start and passes as alpha\n"),
             std::string::npos)
@@ -274,7 +275,7 @@ TEST(CompareTest, TellsWhatSetsEachUnlikeRunApart) {
 TEST(CompareTest, DrawsWellFormedSvg) {
   const std::string picture = testing::temporary_path("comparison.svg");
   const ProgramResult result = compare({"window", "alpha", "one_pass"}, {"--format=svg"});
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   std::ofstream(picture) << result.standard_output;
   const auto xpath = [&](const std::string& expression) {
     std::string value =
@@ -375,7 +376,7 @@ TEST(CompareTest, ChromiumShowsThePicture) {
   const std::string picture = folder + "/comparison.svg";
   const std::string shot = folder + "/comparison.png";
   const ProgramResult result = compare({"beta", "alpha", "none_terminal"}, {"--format=svg"});
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   std::ofstream(picture) << result.standard_output;
   const auto xpath = [&](const std::string& expression) {
     return std::stod(testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) +
@@ -471,7 +472,7 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
     std::vector<std::string> arguments = {"compare"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const ProgramResult result = run_quorlane(arguments);
-    EXPECT_EQ(result.exit_status, 2) << c.says;
+    EXPECT_EQ(result.exit_status, ExitStatus::refused.code()) << c.says;
     EXPECT_EQ(result.standard_output, "") << c.says;
     EXPECT_EQ(result.standard_error, "quorlane compare: " + c.says + "\n");
   }
@@ -489,7 +490,7 @@ TEST(CompareTest, NamesReportsOfOneStemByTheirLabelsOrPathsAndEscapesTheirText) 
   std::filesystem::copy_file(fixture("beta"), folder + "/b/run.json");
   const ProgramResult labelled =
       run_quorlane({"compare", folder + "/b/run.json", folder + "/a/run.json"});
-  EXPECT_EQ(labelled.exit_status, 0) << labelled.standard_error;
+  EXPECT_EQ(labelled.exit_status, ExitStatus::complete.code()) << labelled.standard_error;
   EXPECT_NE(labelled.standard_output.find("\nalpha       10  1.2035 s"), std::string::npos)
       << labelled.standard_output;
   EXPECT_NE(labelled.standard_output.find("\nbeta        10  1.5020 s"), std::string::npos);
@@ -500,7 +501,7 @@ TEST(CompareTest, NamesReportsOfOneStemByTheirLabelsOrPathsAndEscapesTheirText) 
   std::ofstream(copied) << copy.dump(2);
   const ProgramResult result = run_quorlane({"compare", fixture("fast"), copied});
   std::filesystem::remove_all(folder);
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   EXPECT_NE(result.standard_output.find("\n" + fixture("fast") + "  "), std::string::npos)
       << result.standard_output;
   EXPECT_NE(result.standard_output.find("\n" + copied + "  "), std::string::npos);
@@ -523,7 +524,7 @@ TEST(CompareTest, MarkdownShowsReportTextAsItselfWhenRendered) {
   std::ofstream(copied) << copy.dump(2);
   const ProgramResult result =
       run_quorlane({"compare", "--format=markdown", fixture("fast"), copied});
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   const std::string table = folder + "/table.md";
   std::ofstream(table) << result.standard_output;
   const std::string html =
@@ -559,14 +560,14 @@ TEST(CompareTest, TakesReportsAfterTheEndOfOptions) {
             "quorlane compare: '--slow.json' is not an option; the options are --format and "
             "--help (see 'quorlane compare --help')\n");
   const ProgramResult after = run_quorlane({"compare", fixture("fast"), "--", "--slow.json"});
-  EXPECT_EQ(after.exit_status, 2);
+  EXPECT_EQ(after.exit_status, ExitStatus::refused.code());
   EXPECT_EQ(after.standard_error,
             "quorlane compare: '--slow.json' cannot be read: No such file or directory\n");
 }
 
 TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
   const ProgramResult help = run_quorlane({"compare", "--help"});
-  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.exit_status, ExitStatus::complete.code());
   EXPECT_TRUE(help.standard_output.find("Usage: quorlane compare [OPTIONS] REPORT.json...\n") !=
               std::string::npos)
       << help.standard_output;
@@ -579,7 +580,7 @@ TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
   const testing::RunningProgram program =
       testing::start_quorlane({"compare", fixture("fast"), fixture("slow")}, {}, {STDOUT_FILENO});
   const ProgramResult closed = testing::finish_quorlane(program);
-  EXPECT_EQ(closed.exit_status, 1);
+  EXPECT_EQ(closed.exit_status, ExitStatus::failure.code());
   EXPECT_EQ(closed.standard_error, "quorlane: write error: Bad file descriptor\n");
 }
 
@@ -588,12 +589,12 @@ TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
 TEST(CompareTest, ComparesARealRunWithAFixtureOfTheSameWork) {
   const std::string report = testing::temporary_path("real.json");
   const ProgramResult run = run_quorlane({"--display=none", "--report=" + report});
-  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  ASSERT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
   const nlohmann::json written = nlohmann::json::parse(testing::read_file(report));
   const ProgramResult result = run_quorlane({"compare", "--format=json", report, fixture("fast")});
   const ProgramResult text = run_quorlane({"compare", report, fixture("fast")});
   std::filesystem::remove(report);
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   const nlohmann::json comparison = nlohmann::json::parse(result.standard_output);
 
   // One pass in either format: the first of `passes`, or the one result of format 1.

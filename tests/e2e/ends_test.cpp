@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "machine/exit_status.h"
 #include "support/process_helpers.h"
 #include "support/watched_program.h"
 
@@ -73,7 +74,7 @@ TEST(EndsTest, EndingSignalWritesOutTheLastWholeLine) {
   ASSERT_TRUE(wait_for_output(run, 200'000)) << run.standard_error();
   ::kill(run.pid(), SIGTERM);
   ASSERT_TRUE(run.wait_for_end(10s));
-  EXPECT_EQ(run.exit_status(), 143);
+  EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(SIGTERM).code());
   const std::string output = run.standard_output();
   ASSERT_TRUE(output.ends_with("\r\n"))
       << ::testing::PrintToString(output.substr(output.size() - 40));
@@ -124,7 +125,7 @@ TEST(EndsTest, SigfpeFromAnotherProcessIsASignal) {
   ASSERT_TRUE(wait_for_output(run, 10'000)) << run.standard_error();
   ::kill(run.pid(), SIGFPE);
   ASSERT_TRUE(run.wait_for_end(10s));
-  EXPECT_EQ(run.exit_status(), 128 + SIGFPE);
+  EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(SIGFPE).code());
   const std::string output = run.standard_output();
   EXPECT_EQ(output.find("in module"), std::string::npos) << output.substr(output.size() - 200);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "support/process_helpers.h"
 #include "support/report_form.h"
 #include "support/watched_program.h"
@@ -57,7 +58,7 @@ TEST(ErrorExitTest, DisplayThatCannotComeUpIsError5AtTheModeSwitch) {
     const std::string screenshot = testing::temporary_path("error.png");
     const testing::ProgramResult result =
         testing::run_quorlane({refusal.display, "--screenshot=" + screenshot}, refusal.environment);
-    EXPECT_EQ(result.exit_status, 255);
+    EXPECT_EQ(result.exit_status, ExitStatus::error_report.code());
     // The report alone: no escape of a terminal display went out before it.
     EXPECT_TRUE(testing::is_report_of(result.standard_output, "Illegal function call"))
         << result.standard_output;
@@ -92,7 +93,7 @@ TEST(ErrorExitTest, RefusedDisplaySaysWhy) {
   for (const auto& c : cases) {
     const testing::ProgramResult run =
         testing::run_quorlane({"--display=" + c.display}, c.environment);
-    EXPECT_EQ(run.exit_status, 255) << c.why;
+    EXPECT_EQ(run.exit_status, ExitStatus::error_report.code()) << c.why;
     EXPECT_TRUE(testing::is_report_of(run.standard_output, "Illegal function call"))
         << run.standard_output;
     EXPECT_TRUE(run.standard_error.starts_with("quorlane: cannot show the " + c.display +
@@ -109,7 +110,7 @@ TEST(ErrorExitTest, AutomaticChoicePassesOverADriverThatShowsNothing) {
   const std::string report = testing::temporary_path("report.json");
   testing::WatchedProgram run({"--report=" + report}, {"SDL_VIDEODRIVER=dummy"});
   ASSERT_TRUE(run.wait_for_end(std::chrono::seconds(600))) << "the final wait did not end";
-  EXPECT_EQ(run.exit_status(), 0) << run.standard_error();
+  EXPECT_EQ(run.exit_status(), ExitStatus::complete.code()) << run.standard_error();
   EXPECT_EQ(nlohmann::json::parse(testing::read_file(report)).at("run").at("display"), "none");
   std::filesystem::remove(report);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "support/fake_terminal.h"
 #include "support/process_helpers.h"
 #include "support/terminal_sequences.h"
@@ -153,7 +154,7 @@ TEST(FakeTerminalTest, AutomaticChoiceFollowsTheAnswers) {
     }
     ::kill(terminal.pid(), SIGTERM);
     ASSERT_TRUE(terminal.wait_for_end(10s));
-    EXPECT_EQ(terminal.exit_status(), 143);
+    EXPECT_EQ(terminal.exit_status(), ExitStatus::ended_by(SIGTERM).code());
     // However it ended, the terminal was given back: the normal screen, the cursor and the
     // settings.
     EXPECT_TRUE(terminal.output().ends_with("\x1b[?1049l\x1b[23;0;0t"))
@@ -173,7 +174,7 @@ TEST(FakeTerminalTest, KittyRunEndsOnAKeyWithTheImageDeleted) {
   EXPECT_FALSE(terminal.wait_for_end(300ms)) << "the final wait ended by itself";
   terminal.type("x");
   ASSERT_TRUE(terminal.wait_for_end(10s));
-  EXPECT_EQ(terminal.exit_status(), 0) << terminal.standard_error();
+  EXPECT_EQ(terminal.exit_status(), ExitStatus::complete.code()) << terminal.standard_error();
   // Every frame replaced the one image; after the last, it was deleted before the normal
   // screen came back.
   const std::string& out = terminal.output();
@@ -304,7 +305,7 @@ TEST(FakeTerminalTest, TerminalThatGoesAwayEndsTheRunAsHangUpDoes) {
     // No SIGHUP comes: this is not the program's controlling terminal.
     terminal.hang_up();
     ASSERT_TRUE(terminal.wait_for_end(10s)) << "the run went on without its terminal";
-    EXPECT_EQ(terminal.exit_status(), 129);
+    EXPECT_EQ(terminal.exit_status(), ExitStatus::ended_by(SIGHUP).code());
     EXPECT_EQ(terminal.standard_error(), "quorlane: the terminal has gone away\n");
     // Nothing on disk: no output file, whole or in part.
     for (const auto& entry :

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "support/pane_run.h"
+#include "support/process_helpers.h"
 #include "support/screen_sessions.h"
 #include "support/tmux_session.h"
 
@@ -48,7 +50,7 @@ TEST(GnuScreenTest, ThePictureGoesAndTheResultLineStandsWholeOnALineOfItsOwn) {
   session.type("x");
   ASSERT_TRUE(run->wait_for_exit(10s)) << session.capture();
   const std::string after = session.capture();
-  EXPECT_NE(after.find("exit=0"), std::string::npos) << after;
+  EXPECT_NE(after.find(testing::shown_exit(ExitStatus::complete)), std::string::npos) << after;
   EXPECT_EQ(after.find("\u2580"), std::string::npos) << "the picture stayed:\n" << after;
   EXPECT_EQ(after.find("Quorlane [Advanced] [ZR]"), std::string::npos) << after;
   EXPECT_EQ(after.find("press a key to end"), std::string::npos) << after;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "support/process_helpers.h"
 #include "support/pseudo_terminal.h"
 #include "support/watched_program.h"
@@ -118,7 +119,8 @@ std::string fixture(const std::string& name) {
 // error, within the bound. Empty when it is.
 std::string refusal_problems(const BoundedResult& result, const std::string& line) {
   std::string problems;
-  if (result.exit_status != 2) problems += " status " + std::to_string(result.exit_status) + ";";
+  if (result.exit_status != ExitStatus::refused.code())
+    problems += " status " + std::to_string(result.exit_status) + ";";
   if (!result.standard_output.empty()) problems += " wrote '" + result.standard_output + "';";
   if (result.standard_error != line + "\n") problems += " said '" + result.standard_error + "';";
   const auto took_ms = std::chrono::duration_cast<std::chrono::milliseconds>(result.took);

@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "support/fake_terminal.h"
 #include "support/process_helpers.h"
 #include "support/terminal_sequences.h"
@@ -86,7 +88,7 @@ TEST(HostileTerminalTest, StalledTerminalIsGivenBackWithinTheBound) {
     ::kill(terminal.pid(), SIGTERM);
     ASSERT_TRUE(terminal.wait_for_end(10s, true));
     EXPECT_LT(std::chrono::steady_clock::now() - sent, end_allowance);
-    EXPECT_EQ(terminal.exit_status(), 143);
+    EXPECT_EQ(terminal.exit_status(), ExitStatus::ended_by(SIGTERM).code());
     EXPECT_TRUE(terminal.settings_as_found());
     // Reading again, it gets the normal screen and the cursor back.
     const std::size_t before = terminal.output().size();
@@ -113,7 +115,7 @@ TEST(HostileTerminalTest, FullInputQueueStillLetsAKeyEndTheWait) {
   EXPECT_FALSE(terminal.wait_for_end(200ms)) << "the flood ended the wait";
   terminal.type("k");
   ASSERT_TRUE(terminal.wait_for_end(5s)) << "a key did not end the wait";
-  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_EQ(terminal.exit_status(), ExitStatus::complete.code());
   // The key stays for the shell.
   EXPECT_EQ(terminal.queued_input(), 1);
   std::filesystem::remove(screenshot);
@@ -164,7 +166,7 @@ TEST(HostileTerminalTest, AnswersAreNeverKeys) {
     EXPECT_FALSE(terminal.wait_for_end(500ms)) << "an answer ended the final wait";
     terminal.type("k");
     ASSERT_TRUE(terminal.wait_for_end(5s)) << "a key did not end the wait";
-    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_EQ(terminal.exit_status(), ExitStatus::complete.code());
     EXPECT_EQ(terminal.queued_input(), c.left_for_shell);
     std::filesystem::remove(screenshot);
   }
@@ -198,7 +200,7 @@ TEST(HostileTerminalTest, ContinuedRunTakesTheTerminalOverAgain) {
   ASSERT_TRUE(wait_for_file(terminal, screenshot, workload_timeout));
   terminal.type("k");
   ASSERT_TRUE(terminal.wait_for_end(5s));
-  EXPECT_EQ(terminal.exit_status(), 0);
+  EXPECT_EQ(terminal.exit_status(), ExitStatus::complete.code());
   EXPECT_TRUE(terminal.settings_as_found());
   std::filesystem::remove(screenshot);
 }
@@ -210,7 +212,7 @@ TEST(HostileTerminalTest, CrashDeletesTheKittyImage) {
   const std::size_t before = terminal.output().size();
   ::kill(terminal.pid(), SIGSEGV);
   ASSERT_TRUE(terminal.wait_for_end(10s));
-  EXPECT_EQ(terminal.exit_status(), 128 + SIGSEGV);
+  EXPECT_EQ(terminal.exit_status(), ExitStatus::ended_by(SIGSEGV).code());
   const std::string after = terminal.output().substr(before);
   const std::size_t deleted = after.rfind(kitty_deletion);
   ASSERT_NE(deleted, std::string::npos);
@@ -240,7 +242,7 @@ TEST(HostileTerminalTest, HangUpStopsTheRunAtOnce) {
   constexpr auto exit_allowance = 0ms;
 #endif
   EXPECT_LT(std::chrono::steady_clock::now() - hung_up, 700ms + exit_allowance);
-  EXPECT_EQ(terminal.exit_status(), 129);
+  EXPECT_EQ(terminal.exit_status(), ExitStatus::ended_by(SIGHUP).code());
   EXPECT_FALSE(std::filesystem::exists(screenshot));
   EXPECT_FALSE(std::filesystem::exists(report));
 }
@@ -267,14 +269,14 @@ TEST(HostileTerminalTest, DescriptionWithAStringParameterIsNoDisplay) {
   const std::vector<std::string> environment = {"TERM=quorlane-bad", "TERMINFO=" + folder};
   struct Case {
     const char* display;
-    int status;
+    ExitStatus status;
     std::string_view error;
     const char* waits_after;  // the text after which the run waits for a key
   };
   const Case cases[] = {
-      {"--display=terminal", 255, "lacks cursor addressing", "Press any key"},
+      {"--display=terminal", ExitStatus::error_report, "lacks cursor addressing", "Press any key"},
       // No display, but a keyboard: the transcript goes to the terminal, then the final wait.
-      {"--display=auto", 0, "", "Result: "},
+      {"--display=auto", ExitStatus::complete, "", "Result: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.display);
@@ -284,7 +286,7 @@ TEST(HostileTerminalTest, DescriptionWithAStringParameterIsNoDisplay) {
     for (int attempt = 0; attempt < 50 && !terminal.wait_for_end(200ms); ++attempt)
       terminal.type("k");
     ASSERT_TRUE(terminal.wait_for_end(5s));
-    EXPECT_EQ(terminal.exit_status(), c.status) << terminal.standard_error();
+    EXPECT_EQ(terminal.exit_status(), c.status.code()) << terminal.standard_error();
     EXPECT_TRUE(holds(terminal.standard_error(), c.error)) << terminal.standard_error();
     EXPECT_FALSE(holds(terminal.output(), enter_screen));
   }
@@ -310,11 +312,12 @@ TEST(HostileTerminalTest, TooLittleMemoryNeverAbortsTheRun) {
     while (!terminal.wait_for_end(300ms) && std::chrono::steady_clock::now() < give_up_at) {
       terminal.type("k");
     }
-    const int status = terminal.exit_status();
+    const std::optional<ExitStatus> status = ExitStatus::of_code(terminal.exit_status());
     // A complete run, an error report (no display), or the display's end for want of memory.
-    EXPECT_TRUE(status == 0 || status == 255 || status == 130)
-        << status << " " << terminal.standard_error();
-    if (status == 130) {
+    EXPECT_TRUE(status == ExitStatus::complete || status == ExitStatus::error_report ||
+                status == ExitStatus::window_closed)
+        << terminal.exit_status() << " " << terminal.standard_error();
+    if (status == ExitStatus::window_closed) {
       EXPECT_EQ(terminal.standard_error(),
                 "quorlane: the display was lost: it ran out of memory\n");
     }

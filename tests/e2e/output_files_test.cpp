@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "machine/exit_status.h"
 #include "support/folder_fixture.h"
 #include "support/private_dev.h"
 #include "support/process_helpers.h"
@@ -113,7 +114,7 @@ TEST_F(OutputFilesTest, RefusesWhatCannotBeWrittenBeforeTheRun) {
       arguments.push_back(argument.substr(0, equals + 1) + in_folder(argument.substr(equals + 1)));
     }
     const testing::ProgramResult run = testing::run_quorlane(arguments);
-    EXPECT_EQ(run.exit_status, 2) << c.name;
+    EXPECT_EQ(run.exit_status, ExitStatus::refused.code()) << c.name;
     EXPECT_EQ(run.standard_output, "") << c.name;
     EXPECT_EQ(line_count(run.standard_error), 1) << run.standard_error;
     EXPECT_NE(run.standard_error.find(c.why), std::string::npos) << run.standard_error;
@@ -137,7 +138,7 @@ TEST_F(OutputFilesTest, WritesIntoAFifoAndThroughALinkToTheLongestName) {
     ::close(writer);
   }
   reader.join();
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
   EXPECT_EQ(testing::without_warnings(run.standard_error), "");
   EXPECT_TRUE(received.starts_with("\x89PNG\r\n\x1a\n")) << received.size() << " bytes";
   EXPECT_EQ(nlohmann::json::parse(testing::read_file(in_folder(long_name))).at("run").at("display"),
@@ -168,7 +169,7 @@ TEST_F(OutputFilesTest, FailureAtTheFinalWriteEndsACompleteRunWithStatusOne) {
     ASSERT_FALSE(run.standard_output().empty()) << c.name;
     c.change(target);
     ASSERT_TRUE(run.wait_for_end(workload_timeout)) << c.name;
-    EXPECT_EQ(run.exit_status(), 1) << c.name;
+    EXPECT_EQ(run.exit_status(), ExitStatus::failure.code()) << c.name;
     EXPECT_NE(run.standard_output().find("\r\nResult: "), std::string::npos) << c.name;
     EXPECT_EQ(testing::without_warnings(run.standard_error()),
               "quorlane: cannot write the report '" + target.string() + "': " + c.why + "\n");
@@ -260,7 +261,7 @@ TEST_F(OutputFilesTest, ReplacedFileKeepsItsModeAndOwner) {
     ASSERT_EQ(::stat(report.c_str(), &before), 0);
     const testing::ProgramResult run =
         testing::run_quorlane({"--display=none", "--report=" + report});
-    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
     struct stat after;
     ASSERT_EQ(::stat(report.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, c.mode);

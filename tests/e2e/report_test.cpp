@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "report/report_file.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
@@ -79,7 +80,7 @@ void expect_totals_of_the_run(const nlohmann::json& totals) {
 
 TEST_F(ReportTest, CompleteRunReportAgreesWithTheRun) {
   const testing::ProgramResult result = run({"--display=none"});
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   // One pass shows no summary.
   EXPECT_EQ(testing::without_warnings(result.standard_error), "");
   EXPECT_EQ(lines_of(result.standard_output).size(), lines_per_pass);
@@ -121,7 +122,7 @@ TEST_F(ReportTest, CompleteRunReportAgreesWithTheRun) {
 // standard error only.
 TEST_F(ReportTest, PassesRepeatTheRunAndTheReportConforms) {
   const testing::ProgramResult result = run({"--runs=3", "--warmup=1", "--display=none"});
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
 
   const std::vector<std::string> lines = lines_of(result.standard_output);
   ASSERT_EQ(lines.size(), 4 * lines_per_pass);
@@ -172,7 +173,7 @@ TEST_F(ReportTest, RunEndingInAnErrorReportWritesNoReport) {
   // the passes asked for.
   const testing::ProgramResult result =
       testing::run_quorlane({"--display=terminal", "--runs=2", "--report=" + report_path_});
-  EXPECT_EQ(result.exit_status, 255);
+  EXPECT_EQ(result.exit_status, ExitStatus::error_report.code());
   EXPECT_TRUE(testing::is_report_of(result.standard_output, "Illegal function call"))
       << "one error report and nothing more: " << result.standard_output;
   EXPECT_FALSE(std::filesystem::exists(report_path_));

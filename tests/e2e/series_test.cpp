@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "support/frame_text.h"
 #include "support/pane_run.h"
 #include "support/png_reader.h"
@@ -79,7 +80,7 @@ TEST_F(SeriesTest, AHeadlessRunOnATerminalLeavesItTheResultLineAlone) {
                              "--display=none --screenshot=" + screenshot + " --report=" + report);
   ASSERT_TRUE(run.wait_for_exit(600s)) << session.capture();
   const std::string pane = session.capture();
-  EXPECT_NE(pane.find("exit=0"), std::string::npos) << pane;
+  EXPECT_NE(pane.find(testing::shown_exit(ExitStatus::complete)), std::string::npos) << pane;
   EXPECT_EQ(pane.find("Progress:"), std::string::npos) << pane;
   EXPECT_EQ(pane.find("Quorlane [Advanced]"), std::string::npos) << pane;
   EXPECT_EQ(count_of(pane, "Result: "), 1u) << pane;
@@ -96,7 +97,7 @@ TEST_F(SeriesTest, AHeadlessRunOnATerminalLeavesItTheResultLineAlone) {
   const std::string redirected = path("redirected.json");
   const testing::ProgramResult file_run =
       testing::run_quorlane({"--display=none", "--report=" + redirected});
-  ASSERT_EQ(file_run.exit_status, 0) << file_run.standard_error;
+  ASSERT_EQ(file_run.exit_status, ExitStatus::complete.code()) << file_run.standard_error;
   EXPECT_NE(file_run.standard_output.find("Progress:  2499 \r\n"), std::string::npos);
   EXPECT_EQ(shown["drawing"], conforming_report(redirected)["drawing"]);
   EXPECT_EQ(shown["totals"], conforming_report(redirected)["totals"]);
@@ -115,7 +116,7 @@ TEST_F(SeriesTest, AHeadlessSeriesShowsItsProgressOnOneLineAndTakesItAway) {
   EXPECT_NE(during.find(" left"), std::string::npos) << during;
   ASSERT_TRUE(run->wait_for_exit(600s)) << session.capture();
   const std::string after = session.capture();
-  EXPECT_NE(after.find("exit=0"), std::string::npos) << after;
+  EXPECT_NE(after.find(testing::shown_exit(ExitStatus::complete)), std::string::npos) << after;
   EXPECT_EQ(after.find("quorlane: pass "), std::string::npos) << after;
   EXPECT_NE(after.find(" s, 3 runs"), std::string::npos) << after;
   EXPECT_TRUE(run->terminal_as_found());
@@ -162,7 +163,7 @@ TEST_F(SeriesTest, SigintStopsASeriesAfterThePassUnderWay) {
   }
   ASSERT_EQ(::kill(series.pid, SIGINT), 0);
   const testing::ProgramResult stopped = testing::finish_quorlane(series);
-  EXPECT_EQ(stopped.exit_status, 130) << stopped.standard_error;
+  EXPECT_EQ(stopped.exit_status, ExitStatus::interrupted.code()) << stopped.standard_error;
   const TranscriptPasses transcript = passes_of(stopped.standard_output);
   EXPECT_TRUE(transcript.ends_whole) << "the pass under way was cut";
   const json written = conforming_report(report);
@@ -182,7 +183,7 @@ TEST_F(SeriesTest, SigintStopsASeriesAfterThePassUnderWay) {
   std::this_thread::sleep_for(500ms);
   ASSERT_EQ(::kill(single.pid, SIGINT), 0);
   const testing::ProgramResult whole = testing::finish_quorlane(single);
-  EXPECT_EQ(whole.exit_status, 0) << whole.standard_error;
+  EXPECT_EQ(whole.exit_status, ExitStatus::complete.code()) << whole.standard_error;
   EXPECT_EQ(conforming_report(single_report)["run"]["complete"], true);
 }
 
@@ -197,7 +198,8 @@ TEST_F(SeriesTest, CtrlCOnTheTerminalDisplayStopsTheSeries) {
   ASSERT_TRUE(session.wait_for_text("running pass 2 of 10", 600s)) << session.capture();
   session.key("C-c");
   ASSERT_TRUE(run.wait_for_exit(600s)) << session.capture();
-  EXPECT_NE(session.capture().find("exit=130"), std::string::npos) << session.capture();
+  EXPECT_NE(session.capture().find(testing::shown_exit(ExitStatus::interrupted)), std::string::npos)
+      << session.capture();
   EXPECT_TRUE(run.terminal_as_found());
   const json written = conforming_report(report);
   EXPECT_EQ(written["run"]["complete"], false);
@@ -211,7 +213,7 @@ TEST_F(SeriesTest, RunsAutoStopsWithinItsBounds) {
   const std::string report = path("auto.json");
   const testing::ProgramResult run = testing::run_quorlane(
       {"--display=none", "--runs=auto", "--precision=50", "--report=" + report});
-  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  ASSERT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
   const json written = conforming_report(report);
   EXPECT_EQ(written["run"]["automatic"], true);
   EXPECT_EQ(written["run"]["precision"], 0.5);

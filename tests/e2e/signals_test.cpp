@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "support/process_helpers.h"
 #include "support/watched_program.h"
 
@@ -156,7 +157,7 @@ TEST(SignalsTest, IgnoredSignalsLeaveTheRunToItsEnd) {
   // after every one of them.
   const std::uintmax_t written = run.output_size();
   ASSERT_TRUE(run.wait_for_end(workload_timeout)) << "the run did not end";
-  EXPECT_EQ(run.exit_status(), 0) << run.standard_error();
+  EXPECT_EQ(run.exit_status(), ExitStatus::complete.code()) << run.standard_error();
   EXPECT_GT(run.output_size(), written);
   EXPECT_EQ(result_lines(run.standard_output()), 2);
 }
@@ -169,7 +170,7 @@ TEST(SignalsTest, SignalsThatStopASeriesEndItAfterThePassUnderWay) {
     ASSERT_TRUE(wait_until_running(run)) << run.standard_error();
     ASSERT_EQ(::kill(run.pid(), signal_number(name)), 0) << name;
     ASSERT_TRUE(run.wait_for_end(workload_timeout)) << name;
-    EXPECT_EQ(run.exit_status(), 130) << name;
+    EXPECT_EQ(run.exit_status(), ExitStatus::interrupted.code()) << name;
     EXPECT_EQ(result_lines(run.standard_output()), 1) << name;
   }
 }
@@ -188,7 +189,7 @@ TEST(SignalsTest, SignalsThatEndARunEndItAtOnce) {
     ASSERT_TRUE(wait_until_running(run)) << run.standard_error();
     ASSERT_EQ(::kill(run.pid(), signal_number(name)), 0) << name;
     ASSERT_TRUE(run.wait_for_end(workload_timeout)) << name;
-    EXPECT_EQ(run.exit_status(), 128 + signal_number(name)) << name;
+    EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(signal_number(name)).code()) << name;
     EXPECT_EQ(result_lines(run.standard_output()), 0) << name;
   }
 }

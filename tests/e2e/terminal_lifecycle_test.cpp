@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "machine/exit_status.h"
 #include "support/pane_run.h"
 #include "support/process_helpers.h"
 #include "support/tmux_session.h"
@@ -92,7 +93,9 @@ TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
   EXPECT_EQ(screen.find("exit="), std::string::npos) << "ended without waiting for a key";
   session_.type("k");
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=255"), std::string::npos) << session_.capture();
+  EXPECT_NE(session_.capture().find(testing::shown_exit(ExitStatus::error_report)),
+            std::string::npos)
+      << session_.capture();
   expect_terminal_as_found();
   // The key that answered the prompt was consumed: the shell's new prompt line is empty.
   EXPECT_EQ(last_line(session_.capture()), "$") << session_.capture();
@@ -115,12 +118,12 @@ TEST_F(TerminalLifecycleTest, BackgroundRunNeverChangesItsTerminal) {
   const std::string screenshot = testing::temporary_path("background.png");
   const struct {
     const char* arguments;
-    const char* status;
+    ExitStatus status;
     const char* said;  // on the terminal, where something must be
   } cases[] = {
-      {"--display=none > /dev/null", "exit=0", nullptr},
-      {"--display=auto", "exit=0", "Result: "},
-      {"--display=terminal", "exit=255",
+      {"--display=none > /dev/null", ExitStatus::complete, nullptr},
+      {"--display=auto", ExitStatus::complete, "Result: "},
+      {"--display=terminal", ExitStatus::error_report,
        "quorlane: cannot show the terminal display: quorlane runs in the background"},
   };
   for (const auto& c : cases) {
@@ -148,7 +151,7 @@ TEST_F(TerminalLifecycleTest, BackgroundRunNeverChangesItsTerminal) {
     // It ends on its own: no key is typed.
     ASSERT_TRUE(wait_for_status(10s)) << session_.capture();
     const std::string screen = session_.capture();
-    EXPECT_NE(screen.find(c.status), std::string::npos) << screen;
+    EXPECT_NE(screen.find(testing::shown_exit(c.status)), std::string::npos) << screen;
     if (c.said != nullptr) {
       EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
     }
@@ -164,7 +167,8 @@ TEST_F(TerminalLifecycleTest, NoDisplayHasNoKeyboard) {
   const std::string output = testing::temporary_path("out.txt");
   run_in_pane("", "--display=none > " + output);
   ASSERT_TRUE(wait_for_status(600s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
+  EXPECT_NE(session_.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
+      << session_.capture();
   EXPECT_NE(testing::read_file(output).find("Result: "), std::string::npos);
   expect_terminal_as_found();
   std::filesystem::remove(output);
@@ -175,7 +179,8 @@ TEST_F(TerminalLifecycleTest, NoDisplayHasNoKeyboard) {
 TEST_F(TerminalLifecycleTest, ClosedStandardInputIsNoKeyboard) {
   run_in_pane("", "--display=terminal <&-");
   ASSERT_TRUE(wait_for_status(600s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
+  EXPECT_NE(session_.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
+      << session_.capture();
   expect_terminal_as_found();
 }
 
@@ -201,7 +206,9 @@ TEST_F(TerminalLifecycleTest, TerminalThatCannotShowTheDisplayIsRefused) {
     EXPECT_NE(screen.find("Illegal function call"), std::string::npos) << screen;
     session_.type("k");
     ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-    EXPECT_NE(session_.capture().find("exit=255"), std::string::npos) << session_.capture();
+    EXPECT_NE(session_.capture().find(testing::shown_exit(ExitStatus::error_report)),
+              std::string::npos)
+        << session_.capture();
     expect_terminal_as_found();
   }
 }
@@ -219,7 +226,7 @@ TEST_F(TerminalLifecycleTest, AutomaticChoicePassesOverATerminalThatCannotShowTh
     session_.type("k");
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
   const std::string screen = session_.capture();
-  EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(testing::shown_exit(ExitStatus::complete)), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Progress:"), std::string::npos) << screen;
   EXPECT_NE(screen.find("(monotonic clock: "), std::string::npos) << screen;
   expect_terminal_as_found();
@@ -235,7 +242,8 @@ TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   ASSERT_TRUE(session_.wait_for_text("Result:", 60s)) << session_.capture();
   session_.type("z");
   ASSERT_TRUE(wait_for_status(10s)) << session_.capture();
-  EXPECT_NE(session_.capture().find("exit=0"), std::string::npos) << session_.capture();
+  EXPECT_NE(session_.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
+      << session_.capture();
   expect_terminal_as_found();
 }
 
@@ -263,7 +271,7 @@ TEST_P(TerminalSignalTest, EndsTheRunAtOnceAndGivesTheTerminalBack) {
   }
   ASSERT_TRUE(signal_program(ending.signal_number));
   ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
-  const std::string status = "exit=" + std::to_string(128 + ending.signal_number);
+  const std::string status = testing::shown_exit(ExitStatus::ended_by(ending.signal_number));
   EXPECT_NE(session_.capture().find(status), std::string::npos) << session_.capture();
   expect_terminal_as_found();
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "platform/display/display_geometry.h"
 #include "platform/display/terminal_colours.h"
 #include "support/frame_text.h"
@@ -261,7 +262,8 @@ class TerminalDisplayTest : public ::testing::Test {
   // After the key: exit status 0 and the terminal exactly as found.
   void expect_clean_end(const TmuxSession& session) {
     ASSERT_TRUE(run_->wait_for_exit(10s)) << "the key did not end the run";
-    EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
+    EXPECT_NE(session.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
+        << session.capture();
     EXPECT_TRUE(run_->terminal_as_found());
   }
 
@@ -355,7 +357,8 @@ TEST_F(TerminalDisplayTest, ColoursAreTheNearestTheTerminalShows) {
     EXPECT_EQ(text_colour(pane, layout, 3), of(depth.nearest(Rgb{255, 255, 255})));
     session.type("x");
     ASSERT_TRUE(run_->wait_for_exit(10s)) << session.capture();
-    EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
+    EXPECT_NE(session.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
+        << session.capture();
     if (!c.in_screen) {
       EXPECT_TRUE(run_->terminal_as_found());
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "benchmark/presentation.h"
+#include "machine/exit_status.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -12,7 +13,7 @@ namespace {
 
 TEST(TranscriptTest, BannerEveryProgressLineAndTheResult) {
   const testing::ProgramResult result = testing::run_quorlane({"--display=none"});
-  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   EXPECT_EQ(testing::without_warnings(result.standard_error), "");
   std::string expected = std::string(title_line) + "\r\n" + std::string(credit_line) + "\r\n" +
                          std::string(notice_line) + "\r\n";

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "machine/exit_status.h"
 #include "platform/display/display_geometry.h"
 #include "support/frame_text.h"
 #include "support/png_reader.h"
@@ -191,7 +192,7 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
 
   server_.press_key(window, "x");
   ASSERT_TRUE(run.wait_for_end(10s)) << "a key after the final wait began did not end it";
-  EXPECT_EQ(run.exit_status(), 0) << run.standard_error();
+  EXPECT_EQ(run.exit_status(), ExitStatus::complete.code()) << run.standard_error();
   EXPECT_EQ(server_.find_window(quorlane_window), 0u) << "the window stayed open";
   // The report tells where the run was shown.
   const nlohmann::json shown = nlohmann::json::parse(testing::read_file(report)).at("run");
@@ -232,7 +233,8 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
     ended = session.wait_for_text("exit=", 2s);
   }
   ASSERT_TRUE(ended) << session.capture();
-  EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
+  EXPECT_NE(session.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
+      << session.capture();
   // The result stays on the terminal, the same as in the title.
   const std::string pane = session.capture();
   EXPECT_TRUE(std::regex_search(pane, result_after_end)) << pane;
@@ -258,7 +260,7 @@ TEST_F(WindowTest, AutomaticChoiceOpensAWindowAndClosingItEndsTheRun) {
   const auto asked = std::chrono::steady_clock::now();
   ASSERT_TRUE(run.wait_for_end(10s)) << "closing the window did not end the run";
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
-  EXPECT_EQ(run.exit_status(), 130) << run.standard_error();
+  EXPECT_EQ(run.exit_status(), ExitStatus::window_closed.code()) << run.standard_error();
   EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
 }
 
@@ -277,7 +279,7 @@ TEST_F(WindowTest, RunsToItsEndWithAStandardStreamClosed) {
       run.wait_for_end(2s);
     }
     ASSERT_FALSE(run.running()) << "fd " << fd << " closed";
-    EXPECT_EQ(run.exit_status(), 0) << "fd " << fd << " closed";
+    EXPECT_EQ(run.exit_status(), ExitStatus::complete.code()) << "fd " << fd << " closed";
     std::filesystem::remove(screenshot);
     // The next run's window is looked for by its title: this one's must be gone first.
     const auto give_up_at = std::chrono::steady_clock::now() + 10s;
@@ -317,7 +319,7 @@ TEST_F(WindowTest, TitleTellsTheStateAndClosingAtTheFinalWaitIsAKey) {
   ASSERT_TRUE(server_.ask_to_close(window));
   ASSERT_TRUE(session.wait_for_text("exit=", 10s)) << session.capture();
   const std::string pane = session.capture();
-  EXPECT_NE(pane.find("exit=0"), std::string::npos) << pane;
+  EXPECT_NE(pane.find(testing::shown_exit(ExitStatus::complete)), std::string::npos) << pane;
   EXPECT_TRUE(std::regex_search(pane, result_after_end)) << pane;
   std::filesystem::remove(screenshot);
 }
@@ -341,7 +343,7 @@ TEST_F(WindowTest, TitleSaysRunningWhileTheWorkloadRuns) {
     server_.press_key(window, "x");
     run.wait_for_end(2s);
   }
-  EXPECT_EQ(run.exit_status(), 0);
+  EXPECT_EQ(run.exit_status(), ExitStatus::complete.code());
   std::filesystem::remove(screenshot);
 }
 
@@ -376,7 +378,7 @@ TEST_F(WindowTest, WindowNeverOpensLargerThanTheWorkArea) {
     run.wait_for_end(2s);
   }
   ASSERT_FALSE(run.running());
-  EXPECT_EQ(run.exit_status(), 0);
+  EXPECT_EQ(run.exit_status(), ExitStatus::complete.code());
   EXPECT_EQ(testing::without_warnings(run.standard_error()),
             "quorlane: a window of 2560 x 1920 (--scale=8) is larger than the screen's usable "
             "1280 x 924: it opens at --scale=3, 960 x 720\n");
@@ -388,7 +390,7 @@ TEST_F(WindowTest, LosingTheXServerEndsTheRunAsAClosedWindowDoes) {
   ASSERT_NE(wait_for_window(run), 0u) << run.standard_error();
   server_.kill_now();
   ASSERT_TRUE(run.wait_for_end(10s)) << "the run went on without its display";
-  EXPECT_EQ(run.exit_status(), 130) << run.standard_error();
+  EXPECT_EQ(run.exit_status(), ExitStatus::window_closed.code()) << run.standard_error();
   EXPECT_EQ(run.standard_error(),
             "quorlane: the display was lost: the connection to the X server broke\n");
   EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
@@ -406,7 +408,7 @@ TEST_F(WindowTest, WindowDestroyedByAnotherClientEndsTheRunAsALostDisplay) {
   ASSERT_NE(window, 0u) << run.standard_error();
   ASSERT_TRUE(server_.destroy(window));
   ASSERT_TRUE(run.wait_for_end(10s)) << "the run went on without its window";
-  EXPECT_EQ(run.exit_status(), 130);
+  EXPECT_EQ(run.exit_status(), ExitStatus::window_closed.code());
   EXPECT_EQ(run.standard_error(),
             "quorlane: the display was lost: the X server refused a request of the window's\n");
   EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
@@ -423,7 +425,7 @@ TEST_F(WindowTest, WindowThatIsNeverShownEndsTheRunWithinTheBound) {
   ASSERT_TRUE(run.wait_for_end(30s)) << "the run waited for ever for its window to be shown";
   // The program's bound is 5 s.
   EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
-  EXPECT_EQ(run.exit_status(), 255);
+  EXPECT_EQ(run.exit_status(), ExitStatus::error_report.code());
   EXPECT_EQ(run.standard_error(),
             "quorlane: cannot show the window display: the window was not shown within 5 s\n");
 }
@@ -469,7 +471,7 @@ TEST_F(WindowTest, RunWithoutASessionBusLeavesNoBusBehind) {
     ASSERT_NE(window, 0u) << run.standard_error();
     ::kill(run.pid(), SIGTERM);
     ASSERT_TRUE(run.wait_for_end(10s));
-    EXPECT_EQ(run.exit_status(), 143) << run.standard_error();
+    EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(SIGTERM).code()) << run.standard_error();
     EXPECT_EQ(run.standard_error(), "");
   }
   std::string left;
@@ -506,11 +508,11 @@ TEST_F(WindowTest, XServerThatDoesNotAnswerIsNoDisplay) {
       EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
       ::kill(run.pid(), SIGTERM);
       ASSERT_TRUE(run.wait_for_end(10s));
-      EXPECT_EQ(run.exit_status(), 143);
+      EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(SIGTERM).code());
     } else {
       ASSERT_TRUE(run.wait_for_end(10s)) << "the window waited for the server";
       EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
-      EXPECT_EQ(run.exit_status(), 255);
+      EXPECT_EQ(run.exit_status(), ExitStatus::error_report.code());
       EXPECT_EQ(run.standard_error(),
                 "quorlane: cannot show the window display: the display server does not answer\n");
     }

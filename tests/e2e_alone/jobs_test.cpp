@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "report/report_file.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
@@ -103,7 +104,7 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
     const testing::ProgramResult run =
         testing::run_quorlane({"--display=none", "--jobs=" + jobs, "--report=" + report_path_,
                                "--screenshot=" + screenshot_path_});
-    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    ASSERT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
     const int copies = jobs == "all" ? processors : 2;
     // Nothing of the copies' texts, and one summary line for them.
     EXPECT_EQ(run.standard_output, "");
@@ -150,7 +151,7 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
 TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
   const testing::ProgramResult one =
       testing::run_quorlane({"--display=none", "--jobs=1", "--report=" + report_path_});
-  ASSERT_EQ(one.exit_status, 0) << one.standard_error;
+  ASSERT_EQ(one.exit_status, ExitStatus::complete.code()) << one.standard_error;
   EXPECT_THAT(one.standard_output, HasSubstr("Progress:  1000 \r\nResult: "));
   EXPECT_THAT(one.standard_error, ::testing::Not(HasSubstr("copies")));
   const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
@@ -159,13 +160,13 @@ TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
   const std::string two_path = testing::temporary_path("two.json");
   const testing::ProgramResult two = testing::run_quorlane(
       {"--display=none", "--jobs=2", "--report=" + two_path}, {"NO87=  no coprocessor"});
-  ASSERT_EQ(two.exit_status, 0) << two.standard_error;
+  ASSERT_EQ(two.exit_status, ExitStatus::complete.code()) << two.standard_error;
   // The lead writes NO87's message, and the copies nothing.
   EXPECT_EQ(two.standard_output, "no coprocessor\r\n");
   const testing::ProgramResult compared =
       testing::run_quorlane({"compare", report_path_, two_path});
   std::filesystem::remove(two_path);
-  EXPECT_EQ(compared.exit_status, 0) << compared.standard_error;
+  EXPECT_EQ(compared.exit_status, ExitStatus::complete.code()) << compared.standard_error;
   EXPECT_THAT(compared.standard_output,
               ::testing::ContainsRegex("copies at once \\(--jobs\\): (2 copies, not 1 copy|1 copy, "
                                        "not 2 copies)"));
@@ -181,7 +182,7 @@ TEST_F(JobsTest, EndingSignalsEndEveryCopyWithinTheBound) {
     ::kill(lead.pid(), signal_number);
     ASSERT_TRUE(lead.wait_for_end(10s)) << signal_number;
     EXPECT_LT(std::chrono::steady_clock::now() - sent, end_bound) << signal_number;
-    EXPECT_EQ(lead.exit_status(), 128 + signal_number);
+    EXPECT_EQ(lead.exit_status(), ExitStatus::ended_by(signal_number).code());
     EXPECT_TRUE(all_gone_within(copies, 0ms)) << signal_number;
     EXPECT_EQ(lead.standard_output(), "");
   }
@@ -199,7 +200,7 @@ TEST_F(JobsTest, ACopyKilledFromOutsideEndsTheRunNamingIt) {
     // Within the bound of every end, not once another copy has something to say (the end of
     // its pass, some seconds on; ThreadSanitizer's copies notice their parent within a second).
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
-    EXPECT_EQ(lead.exit_status(), 128 + signal_number);
+    EXPECT_EQ(lead.exit_status(), ExitStatus::ended_by(signal_number).code());
     EXPECT_TRUE(all_gone_within(copies, 0ms));
     // SIGKILL ends it by itself; SIGTERM it takes as a run does, and ends with 128 + 15.
     const std::string ended = signal_number == SIGKILL ? "was ended by SIGKILL \\(Killed\\)"

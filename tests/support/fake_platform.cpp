@@ -85,7 +85,7 @@ ConsoleState console_state() {
 
 void run_trapping_faults(void (*body)(), void (*)(std::uint16_t)) {
   body();
-  ::_exit(0);
+  end_process(ExitStatus::complete);
 }
 
 void establish_arithmetic_settings() {}
@@ -94,8 +94,8 @@ bool arithmetic_faults_trap() {
   return true;
 }
 
-void end_process(int exit_code) {
-  ::_exit(exit_code);
+void end_process(ExitStatus status) {
+  ::_exit(status.code());
 }
 
 bool bring_up_display() {

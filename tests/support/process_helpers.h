@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "machine/exit_status.h"
+
 namespace quorlane::testing {
+
+// What a shell prints after a run that ended with `status`, where the test has it echo
+// "exit=$?" (PaneRun does).
+inline std::string shown_exit(ExitStatus status) {
+  return "exit=" + std::to_string(status.code());
+}
 
 // A fresh path in the test's temporary folder (nothing is created there).
 std::string temporary_path(const std::string& name);

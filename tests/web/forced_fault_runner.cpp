@@ -31,12 +31,12 @@ const testing::OperationFault* chosen_operation = nullptr;
 void reset_nothing() noexcept {}
 
 // The checked forms are found at the site noted before them, as a trap would report them.
-void run_checked_fault() {
+void run_checked_fault(void*) {
   note_call_site(runner_call_sites["note_call_site"]);
   chosen_fault();
 }
 
-void run_operation_fault() {
+void run_operation_fault(void*) {
   set_screen_mode(13, runner_call_sites["set_screen_mode"]);
   chosen_operation->operation(chosen_operation->site);
 }

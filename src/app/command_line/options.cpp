@@ -112,7 +112,7 @@ std::vector<Option> option_table(RunOptions& options, Requests& requests) {
 
 OptionsOutcome refuse(const std::string& problem) {
   std::fprintf(stderr, "quorlane: %s (see 'quorlane --help')\n", problem.c_str());
-  return {.run = false, .exit_status = exit_status_refused, .options = {}};
+  return {.run = false, .exit_status = ExitStatus::refused, .options = {}};
 }
 
 // The GNU form: the name and version, then what the build was.
@@ -141,7 +141,7 @@ OptionsOutcome parse_run_options(int argc, char** argv, std::span<const ProgramC
   if (requests.help || requests.version) {
     const std::string text = requests.help ? help_text(command, table) : version_text();
     return {.run = false,
-            .exit_status = print_text(text) ? exit_status_complete : exit_status_failure,
+            .exit_status = print_text(text) ? ExitStatus::complete : ExitStatus::failure,
             .options = {}};
   }
 
@@ -176,7 +176,7 @@ OptionsOutcome parse_run_options(int argc, char** argv, std::span<const ProgramC
                     "); give each its own");
     }
   }
-  return {.run = true, .exit_status = exit_status_complete, .options = std::move(options)};
+  return {.run = true, .exit_status = ExitStatus::complete, .options = std::move(options)};
 }
 
 }  // namespace quorlane

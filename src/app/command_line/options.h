@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/command_line/program_commands.h"
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "platform/display/display.h"
 #include "platform/files/output_file.h"
 
@@ -43,13 +43,13 @@ inline constexpr double min_precision_per_cent = 0.1;
 inline constexpr double max_precision_per_cent = 50;
 
 // What the command line asks for: a run with `options`, or an end with `exit_status`: after
-// --help or --version, exit_status_complete with their text written (exit_status_failure,
+// --help or --version, ExitStatus::complete with their text written (ExitStatus::failure,
 // with one line on standard error, when it cannot be); after a refused option,
-// exit_status_refused with one line on standard error that names the option and the value as
+// ExitStatus::refused with one line on standard error that names the option and the value as
 // given, and says what is accepted.
 struct OptionsOutcome {
   bool run = true;
-  int exit_status = exit_status_complete;
+  ExitStatus exit_status = ExitStatus::complete;
   RunOptions options;
 };
 

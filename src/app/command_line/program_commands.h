@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/command_line/command_line.h"
+#include "machine/exit_status.h"
 
 namespace quorlane {
 
@@ -19,7 +20,7 @@ struct ProgramCommand {
   // What the program's help says it does ("compares the reports of runs").
   std::string_view help;
   // Reads the whole command line (argv[0] the program) and does the command; the exit status.
-  int (*run)(int argc, char** argv);
+  ExitStatus (*run)(int argc, char** argv);
 };
 
 // The row that the command line names: the one whose word is its first argument, else the

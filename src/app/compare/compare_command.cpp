@@ -15,16 +15,16 @@
 #include "app/command_line/printed_text.h"
 #include "app/compare/compare_table.h"
 #include "app/compare/report_input.h"
-#include "benchmark/exit_status.h"
 #include "benchmark/named_totals.h"
+#include "machine/exit_status.h"
 
 namespace quorlane {
 namespace {
 
-int refuse(const std::string& problem, bool with_hint) {
+ExitStatus refuse(const std::string& problem, bool with_hint) {
   std::fprintf(stderr, "quorlane compare: %s%s\n", problem.c_str(),
                with_hint ? " (see 'quorlane compare --help')" : "");
-  return exit_status_refused;
+  return ExitStatus::refused;
 }
 
 // The report at `path`, or none with `reason`, in words that follow the path. Running out of
@@ -86,7 +86,7 @@ const Command compare_command{
         "Exit status: 0, 1 when the comparison cannot be made or written, 2 for a refused\n"
         "command line or report."};
 
-int run_compare_command(int argc, char** argv) {
+ExitStatus run_compare_command(int argc, char** argv) {
   ComparisonForm form = ComparisonForm::text;
   bool help = false;
   const std::vector<Option> options = {
@@ -103,8 +103,8 @@ int run_compare_command(int argc, char** argv) {
     return refuse(*problem, true);
   }
   if (help) {
-    return print_text(help_text(compare_command, options)) ? exit_status_complete
-                                                           : exit_status_failure;
+    return print_text(help_text(compare_command, options)) ? ExitStatus::complete
+                                                           : ExitStatus::failure;
   }
   if (paths.empty()) return refuse("give one report or more to compare", true);
 
@@ -132,12 +132,12 @@ int run_compare_command(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::fputs("quorlane compare: the comparison cannot be made: there is not memory enough\n",
                stderr);
-    return exit_status_failure;
+    return ExitStatus::failure;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quorlane compare: the comparison cannot be made: %s\n", error.what());
-    return exit_status_failure;
+    return ExitStatus::failure;
   }
-  return print_text(table) ? exit_status_complete : exit_status_failure;
+  return print_text(table) ? ExitStatus::complete : ExitStatus::failure;
 }
 
 }  // namespace quorlane

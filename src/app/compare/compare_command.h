@@ -3,16 +3,18 @@
 #pragma once
 
 #include "app/command_line/command_line.h"
+#include "machine/exit_status.h"
 
 namespace quorlane {
 
 // The comparison's help: its name, its operands and what it does.
 extern const Command compare_command;
 
-// Reads the comparison's command line and reports and writes the table. The exit status: 0
-// when the table was written; 1 when it could not be (one line on standard error); 2, with one
-// line on standard error, for a refused command line, a report that cannot be read or is not
-// one this build reads, and a report that did other work than the first.
-int run_compare_command(int argc, char** argv);
+// Reads the comparison's command line and reports and writes the table. The exit status:
+// complete when the table was written; failure when it could not be (one line on standard
+// error); refused, with one line on standard error, for a refused command line, a report that
+// cannot be read or is not one this build reads, and a report that did other work than the
+// first.
+ExitStatus run_compare_command(int argc, char** argv);
 
 }  // namespace quorlane

@@ -25,7 +25,7 @@
 #include "app/run/copy_result.h"
 #include "app/run/copy_run.h"
 #include "app/run/run_plan.h"
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "machine/lifecycle/program.h"
 #include "platform/console/bounded_write.h"
 #include "platform/console/closing_lines.h"
@@ -156,11 +156,11 @@ class Lead {
         series = read_copy_result(received.substr(copy_ready_line.size()));
       }
       if (!series) {
-        end_run(exit_status_own_fault, "quorlane: " + named(copy) +
+        end_run(ExitStatus::own_fault, "quorlane: " + named(copy) +
                                            " ended without handing over its passes; this is a "
                                            "fault of quorlane, and the run is void\n");
       }
-      if (WEXITSTATUS(copy.wait_status) != exit_status_complete) output_failed_ = true;
+      if (WEXITSTATUS(copy.wait_status) != ExitStatus::complete.code()) output_failed_ = true;
       outcomes.push_back({.number = copy.number,
                           .pid = copy.pid,
                           .processor = copy.processor,
@@ -173,8 +173,9 @@ class Lead {
   bool output_failed() const noexcept { return output_failed_; }
 
   // Ends every copy that is left by `signal_number` (within the bound, then by SIGKILL), reaps
-  // them all, writes `line` and ends the process with `exit_status`.
-  [[noreturn]] void end_run(int exit_status, const std::string& line, int signal_number = SIGTERM) {
+  // them all, writes `line` and ends the process with `status`.
+  [[noreturn]] void end_run(ExitStatus status, const std::string& line,
+                            int signal_number = SIGTERM) {
     const long begun = milliseconds_now();
     for (const Copy& copy : copies_) {
       if (!copy.reaped) ::kill(copy.pid, signal_number);
@@ -185,7 +186,7 @@ class Lead {
     }
     reap_until(milliseconds_now() + copies_kill_wait_ms);
     write_within(STDERR_FILENO, line.data(), line.size(), line_write_bound_ms);
-    end_process(exit_status);
+    end_process(status);
   }
 
  private:
@@ -198,7 +199,7 @@ class Lead {
   }
 
   [[noreturn]] void fail_to_start(const char* what) {
-    end_run(exit_status_failure, std::string("quorlane: --jobs: cannot make ") + what +
+    end_run(ExitStatus::failure, std::string("quorlane: --jobs: cannot make ") + what +
                                      " for a copy: " + ::strerror(errno) + "\n");
   }
 
@@ -212,7 +213,7 @@ class Lead {
       ::signal(signal_number, SIG_DFL);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The lead is gone already: the copy ends as its death signal would have ended it.
-    if (::getppid() != lead_pid_) end_process(exit_status_ended_by(SIGTERM));
+    if (::getppid() != lead_pid_) end_process(ExitStatus::ended_by(SIGTERM));
     ::setpgid(0, 0);
     if (copy.processor) {
       cpu_set_t processor;
@@ -279,8 +280,8 @@ class Lead {
     copy.result_fd = -1;
   }
 
-  // Notes the copies that have ended; one that did not end by itself with status 0 or 1 (an
-  // output file that failed) ends the run.
+  // Notes the copies that have ended; one that did not end by itself, complete or with a failed
+  // output file, ends the run.
   void reap_ended() {
     for (Copy& copy : copies_) {
       if (copy.reaped || ::waitpid(copy.pid, &copy.wait_status, WNOHANG) != copy.pid) continue;
@@ -288,14 +289,15 @@ class Lead {
       const int status = copy.wait_status;
       if (WIFSIGNALED(status)) {
         const int by = WTERMSIG(status);
-        end_run(exit_status_ended_by(by), "quorlane: " + named(copy) + " was ended by " +
+        end_run(ExitStatus::ended_by(by), "quorlane: " + named(copy) + " was ended by " +
                                               signal_name(by) + " (" + ::strsignal(by) +
                                               "); the run is void\n");
       }
-      if (WIFEXITED(status) && WEXITSTATUS(status) > exit_status_failure) {
-        end_run(WEXITSTATUS(status), "quorlane: " + named(copy) + " ended with exit status " +
-                                         std::to_string(WEXITSTATUS(status)) +
-                                         "; the run is void\n");
+      if (WIFEXITED(status) && WEXITSTATUS(status) > ExitStatus::failure.code()) {
+        // A number that the program never ends with is a fault of the program's own.
+        end_run(ExitStatus::of_code(WEXITSTATUS(status)).value_or(ExitStatus::own_fault),
+                "quorlane: " + named(copy) + " ended with exit status " +
+                    std::to_string(WEXITSTATUS(status)) + "; the run is void\n");
       }
     }
   }
@@ -307,9 +309,9 @@ class Lead {
       if (signal_number == SIGCHLD) {
         reap_ended();
       } else if (signal_number == SIGINT) {
-        end_run(exit_status_interrupted, {});
+        end_run(ExitStatus::interrupted, {});
       } else {
-        end_run(exit_status_ended_by(signal_number), {}, signal_number);
+        end_run(ExitStatus::ended_by(signal_number), {}, signal_number);
       }
     }
     // A SIGCHLD may stand for several ends, and one may come before its signal is read.
@@ -369,7 +371,7 @@ void lead_copies(RunOptions& options) {
   write_within(STDERR_FILENO, end.lines.data(), end.lines.size(), line_write_bound_ms);
   write_closing_lines();
   const bool failed = lead.output_failed() || output_file_failed();
-  end_process(end.exit_status == exit_status_complete && failed ? exit_status_failure
+  end_process(end.exit_status == ExitStatus::complete && failed ? ExitStatus::failure
                                                                 : end.exit_status);
 }
 

@@ -27,7 +27,7 @@ JobsEnd jobs_end(RunPlan& plan, const CopyOutcome& alone,
   const int count = static_cast<int>(together.size());
   for (const CopyOutcome& copy : together) {
     if (std::string line = copy_difference(alone, copy, count); !line.empty()) {
-      return {.lines = std::move(line), .exit_status = exit_status_own_fault};
+      return {.lines = std::move(line), .exit_status = ExitStatus::own_fault};
     }
   }
   const std::vector<double> alone_spans = counted_spans(alone.series);

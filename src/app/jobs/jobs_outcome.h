@@ -10,7 +10,7 @@
 
 #include "app/run/pass_series.h"
 #include "app/run/run_plan.h"
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 
 namespace quorlane {
 
@@ -25,14 +25,14 @@ struct CopyOutcome {
 // The lines for standard error and the exit status.
 struct JobsEnd {
   std::string lines;
-  int exit_status = exit_status_complete;
+  ExitStatus exit_status = ExitStatus::complete;
 };
 
 // Checks every copy of `together` against `alone` (its digest and totals): one that differs
-// ends the run with one line and exit_status_own_fault. Otherwise the summary of the copy
+// ends the run with one line and ExitStatus::own_fault. Otherwise the summary of the copy
 // alone's passes (where it counted more than one), the --jobs summary and the warnings, and the
 // report where `plan` asks for one (a report that cannot be written is told, and the status is
-// exit_status_failure). `plan` is the run as it was asked for.
+// ExitStatus::failure). `plan` is the run as it was asked for.
 JobsEnd jobs_end(RunPlan& plan, const CopyOutcome& alone, const std::vector<CopyOutcome>& together);
 
 }  // namespace quorlane

@@ -1,7 +1,6 @@
 // The run as the options ask for it.
 #include "app/run/benchmark_run.h"
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,9 +13,9 @@
 #include "app/run/series_progress.h"
 #include "app/run/series_report.h"
 #include "app/run/series_summary.h"
-#include "benchmark/exit_status.h"
 #include "benchmark/presentation.h"
 #include "benchmark/workload.h"
+#include "machine/exit_status.h"
 #include "machine/lifecycle/program.h"
 #include "machine/platform.h"
 #include "machine/text/standard_output.h"
@@ -67,11 +66,17 @@ void note_series(const RunPlan& plan, const PassSeries& series,
   }
 }
 
-void run_benchmark_passes(RunPlan& run) {
-  const PassPlan& plan = run.passes;
+// The run from start_run until the process ends: its plan, and its screenshot taken once.
+struct Run {
+  RunPlan plan;
+  ScreenshotOnce screenshot{plan.screenshot};
+};
+
+void run_benchmark_passes(Run& run) {
+  const PassPlan& plan = run.plan.passes;
   // A copy of --jobs hands its passes to the lead, which tells and reports them.
   if (this_copy() != nullptr) {
-    run_as_copy(plan);
+    run_as_copy(plan, run.screenshot);
     return;
   }
   // Ctrl-C stops a series after the pass under way; one pass it leaves as it always was.
@@ -89,18 +94,18 @@ void run_benchmark_passes(RunPlan& run) {
   std::vector<Warning> warnings;
   {
     ArithmeticTrapsMasked masked;
-    warnings = series_warnings(run, series);
-    write_series_report(run, series, warnings);
-    note_series(run, series, warnings);
+    warnings = series_warnings(run.plan, series);
+    write_series_report(run.plan, series, warnings);
+    note_series(run.plan, series, warnings);
   }
   // The last result, to stay on the terminal once a screen that showed it is given back.
   if (host::console_state().output_is_console && !series.counted.empty()) {
     hold_result_for_end(series.counted.back().result);
   }
   if (!series.complete) {
-    take_screenshot_once();
+    run.screenshot.take();
     flush_output();
-    exit_code = exit_status_interrupted;
+    exit_code = ExitStatus::interrupted;
     return;
   }
   const int pass_count = plan.warmup_runs + static_cast<int>(series.counted.size());
@@ -113,20 +118,23 @@ void run_benchmark_passes(RunPlan& run) {
   wait_after_result();
 }
 
-// Start-up enters the run through a function that takes no argument (ProgramEntry): the plan
-// is held here for it, from start_run until the process ends.
-std::optional<RunPlan> held_plan;
+void run_entered(void* run) {
+  run_benchmark_passes(*static_cast<Run*>(run));
+}
 
-void run_held_plan() {
-  run_benchmark_passes(*held_plan);
+void take_final_screenshot(void* run) noexcept {
+  static_cast<Run*>(run)->screenshot.take();
 }
 
 }  // namespace
 
 void start_run(RunPlan plan) {
-  held_plan.emplace(std::move(plan));
-  aim_screenshot(held_plan->screenshot);
-  start_program({.reset_machine = reset_machine, .run = run_held_plan});
+  // Start-up never returns here: the run lives in this frame until the process ends.
+  Run run{.plan = std::move(plan)};
+  start_program({.reset_machine = reset_machine,
+                 .run = run_entered,
+                 .at_final_screen = take_final_screenshot,
+                 .context = &run});
 }
 
 }  // namespace quorlane

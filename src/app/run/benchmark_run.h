@@ -16,7 +16,7 @@ std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& seri
 // --warmup passes and then --runs counted ones, or as many as --runs=auto needs
 // (run_pass_series), with their progress; the warnings; the report; the summary of the
 // counted passes and the warnings for the end; the run status of the final wait; the final
-// wait. A series that Ctrl-C stopped has no final wait and ends with exit_status_interrupted.
+// wait. A series that Ctrl-C stopped has no final wait and ends with ExitStatus::interrupted.
 // A copy of --jobs runs the passes only, and hands them to its lead (copy_run.h).
 //
 // The program's start-up (start_program) comes first, then the run of `plan`, then the

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "app/run/copy_result.h"
-#include "app/run/screenshot_once.h"
 #include "platform/process/arithmetic.h"
 
 namespace quorlane {
@@ -48,7 +47,7 @@ void become_copy(const CopyRole& given) noexcept {
   role = given;
 }
 
-void run_as_copy(const PassPlan& plan) {
+void run_as_copy(const PassPlan& plan, ScreenshotOnce& screenshot) {
   write_all(role->result_fd, copy_ready_line);
   wait_for_go(role->go_fd);
   ::close(role->go_fd);
@@ -60,7 +59,7 @@ void run_as_copy(const PassPlan& plan) {
   }
   write_all(role->result_fd, text);
   ::close(role->result_fd);
-  take_screenshot_once();
+  screenshot.take();
 }
 
 }  // namespace quorlane

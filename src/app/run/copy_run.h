@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/run/pass_series.h"
+#include "app/run/screenshot_once.h"
 
 namespace quorlane {
 
@@ -20,8 +21,8 @@ const CopyRole* this_copy() noexcept;
 void become_copy(const CopyRole& role) noexcept;
 
 // The copy's run: tells the lead it is ready, waits for the word to go, runs `plan` without
-// progress or summary, hands the counted passes to the lead, and keeps the screenshot where
-// one is asked for. Returns to start-up, which ends the copy.
-void run_as_copy(const PassPlan& plan);
+// progress or summary, hands the counted passes to the lead, and takes `screenshot`. Returns to
+// start-up, which ends the copy.
+void run_as_copy(const PassPlan& plan, ScreenshotOnce& screenshot);
 
 }  // namespace quorlane

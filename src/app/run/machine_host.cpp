@@ -3,8 +3,7 @@
 #include <unistd.h>
 
 #include "app/run/result_after_end.h"
-#include "app/run/screenshot_once.h"
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "machine/platform.h"
 #include "machine/text/standard_output.h"
 #include "platform/console/bounded_write.h"
@@ -67,10 +66,10 @@ bool arithmetic_faults_trap() {
   return arithmetic_traps_available();
 }
 
-void end_process(int exit_code) {
+void end_process(ExitStatus status) {
   // A complete run whose output file could not be written: the result was shown all the same.
-  quorlane::end_process(
-      exit_code == exit_status_complete && output_file_failed() ? exit_status_failure : exit_code);
+  quorlane::end_process(status == ExitStatus::complete && output_file_failed() ? ExitStatus::failure
+                                                                               : status);
 }
 
 bool bring_up_display() {
@@ -78,7 +77,6 @@ bool bring_up_display() {
 }
 
 void error_report_begins() {
-  take_screenshot_once();
   if (chosen_display().covers_standard_output()) give_back_display();
 }
 
@@ -90,9 +88,6 @@ bool begin_key_wait() {
   DisplayBackend& display = chosen_display();
   const bool keyboard = display.keyboard_present();
   if (keyboard) display.begin_key_wait();
-  // The wait has begun: a key that goes down while the screenshot is written ends it, so
-  // once the screenshot exists every later key counts.
-  take_screenshot_once();
   return keyboard;
 }
 

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <utility>
 
-#include "benchmark/exit_status.h"
 #include "benchmark/workload.h"
+#include "machine/exit_status.h"
 #include "machine/screen/video_memory.h"
 #include "machine/text/standard_output.h"
 #include "platform/console/closing_lines.h"
@@ -24,7 +24,7 @@ namespace {
 [[noreturn]] void end_with_difference(const std::string& line) {
   add_closing_line(line);
   flush_output();
-  end_process(exit_status_own_fault);
+  end_process(ExitStatus::own_fault);
 }
 
 std::string difference_line(int pass, const std::string& what) {

@@ -24,7 +24,7 @@ struct SeriesObserver {
 // warm-ups first) and the observer is told; before each but the first, reset_machine puts the
 // machine back as start-up found it; then `measure` measures it. A pass whose digest or totals
 // differ from the first's ends the program: standard output written out, one line on standard
-// error once the screen has been given back (closing_lines.h), exit_status_own_fault.
+// error once the screen has been given back (closing_lines.h), ExitStatus::own_fault.
 // After each pass but the last of the plan, an interrupt (interrupt_requested) ends the
 // series, marked not complete; an automatic plan ends once its interval is narrow enough.
 PassSeries run_pass_series(const PassPlan& plan, MeasuredPass (*measure)() = measure_pass,

@@ -6,22 +6,12 @@
 #include "platform/files/screenshot.h"
 
 namespace quorlane {
-namespace {
 
-OutputFile* aimed = nullptr;
-
-}  // namespace
-
-void aim_screenshot(OutputFile& screenshot) noexcept {
-  aimed = &screenshot;
-}
-
-void take_screenshot_once() noexcept {
-  static bool taken = false;
-  if (taken || aimed == nullptr || !aimed->wanted()) return;
-  taken = true;
+void ScreenshotOnce::take() noexcept {
+  if (taken_ || !file_.wanted()) return;
+  taken_ = true;
   if (!chosen_display().covers_standard_output()) flush_output();
-  take_screenshot(*aimed);
+  take_screenshot(file_);
 }
 
 }  // namespace quorlane

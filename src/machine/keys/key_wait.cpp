@@ -2,6 +2,7 @@
 #include "machine/keys/key_wait.h"
 
 #include "machine/platform.h"
+#include "machine/program_entry.h"
 #include "machine/text/standard_output.h"
 
 namespace quorlane {
@@ -15,7 +16,11 @@ void wait_for_key(std::int32_t time_limit_seconds) {
   attach_key_observer();
   flush_output();
   key_wait_pending.store(true);
-  if (!host::begin_key_wait()) {
+  const bool keyboard = host::begin_key_wait();
+  // A key that goes down while the program looks at the screen ends the wait: every key from
+  // the wait's beginning counts.
+  tell_final_screen();
+  if (!keyboard) {
     key_wait_pending.store(false);
     return;
   }

@@ -22,9 +22,6 @@ namespace {
 
 bool terminating = false;
 
-// The program that start_program entered.
-ProgramEntry entered_program;
-
 // The busy pause before the prompt waits for a key: 200 x 1000 passes.
 constexpr int prompt_pause_passes = 200 * 1000;
 
@@ -50,7 +47,7 @@ void on_arithmetic_fault(std::uint16_t error_number) {
 
 // The trapped body: the program's sequence, which returns when it is done, then the end.
 void run_entered_program() {
-  entered_program.run();
+  entered_program.run(entered_program.context);
   end_program();
 }
 
@@ -114,6 +111,7 @@ void terminate_program() {
   if (terminating) host::end_process(exit_code);
   terminating = true;
   if (pending_error != 0) {
+    tell_final_screen();
     host::error_report_begins();
     flush_output();
     if (!startup_state.input_redirected && !startup_state.output_redirected) show_error_prompt();
@@ -127,7 +125,7 @@ void raise_runtime_error(std::uint16_t error_number, CallSite site) {
   // A second error while the first is being reported: the end already under way finishes.
   if (terminating) host::end_process(exit_code);
   pending_error = error_number;
-  exit_code = 255;
+  exit_code = ExitStatus::error_report;
   host::establish_arithmetic_settings();
   write_output(format_report_line(error_number, site).view());
   terminate_program();

@@ -5,26 +5,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "machine/exit_status.h"
+#include "machine/program_entry.h"
 #include "machine/startup_state.h"
 
 namespace quorlane {
 
-inline std::uint8_t exit_code = 0;
+inline ExitStatus exit_code = ExitStatus::complete;
 inline std::uint16_t pending_error = 0;  // the error being reported, 0 while there is none
-
-// The program that start-up enters: the whole machine put back as start-up finds it (the
-// machine's own state and the program's variables), then the program's sequence. The sequence
-// returns when it is done, and end_program ends the program; an error report ends it sooner.
-struct ProgramEntry {
-  void (*reset_machine)() = nullptr;
-  void (*run)() = nullptr;
-};
 
 // The message that start-up writes first when NO87 is set: its value after leading blanks, or
 // nothing.
 std::string_view no87_message();
 
-// Start-up in its fixed order, then the program, then end_program; does not return.
+// Start-up in its fixed order, then `program`: the whole machine put back as start-up finds it
+// (the machine's own state and the program's variables), then the program's sequence, then
+// end_program; an error report ends it sooner. Does not return.
 [[noreturn]] void start_program(ProgramEntry program);
 
 // Puts the machine's own state back as start-up found it: video memory cleared (the display

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "machine/keys/key_wait.h"
 #include "platform/display/display_table.h"
 #include "platform/display/refresh_loop.h"
@@ -27,13 +27,13 @@ void on_window_closed() {
     report_key_event(scan_space, ShiftState{});
     return;
   }
-  end_process(exit_status_window_closed);
+  end_process(ExitStatus::window_closed);
 }
 
 // So does losing the display it stands on.
 void on_display_lost(const char* what) {
   std::fprintf(stderr, "quorlane: the display was lost: %s\n", what);
-  end_process(exit_status_window_closed);
+  end_process(ExitStatus::window_closed);
 }
 
 const DisplayKind& headless_kind() noexcept {

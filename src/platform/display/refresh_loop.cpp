@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "platform/console/bounded_write.h"
 #include "platform/display/window.h"
 #include "platform/process/termination.h"
@@ -66,7 +66,7 @@ bool move_to(Phase next, unsigned generation) {
 [[noreturn]] void end_on_escaped_exception() noexcept {
   constexpr char line[] = "quorlane: the display was lost: it ran out of memory\n";
   write_within(2, line, sizeof line - 1, 100);
-  end_process(exit_status_window_closed);
+  end_process(ExitStatus::window_closed);
 }
 
 // Joins a display thread that has ended and makes the loop ready to be connected again.

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "platform/console/display_screen.h"
 #include "platform/console/shown_text.h"
 #include "platform/console/tty.h"
@@ -35,7 +35,7 @@ constexpr int write_poll_timeout_ms = 20;
   constexpr char line[] = "quorlane: the terminal has gone away\n";
   const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
   (void)written;
-  end_process(exit_status_ended_by(SIGHUP));
+  end_process(ExitStatus::ended_by(SIGHUP));
 }
 
 bool hung_up(int error) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "machine/keys/key_wait.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/shown_text.h"
@@ -40,7 +40,7 @@ int on_x_connection_lost(Display*) {
   if (WindowBackend* window = watched_window.load()) {
     window->connection_lost("the connection to the X server broke");
   }
-  end_process(exit_status_window_closed);
+  end_process(ExitStatus::window_closed);
 }
 
 // And this when the server refuses a request (a window that another client destroyed): the
@@ -50,7 +50,7 @@ int on_x_error(Display*, XErrorEvent*) {
   if (WindowBackend* window = watched_window.load()) {
     window->connection_lost("the X server refused a request of the window's");
   }
-  end_process(exit_status_window_closed);
+  end_process(ExitStatus::window_closed);
 }
 
 void report_key(const SDL_KeyboardEvent& key, bool down) {
@@ -129,7 +129,7 @@ void WindowBackend::connection_lost(const char* what) noexcept {
   showing_.store(false);
   on_lost_(what);
   // The handler ends the program; were it to return, the end comes all the same.
-  end_process(exit_status_window_closed);
+  end_process(ExitStatus::window_closed);
 }
 
 // 30 frames a second: plenty to watch the picture build, and where the renderer is software

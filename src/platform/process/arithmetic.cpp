@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
 
@@ -98,13 +98,13 @@ void run_trapping_faults(void (*body)(), void (*on_fault)(std::uint16_t error)) 
   if (sigsetjmp(fault_point, 1) != 0) {
     on_fault(static_cast<std::uint16_t>(trapped_error));
     // The report ends the program; were it to return, the end it was making comes anyway.
-    end_process(exit_status_error_report);
+    end_process(ExitStatus::error_report);
   }
   trapped_thread = ::gettid();
   fault_point_ready = 1;
   body();
   // The sequence ends the program itself; one that returned has ended as well.
-  end_process(exit_status_complete);
+  end_process(ExitStatus::complete);
 }
 
 ArithmeticTrapsMasked::ArithmeticTrapsMasked() noexcept : saved_traps_(::fegetexcept()) {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "platform/process/step_list.h"
 #include "platform/process/termination.h"
 #include "platform/process/threads.h"
@@ -17,7 +17,7 @@
 namespace quorlane {
 namespace {
 
-static_assert(exit_status_interrupted == exit_status_ended_by(SIGINT));
+static_assert(ExitStatus::interrupted == ExitStatus::ended_by(SIGINT));
 
 constexpr int ignored_signals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGPIPE, SIGTTIN, SIGTTOU};
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -78,7 +78,7 @@ void wait_for_ending_signal() {
         info.si_pid == ::getpid() && (info.si_value.sival_int & ~0xFF) == forwarded_value_mark) {
       status_signal = info.si_value.sival_int & 0xFF;
     }
-    end_process(exit_status_ended_by(status_signal));
+    end_process(ExitStatus::ended_by(status_signal));
   }
 }
 

@@ -148,17 +148,17 @@ void take_over_ending() noexcept {
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void end_process(int exit_status) noexcept {
+void end_process(ExitStatus status) noexcept {
   if (ending.exchange(true)) {
     if (ending_on_this_thread) ::_exit(first_exit_status.load());
     park_this_thread();
   }
   ending_on_this_thread = true;
-  first_exit_status.store(exit_status);
+  first_exit_status.store(status.code());
   if (deadline_watched.load()) ::sem_post(&end_began);
   stop_benchmark_thread();
   give_back_steps.run_newest_first();
-  ::_exit(exit_status);
+  ::_exit(status.code());
 }
 
 bool parked_in_end(pthread_t thread) noexcept {

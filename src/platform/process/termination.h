@@ -11,6 +11,8 @@
 
 #include <pthread.h>
 
+#include "machine/exit_status.h"
+
 namespace quorlane {
 
 using GiveBackStep = void (*)() noexcept;
@@ -42,11 +44,11 @@ void take_over_ending() noexcept;
 inline constexpr int end_deadline_ms = 3000;
 
 // Runs every registered step once, in the reverse order of registration, then ends the process
-// with `exit_status` at once: no static destructors and no atexit handlers run, since another
+// with `status` at once: no static destructors and no atexit handlers run, since another
 // thread may still be at work. Callable from any thread. The first end wins: a later call from
 // another thread holds that thread until the process ends under it (see parked_in_end); a call
 // from inside a step (the same thread) ends the process at once with the first end's status.
-[[noreturn]] void end_process(int exit_status) noexcept;
+[[noreturn]] void end_process(ExitStatus status) noexcept;
 
 // Whether `thread` is held by an end: a later caller of end_process, or the benchmark's thread
 // stopped by one. Nothing need wait for such a thread.

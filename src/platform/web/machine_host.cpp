@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "benchmark/exit_status.h"
+#include "machine/exit_status.h"
 #include "machine/keys/key_wait.h"
 #include "machine/platform.h"
 #include "machine/screen/video_memory.h"
@@ -36,7 +36,7 @@ ConsoleState console_state() {
 void run_trapping_faults(void (*body)(), void (*)(std::uint16_t)) {
   body();
   // The sequence ends the program itself; one that returned has ended as well.
-  end_process(exit_status_complete);
+  end_process(ExitStatus::complete);
 }
 
 void establish_arithmetic_settings() {
@@ -47,8 +47,8 @@ bool arithmetic_faults_trap() {
   return false;
 }
 
-void end_process(int exit_code) {
-  std::_Exit(exit_code);
+void end_process(ExitStatus status) {
+  std::_Exit(status.code());
 }
 
 bool bring_up_display() {

@@ -5,46 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorlane {
 namespace {
 
-int run(int, char**) {
-  return 0;
-}
-int compare(int, char**) {
-  return 1;
-}
-int merge(int, char**) {
-  return 2;
+ExitStatus ran(int, char**) {
+  return ExitStatus::complete;
 }
 
 const Command compare_help{
     .name = "prog compare", .summary = "", .operands = "A B...", .footer = ""};
 const Command merge_help{.name = "prog merge", .summary = "", .operands = "", .footer = ""};
 const ProgramCommand commands[] = {
-    {.word = "compare", .command = &compare_help, .help = "compares them", .run = compare},
-    {.word = "", .command = nullptr, .help = "", .run = run},
-    {.word = "merge", .command = &merge_help, .help = "merges one", .run = merge},
+    {.word = "compare", .command = &compare_help, .help = "compares them", .run = ran},
+    {.word = "", .command = nullptr, .help = "", .run = ran},
+    {.word = "merge", .command = &merge_help, .help = "merges one", .run = ran},
 };
 
-int named(std::vector<std::string> arguments) {
+// The word of the row that the command line names; empty for the run.
+std::string_view named(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
-  return named_command(commands, static_cast<int>(argv.size()), argv.data()).run(0, nullptr);
+  return named_command(commands, static_cast<int>(argv.size()), argv.data()).word;
 }
 
 TEST(ProgramCommandsTest, TheFirstArgumentNamesTheCommandAndAnyOtherTheRun) {
-  EXPECT_EQ(named({"prog"}), 0);
-  EXPECT_EQ(named({"prog", "compare", "a.json"}), 1);
-  EXPECT_EQ(named({"prog", "merge"}), 2);
+  EXPECT_EQ(named({"prog"}), "");
+  EXPECT_EQ(named({"prog", "compare", "a.json"}), "compare");
+  EXPECT_EQ(named({"prog", "merge"}), "merge");
   // Only the first argument, and only as a whole word.
-  EXPECT_EQ(named({"prog", "--display=none", "compare"}), 0);
-  EXPECT_EQ(named({"prog", "compar"}), 0);
-  EXPECT_EQ(named({"prog", "compare="}), 0);
-  EXPECT_EQ(named({"prog", ""}), 0);
+  EXPECT_EQ(named({"prog", "--display=none", "compare"}), "");
+  EXPECT_EQ(named({"prog", "compar"}), "");
+  EXPECT_EQ(named({"prog", "compare="}), "");
+  EXPECT_EQ(named({"prog", ""}), "");
 }
 
 // Each with its operands, where it takes any.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "platform/console/closing_lines.h"
 #include "platform/display/run_status.h"
 #include "platform/process/signals.h"
@@ -180,7 +181,8 @@ TEST_F(PassSeriesTest, APassThatDrawsOtherwiseEndsTheRunWithStatus70) {
        "its count of points inside differs \\(0 against 26863832\\)"},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(run_with_a_differing_pass(c.pass, c.differ), ::testing::ExitedWithCode(70),
+    EXPECT_EXIT(run_with_a_differing_pass(c.pass, c.differ),
+                ::testing::ExitedWithCode(ExitStatus::own_fault.code()),
                 "^quorlane: pass " + std::to_string(c.pass) + " did not draw what pass 1 drew: " +
                     c.says + "; this is a fault of quorlane, and the run is void\n$");
   }

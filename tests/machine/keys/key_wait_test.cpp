@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/program_entry.h"
 #include "support/fake_platform.h"
 
 namespace quorlane {
@@ -78,6 +79,28 @@ TEST(WaitForKeyTest, APositiveTimeLimitEndsTheWaitWithoutAKey) {
   EXPECT_FALSE(key_wait_pending.load());
   // One reading when the wait begins, then one per poll until two seconds have gone by.
   EXPECT_EQ(fake_platform::key_wait_polls(), 8);
+}
+
+// The program looks at the screen once the wait has begun, keyboard or none; a key that goes
+// down meanwhile ends the wait.
+TEST(WaitForKeyTest, TheProgramSeesTheFinalScreenOnceTheWaitHasBegun) {
+  for (const bool keyboard : {true, false}) {
+    fake_platform::reset();
+    fake_platform::set_keyboard(keyboard);
+    fake_platform::set_monotonic_step(0.25);
+    int looks = 0;
+    entered_program = {.at_final_screen =
+                           [](void* looks) noexcept {
+                             ++*static_cast<int*>(looks);
+                             report_key_event(scan_space, {});
+                           },
+                       .context = &looks};
+    wait_for_key(2);
+    entered_program = {};
+    EXPECT_EQ(looks, 1) << "keyboard: " << keyboard;
+    EXPECT_EQ(fake_platform::key_wait_polls(), 0)
+        << "the key that went down as the program looked did not end the wait";
+  }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The message table, the report line and the end of the process after an error.
 #include "machine/errors/runtime_error.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "machine/exit_status.h"
 #include "machine/lifecycle/program.h"
 #include "machine/numeric/conversions.h"
 #include "machine/screen/screen.h"
@@ -93,7 +97,7 @@ class ErrorReportDeathTest : public testing::ScreenFixture {
           testing::redirect_standard_output(path);
           failing_step();
         },
-        ::testing::ExitedWithCode(255), "");
+        ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
     const std::string report = testing::read_file(path);
     EXPECT_TRUE(testing::is_report_of(report, expected_head)) << report;
     std::remove(path.c_str());
@@ -117,12 +121,43 @@ TEST_F(ErrorReportDeathTest, OperationsRefuseOperandsTheyCannotTake) {
           testing::redirect_standard_output(path);
           operation->operation(operation->site);
         },
-        ::testing::ExitedWithCode(255), "");
+        ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
     const std::string report = testing::read_file(path);
     EXPECT_TRUE(testing::is_report_of(report, c.message)) << report;
     EXPECT_TRUE(report.ends_with(" at address " + address_of(c.site) + "\r\n")) << report;
     std::remove(path.c_str());
   }
+}
+
+void say(const char* text) noexcept {
+  const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+  (void)written;
+}
+
+void say_final_screen(void*) noexcept {
+  say("final screen;");
+}
+
+// The program sees the screen as it stands when an error report begins, before a display steps
+// aside for the report; an end without an error shows it no final screen.
+TEST_F(ErrorReportDeathTest, TheProgramSeesTheScreenBeforeTheReportBegins) {
+  const std::string path = testing::temporary_path("final-screen");
+  EXPECT_EXIT(
+      {
+        testing::redirect_standard_output(path);
+        entered_program = {.at_final_screen = say_final_screen};
+        fake_platform::set_error_report_hook([] { say("report begins;"); });
+        set_colour(256, testing::test_call_site);
+      },
+      ::testing::ExitedWithCode(ExitStatus::error_report.code()), "^final screen;report begins;$");
+  EXPECT_EXIT(
+      {
+        testing::redirect_standard_output(path);
+        entered_program = {.at_final_screen = say_final_screen};
+        end_program();
+      },
+      ::testing::ExitedWithCode(ExitStatus::complete.code()), "^$");
+  std::remove(path.c_str());
 }
 
 // With neither traps nor flags, the checked arithmetic finds each fault itself, and reports it
@@ -140,7 +175,7 @@ TEST_F(ErrorReportDeathTest, FaultsFoundByExplicitChecksWithoutTrapsOrFlags) {
           note_call_site(CallSite{0x1234, 0x5678});
           checked();
         },
-        ::testing::ExitedWithCode(255), "");
+        ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
     const std::string report = testing::read_file(path);
     EXPECT_TRUE(testing::is_report_of(report, c.message)) << report;
     EXPECT_NE(report.find("at address 1234:5678"), std::string::npos) << report;
@@ -180,7 +215,7 @@ TEST_F(ErrorReportDeathTest, FaultsFoundByTheFlagsWhereNothingTraps) {
         (void)product;
         end_program();
       },
-      ::testing::ExitedWithCode(255), "");
+      ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
   EXPECT_NE(testing::read_file(path).find("at address 1234:5678"), std::string::npos)
       << testing::read_file(path);
   std::remove(path.c_str());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "machine/exit_status.h"
 #include "machine/numeric/random.h"
 #include "support/death_tests.h"
 #include "support/test_call_site.h"
@@ -75,7 +76,8 @@ class RoundToInt16DeathTest : public ::testing::TestWithParam<double> {
 
 TEST_P(RoundToInt16DeathTest, OutOfRangeRaisesOverflow) {
   const double x = GetParam();
-  EXPECT_EXIT(round_to_int16(x, testing::test_call_site), ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(round_to_int16(x, testing::test_call_site),
+              ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(OutsideSixteenBits, RoundToInt16DeathTest,

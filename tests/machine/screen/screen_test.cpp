@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "machine/exit_status.h"
 #include "machine/screen/text_state.h"
 #include "support/screen_fixture.h"
 #include "support/test_call_site.h"
@@ -96,7 +97,9 @@ TEST_F(ScreenTest, SetColourAcceptsTheWholeRange) {
 
 TEST_F(ScreenDeathTest, SetColourRefusesOutOfRange) {
   for (std::int16_t c : {256, -1, 32767}) {
-    EXPECT_EXIT(set_colour(c, testing::test_call_site), ::testing::ExitedWithCode(255), "") << c;
+    EXPECT_EXIT(set_colour(c, testing::test_call_site),
+                ::testing::ExitedWithCode(ExitStatus::error_report.code()), "")
+        << c;
   }
 }
 
@@ -125,7 +128,7 @@ TEST_F(ScreenDeathTest, ViewportRefusesBadCorners) {
                             {0, 0, 319, 200}, {-1, 0, 100, 100}, {0, -1, 100, 100}};
   for (const Case& c : cases) {
     EXPECT_EXIT(set_viewport(c.x1, c.y1, c.x2, c.y2, testing::test_call_site),
-                ::testing::ExitedWithCode(255), "")
+                ::testing::ExitedWithCode(ExitStatus::error_report.code()), "")
         << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
   }
 }
@@ -140,15 +143,17 @@ TEST_F(ScreenDeathTest, ADisplayThatCannotComeUpIsError5WithNothingChanged) {
     std::fprintf(stderr, "mode %d, pixel %d, bring-ups %d\n", screen_state.mode, pixel(0, 0),
                  fake_platform::display_bring_ups());
   });
-  EXPECT_EXIT(set_screen_mode(13, testing::test_call_site), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(set_screen_mode(13, testing::test_call_site),
+              ::testing::ExitedWithCode(ExitStatus::error_report.code()),
               "^mode 0, pixel 9, bring-ups 1\n$");
 }
 
 TEST_F(ScreenDeathTest, ViewportAndPointRefusedBeforeTheModeSwitch) {
   reset_screen_state();
-  EXPECT_EXIT(set_viewport(1, 1, 5, 5, testing::test_call_site), ::testing::ExitedWithCode(255),
-              "");
-  EXPECT_EXIT(plot_point(1, 1, 1, testing::test_call_site), ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(set_viewport(1, 1, 5, 5, testing::test_call_site),
+              ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
+  EXPECT_EXIT(plot_point(1, 1, 1, testing::test_call_site),
+              ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
 }
 
 TEST_F(ScreenTest, PointStoresTheLowEightBitsOfTheColour) {
@@ -201,14 +206,15 @@ TEST_F(ScreenTest, PointIsClippedToTheViewport) {
 
 TEST_F(ScreenDeathTest, PointOverflowRaisesError6) {
   set_viewport(1, 0, 300, 100, testing::test_call_site);
-  EXPECT_EXIT(plot_point(32767.5f, 0, 1, testing::test_call_site), ::testing::ExitedWithCode(255),
-              "");
-  EXPECT_EXIT(plot_point(32767.0f, 0, 1, testing::test_call_site), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(plot_point(32767.5f, 0, 1, testing::test_call_site),
+              ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
+  EXPECT_EXIT(plot_point(32767.0f, 0, 1, testing::test_call_site),
+              ::testing::ExitedWithCode(ExitStatus::error_report.code()),
               "");  // + left 1
   EXPECT_EXIT(plot_point(0, std::numeric_limits<float>::quiet_NaN(), 1, testing::test_call_site),
-              ::testing::ExitedWithCode(255), "");
+              ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
   EXPECT_EXIT(plot_point(-std::numeric_limits<float>::infinity(), 0, 1, testing::test_call_site),
-              ::testing::ExitedWithCode(255), "");
+              ::testing::ExitedWithCode(ExitStatus::error_report.code()), "");
 }
 
 }  // namespace

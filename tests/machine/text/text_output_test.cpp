@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/exit_status.h"
 #include "support/test_call_site.h"
 #include "support/text_fixture.h"
 
@@ -176,7 +177,7 @@ TEST_F(TextOutputDeathTest, LocateRefusesOutsideTheGrid) {
   constexpr Case cases[] = {{26, 1}, {0, 1}, {1, 0}, {1, 41}, {256, 1}, {1, 256}, {-1, 1}, {1, -1}};
   for (const Case& c : cases) {
     EXPECT_EXIT(locate_cursor(c.row, c.column, testing::test_call_site),
-                ::testing::ExitedWithCode(255), "")
+                ::testing::ExitedWithCode(ExitStatus::error_report.code()), "")
         << c.row << "," << c.column;
   }
 }

@@ -31,12 +31,12 @@ void display_given_back() noexcept {
   add_closing_line("second line\n");
   // A line that does not fit is dropped whole, and what came before still comes.
   if (add_closing_line(std::string(5000, 'x'))) std::_Exit(3);
-  end_process(0);
+  end_process(ExitStatus::complete);
 }
 
 TEST(ClosingLinesTest, WrittenInTheirOrderOnceTheScreenIsGivenBack) {
   testing::choose_death_test_style();
-  EXPECT_EXIT(end_with_lines(), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(end_with_lines(), ::testing::ExitedWithCode(ExitStatus::complete.code()),
               "^\\[screen given back\\]first line\nsecond line\nfailure line\n$");
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "machine/exit_status.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
 #include "support/death_tests.h"
@@ -403,7 +404,8 @@ TEST_F(OutputFileTest, EveryEndRemovesTheTemporaryBeingWritten) {
       names += entry.path().filename().string() + " ";
     return names;
   };
-  EXPECT_EXIT(end_while_writing(folder_, SIGTERM), ::testing::ExitedWithCode(128 + SIGTERM), "");
+  EXPECT_EXIT(end_while_writing(folder_, SIGTERM),
+              ::testing::ExitedWithCode(ExitStatus::ended_by(SIGTERM).code()), "");
   EXPECT_EQ(left(), "") << "after SIGTERM";
   EXPECT_EXIT(end_while_writing(folder_, SIGSEGV), ::testing::KilledBySignal(SIGSEGV), "");
   EXPECT_EQ(left(), "") << "after SIGSEGV";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine/errors/runtime_error.h"
+#include "machine/exit_status.h"
 #include "machine/lifecycle/program.h"
 #include "platform/process/threads.h"
 #include "support/death_tests.h"
@@ -39,7 +40,8 @@ void report_fault(std::uint16_t error_number) {
 // The output of `body` run in a child that must end with an error report.
 std::string report_of_fault(void (*body)()) {
   const std::string path = testing::temporary_path("fault-report");
-  EXPECT_EXIT(run_faulting(body, path), ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(run_faulting(body, path), ::testing::ExitedWithCode(ExitStatus::error_report.code()),
+              "");
   const std::string report = testing::read_file(path);
   std::remove(path.c_str());
   return report;

@@ -23,31 +23,33 @@ void second_step() noexcept {
 }
 void ending_step() noexcept {
   say("ending;");
-  end_process(7);
+  end_process(ExitStatus::failure);
 }
 
 [[noreturn]] void end_with_steps() {
   register_give_back(first_step);
   register_give_back(second_step);
   register_give_back(first_step);  // once only
-  end_process(42);
+  end_process(ExitStatus::own_fault);
 }
 
 [[noreturn]] void end_from_a_step() {
   register_give_back(first_step);
   register_give_back(ending_step);
-  end_process(3);
+  end_process(ExitStatus::refused);
 }
 
 TEST(TerminationDeathTest, RunsEachStepOnceNewestFirstThenExits) {
   testing::choose_death_test_style();
-  EXPECT_EXIT(end_with_steps(), ::testing::ExitedWithCode(42), "^second;first;$");
+  EXPECT_EXIT(end_with_steps(), ::testing::ExitedWithCode(ExitStatus::own_fault.code()),
+              "^second;first;$");
 }
 
 TEST(TerminationDeathTest, AnEndFromInsideAStepKeepsTheFirstStatus) {
   testing::choose_death_test_style();
   // The step's own end exits at once: the steps after it do not run a second time.
-  EXPECT_EXIT(end_from_a_step(), ::testing::ExitedWithCode(3), "^ending;$");
+  EXPECT_EXIT(end_from_a_step(), ::testing::ExitedWithCode(ExitStatus::refused.code()),
+              "^ending;$");
 }
 
 }  // namespace
