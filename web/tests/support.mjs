@@ -31,14 +31,19 @@ export function nativeRun(folder, { screenshot = false } = {}) {
 
 export const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
-// A private Xvfb, started with -displayfd; resolves with it and its display name.
+// The tests' private X server (scripts/x_server.sh, which becomes Xvfb): resolves with it and
+// its display name, once the script has written the number on which it takes connections.
 async function startXvfb() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-                     { stdio: ['ignore', 'ignore', 'inherit', 'pipe'] });
+  const xvfb = spawn(path.join(source, 'scripts/x_server.sh'), ['-noreset'],
+                     { stdio: ['ignore', 'pipe', 'ignore'] });
   let number = '';
-  for await (const chunk of xvfb.stdio[3]) {
+  for await (const chunk of xvfb.stdout) {
     number += chunk.toString();
     if (number.includes('\n')) break;
+  }
+  if (!/^[0-9]+\n/.test(number)) {
+    endProcess(xvfb);
+    throw new Error('the private X server did not start');
   }
   return { xvfb, display: `:${number.trim()}` };
 }
