@@ -1,7 +1,8 @@
 // Writes, at build time, the parts of the documents that follow the program's tables: the
 // report's JSON Schema, from its hand-kept template with the format, the totals and the
-// warning codes filled in.
+// warning codes filled in, and the manual page's list of the warnings.
 //   quorlane_documents schema TEMPLATE OUTPUT
+//   quorlane_documents warnings OUTPUT
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -68,6 +69,14 @@ int write_schema(const std::string& template_path, const std::string& output) {
   return 0;
 }
 
+int write_warnings(const std::string& output) {
+  if (!write_file(output, warnings_manual())) {
+    std::cerr << "quorlane_documents: cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace quorlane
 
@@ -75,6 +84,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string_view(argv[1]) == "schema") {
     return quorlane::write_schema(argv[2], argv[3]);
   }
-  std::cerr << "usage: quorlane_documents schema TEMPLATE OUTPUT\n";
+  if (argc == 3 && std::string_view(argv[1]) == "warnings")
+    return quorlane::write_warnings(argv[2]);
+  std::cerr << "usage: quorlane_documents schema TEMPLATE OUTPUT | warnings OUTPUT\n";
   return 2;
 }

@@ -142,15 +142,26 @@ Said terminal_output(const RunFacts& facts) {
 struct WarningRule {
   std::string_view code;  // as the report writes it
   Said (*rule)(const RunFacts& facts);
+  std::string_view manual;  // what the manual page says of it, in scdoc
 };
 
-// Every warning, in the order that a run gives them.
+// Every warning, in the order that a run gives them and the manual page lists them.
 constexpr WarningRule warning_rules[] = {
-    {"preempted", preempted},
-    {"outliers", outliers},
-    {"slow_first_pass", slow_first_pass},
-    {"high_load", high_load},
-    {"terminal_output", terminal_output},
+    {"preempted", preempted,
+     "A pass's span exceeds the CPU time of the thread that ran it by more than\n"
+     "10 % of the span: other work (or a hypervisor) took its processor."},
+    {"outliers", outliers,
+     "Passes whose modified Z-score, 0.6745 (x − median) / MAD, lies beyond ±3.5\n"
+     "(Iglewicz and Hoaglin)."},
+    {"slow_first_pass", slow_first_pass,
+     "Of three counted passes or more, the first is more than 10 % slower than\n"
+     "the median of the others: more *--warmup* may be wanted."},
+    {"high_load", high_load,
+     "The 1-minute load average at the start leaves less than half a processor\n"
+     "free (it exceeds the processors online less 0.5)."},
+    {"terminal_output", terminal_output,
+     "The terminal display drew the passes on the terminal, whose work competes\n"
+     "with theirs."},
 };
 
 }  // namespace
@@ -168,6 +179,24 @@ std::vector<std::string_view> warning_codes() {
   for (const WarningRule& row : warning_rules)
     codes.push_back(row.code);
   return codes;
+}
+
+std::string warnings_manual() {
+  std::string text;
+  for (const WarningRule& row : warning_rules) {
+    if (!text.empty()) text += "\n";
+    text += "_";
+    for (const char c : row.code)
+      text += c == '_' ? std::string("\\_") : std::string(1, c);
+    text += "_\n";
+    std::string_view rest = row.manual;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      text += "\t" + std::string(rest.substr(0, end)) + "\n";
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+  }
+  return text;
 }
 
 std::string warning_line(const Warning& warning) {

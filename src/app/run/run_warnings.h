@@ -33,6 +33,10 @@ std::vector<Warning> run_warnings(const RunFacts& facts);
 // The code of every warning, in the order of the rules.
 std::vector<std::string_view> warning_codes();
 
+// The manual page's list of the warnings, in scdoc: each code, and what the manual says of it
+// indented under it.
+std::string warnings_manual();
+
 // "quorlane: warning: " and the sentence, and a line break, for standard error.
 std::string warning_line(const Warning& warning);
 
