@@ -1,8 +1,12 @@
-# Run as a script: writes the manual page OUTPUT from its scdoc source SOURCE, with the version
-# and DOC_DIR, the folder the README is installed in, filled in. The build runs it for the page
+# Run as a script: writes the manual page OUTPUT from its scdoc source SOURCE, with the version,
+# DOC_DIR, the folder the README is installed in, and the list of the warnings that the build
+# wrote into WARNINGS (quorlane_documents) filled in. The build runs it for the page
 # in the build folder, the install for the page it installs (the prefix may be given only then).
-#   cmake -DSCDOC=... -DSOURCE=... -DOUTPUT=... -DPROJECT_VERSION=... -DDOC_DIR=... -P THIS
+#   cmake -DSCDOC=... -DSOURCE=... -DOUTPUT=... -DPROJECT_VERSION=... -DDOC_DIR=... \
+#         -DWARNINGS=... -P THIS
 cmake_path(NORMAL_PATH DOC_DIR)  # a prefix given as /opt/ makes no "//"
+file(READ ${WARNINGS} WARNINGS_LIST)
+string(REGEX REPLACE "\n$" "" WARNINGS_LIST "${WARNINGS_LIST}")
 configure_file(${SOURCE} ${OUTPUT}.scd @ONLY)
 # Through a temporary file, so that a failed scdoc leaves no half page to be taken for made.
 execute_process(COMMAND ${SCDOC} INPUT_FILE ${OUTPUT}.scd OUTPUT_FILE ${OUTPUT}.tmp

@@ -102,10 +102,11 @@ expected="./usr/local/bin/quorlane
 ./usr/local/share/bash-completion/completions/quorlane
 ./usr/local/share/doc/quorlane/LICENSE
 ./usr/local/share/doc/quorlane/README.md
+./usr/local/share/doc/quorlane/report.schema.json
 ./usr/local/share/man/man1/quorlane.1
 ./usr/local/share/zsh/site-functions/_quorlane"
 [[ $(cd "$work/destdir" && find . -type f | sort) == "$expected" ]] ||
-  fail "the install holds other files than the program, its page, completions, README and licence"
+  fail "the install holds other files than the program, its page, completions, README, licence and schema"
 check_program "$work/destdir/usr/local/bin/quorlane"
 check_manual_page "$work/destdir/usr/local/share/man/man1/quorlane.1" "$work/destdir"
 share="$work/destdir/usr/local/share"

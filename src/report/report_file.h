@@ -81,15 +81,20 @@
 // and "host" with "compiler" and "build_type" in it. report_reader.h reads both.
 #pragma once
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
+#include "benchmark/named_totals.h"
 #include "report/drawing.h"
 #include "report/run_report.h"
 
 namespace quorlane {
 
-inline constexpr int report_format = 2;
+// The format written: that of the layout above, raised by hand when a key changes meaning or
+// goes away, or the newer one that a total entered in (named_totals.h).
+inline constexpr int report_layout_format = 2;
+inline constexpr int report_format = std::max(report_layout_format, newest_total_format());
 
 // `time` as UTC in ISO 8601, to the whole second: "2026-12-24T06:40:00Z".
 std::string utc_timestamp(std::time_t time);

@@ -333,10 +333,12 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
   const std::uint64_t format_number = format->get<std::uint64_t>();
   if (format_number < oldest_readable_report_format ||
       format_number > newest_readable_report_format) {
-    reason = "is a report of format " + std::to_string(format_number) +
-             ", which this quorlane does not read (it reads formats " +
-             std::to_string(oldest_readable_report_format) + " and " +
-             std::to_string(newest_readable_report_format) + ")";
+    reason =
+        "is a report of format " + std::to_string(format_number) +
+        ", which this quorlane does not read (it reads formats " +
+        std::to_string(oldest_readable_report_format) +
+        (newest_readable_report_format == oldest_readable_report_format + 1 ? " and " : " to ") +
+        std::to_string(newest_readable_report_format) + ")";
     return std::nullopt;
   }
 
@@ -349,8 +351,10 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
   } else {
     fields.passes(report.pass_seconds);
   }
-  for (const NamedTotal& total : named_totals)
+  for (const NamedTotal& total : named_totals) {
+    if (!holds_total(report.format, total)) continue;
     fields.whole_number(root, "totals." + std::string(total.name), report.totals.*total.member);
+  }
   fields.digest("drawing.digest", report.drawing_digest);
   fields.optional_text("host.processor_model", report.processor_model);
   read_conditions(fields, report.format, report.conditions);

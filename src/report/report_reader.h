@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "benchmark/run_result.h"
+#include "report/report_file.h"
 #include "report/run_conditions.h"
 
 namespace quorlane {
 
 inline constexpr int oldest_readable_report_format = 1;
-inline constexpr int newest_readable_report_format = 2;
+inline constexpr int newest_readable_report_format = report_format;
 
 // The span of a pass that a report may hold, in seconds, both ends included: from a
 // millisecond to a day. The workload takes about a second on a machine of today; a span
@@ -37,7 +38,7 @@ struct ReadReport {
   // The monotonic span of each counted pass, in seconds, in the order they ran; at least one,
   // each from shortest_pass_seconds to longest_pass_seconds.
   std::vector<double> pass_seconds;
-  RunTotals totals;
+  RunTotals totals;             // those that its format holds (holds_total); the others 0
   std::string drawing_digest;   // "sha256:" and 64 lower-case hexadecimal digits
   std::string processor_model;  // empty where the report names none
   RunConditions conditions;     // how and where it ran, as far as the report tells

@@ -1,4 +1,4 @@
-// The table of totals and the schema in the repository name the same totals, in one order.
+// The table of totals and the schema that the build writes from it: the same totals, in order.
 #include "benchmark/named_totals.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@ namespace quorlane {
 namespace {
 
 TEST(NamedTotalsTest, TheSchemaHoldsExactlyTheTablesTotals) {
-  const nlohmann::ordered_json schema = nlohmann::ordered_json::parse(
-      testing::read_file(QUORLANE_SOURCE_DIR "/schema/report.schema.json"));
+  const nlohmann::ordered_json schema =
+      nlohmann::ordered_json::parse(testing::read_file(QUORLANE_REPORT_SCHEMA));
   const nlohmann::ordered_json& totals = schema["properties"]["totals"];
   std::vector<std::string> table;
   for (const NamedTotal& total : named_totals)

@@ -82,8 +82,7 @@ std::vector<std::string> undocumented_fields(const Json& schema, const std::stri
 }
 
 TEST(ReportFieldsDocumentedTest, TheManualPageNamesEveryFieldOfTheSchemaAndNoOther) {
-  const Json schema = Json::parse(
-      testing::read_file(std::string(QUORLANE_SOURCE_DIR) + "/schema/report.schema.json"));
+  const Json schema = Json::parse(testing::read_file(QUORLANE_REPORT_SCHEMA));
   const std::string page =
       testing::read_file(std::string(QUORLANE_SOURCE_DIR) + "/doc/quorlane.1.scd");
   EXPECT_EQ(undocumented_fields(schema, page), std::vector<std::string>{});

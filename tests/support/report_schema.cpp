@@ -13,8 +13,7 @@ namespace quorlane::testing {
 namespace {
 
 const valijson::Schema& report_schema() {
-  static const nlohmann::json document =
-      nlohmann::json::parse(read_file(QUORLANE_SOURCE_DIR "/schema/report.schema.json"));
+  static const nlohmann::json document = nlohmann::json::parse(read_file(QUORLANE_REPORT_SCHEMA));
   static valijson::Schema schema;
   static const bool populated = [] {
     valijson::SchemaParser parser(valijson::SchemaParser::kDraft7);

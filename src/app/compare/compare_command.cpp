@@ -48,9 +48,11 @@ std::optional<ReadReport> report_at(const std::string& path, std::string& reason
   }
 }
 
-// Where `report` did other work than `first`: what differs, else none.
+// Where `report` did other work than `first`: what differs, else none. A total that one of
+// them is of a format too old to hold is not compared.
 std::optional<std::string> other_work(const ReadReport& report, const ReadReport& first) {
   for (const NamedTotal& total : named_totals) {
+    if (!holds_total(report.format, total) || !holds_total(first.format, total)) continue;
     const std::uint64_t value = report.totals.*total.member;
     const std::uint64_t first_value = first.totals.*total.member;
     if (value != first_value) {

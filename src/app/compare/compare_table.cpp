@@ -275,8 +275,10 @@ std::string json_comparison(const std::vector<ComparedRun>& runs, const ReadRepo
   for (const ComparedRun& run : runs)
     reports.push_back(report_json(run));
   Json totals = Json::object();
-  for (const NamedTotal& total : named_totals)
-    totals[std::string(total.name)] = work.totals.*total.member;
+  for (const NamedTotal& total : named_totals) {
+    if (holds_total(work.format, total))
+      totals[std::string(total.name)] = work.totals.*total.member;
+  }
   const Json comparison = {
       {"work", {{"totals", std::move(totals)}, {"drawing_digest", work.drawing_digest}}},
       {"ratio_interval",

@@ -1,4 +1,5 @@
-// The rules of the warnings and their sentences.
+// The warnings as one table: each row a code and its rule, which looks at the run's facts by
+// its threshold and says the sentence where the run calls for it.
 #include "app/run/run_warnings.h"
 
 #include <cmath>
@@ -47,7 +48,14 @@ double lost_share(double span, const PassUsage& usage) {
   return span > 0 ? (span - usage.cpu_seconds()) / span : 0;
 }
 
-std::optional<Warning> preempted(const RunFacts& facts) {
+// The sentence of a warning where the run calls for it.
+using Said = std::optional<std::string>;
+
+// A pass whose thread ran for less than its span by more than this share of the span waited
+// for its processor (or had it stolen): other work ran there meanwhile.
+constexpr double preempted_share = 0.10;
+
+Said preempted(const RunFacts& facts) {
   std::vector<std::size_t> passes;
   std::size_t worst = 0;
   for (std::size_t i = 0; i < facts.spans.size() && i < facts.usage.size(); ++i) {
@@ -73,10 +81,11 @@ std::optional<Warning> preempted(const RunFacts& facts) {
     message += formatted(", %.3f s stolen by the hypervisor", *usage.steal_seconds);
   }
   message += formatted("); a pass counts as pre-empted past %.0f %%", 100 * preempted_share);
-  return Warning{WarningCode::preempted, std::move(message)};
+  return message;
 }
 
-std::optional<Warning> outliers(const RunFacts& facts) {
+// Passes whose modified Z-score lies beyond outlier_score_limit (benchmark/statistics.h).
+Said outliers(const RunFacts& facts) {
   const std::vector<std::size_t> positions = outlier_positions(facts.spans);
   if (positions.empty()) return std::nullopt;
   std::string list;
@@ -84,69 +93,110 @@ std::optional<Warning> outliers(const RunFacts& facts) {
     if (i > 0) list += i + 1 == positions.size() ? " and " : ", ";
     list += formatted("%zu (%.3f s)", positions[i] + 1, facts.spans[positions[i]]);
   }
-  return Warning{
-      WarningCode::outliers,
-      counted_of(positions.size(), facts.spans.size(), "is an outlier", "are outliers") +
-          formatted(", their modified Z-score beyond %.1f: %s %s against a median of %.3f s; "
-                    "a quiet machine gives steadier passes",
-                    outlier_score_limit, positions.size() == 1 ? "pass" : "passes", list.c_str(),
-                    median_of(facts.spans))};
+  return counted_of(positions.size(), facts.spans.size(), "is an outlier", "are outliers") +
+         formatted(
+             ", their modified Z-score beyond %.1f: %s %s against a median of %.3f s; "
+             "a quiet machine gives steadier passes",
+             outlier_score_limit, positions.size() == 1 ? "pass" : "passes", list.c_str(),
+             median_of(facts.spans));
 }
 
-std::optional<Warning> slow_first_pass(const RunFacts& facts) {
+// The first counted pass, where there are at least slow_first_pass_min_passes, is slower
+// than the median of the others by more than this share of it.
+constexpr double slow_first_pass_share = 0.10;
+constexpr int slow_first_pass_min_passes = 3;
+
+Said slow_first_pass(const RunFacts& facts) {
   if (static_cast<int>(facts.spans.size()) < slow_first_pass_min_passes) return std::nullopt;
   const double first = facts.spans.front();
   const double others = median_of(std::span(facts.spans).subspan(1));
   if (!(others > 0) || first <= others * (1 + slow_first_pass_share)) return std::nullopt;
-  return Warning{WarningCode::slow_first_pass,
-                 formatted("the first counted pass took %.3f s, %.0f %% longer than the median of "
-                           "the others (%.3f s): the machine may still have been warming up "
-                           "(caches, clock frequency); more warm-up would tell (--warmup=%d)",
-                           first, 100 * (first / others - 1), others, facts.warmup_passes + 1)};
+  return formatted(
+      "the first counted pass took %.3f s, %.0f %% longer than the median of the others "
+      "(%.3f s): the machine may still have been warming up (caches, clock frequency); more "
+      "warm-up would tell (--warmup=%d)",
+      first, 100 * (first / others - 1), others, facts.warmup_passes + 1);
 }
 
-std::optional<Warning> high_load(const RunFacts& facts) {
+// The 1-minute load average at start, L, on N processors online: high when N - L, the
+// processors left free on average, is less than this.
+constexpr double free_processors_wanted = 0.5;
+
+Said high_load(const RunFacts& facts) {
   if (!facts.load_average) return std::nullopt;
   const double processors = static_cast<double>(facts.processor_count);
   if (processors - *facts.load_average >= free_processors_wanted) return std::nullopt;
-  return Warning{WarningCode::high_load,
-                 formatted("the load average was %.2f at the start with %u processors online, "
-                           "leaving less than %.1f of one free: the run shared its processor with "
-                           "other work",
-                           *facts.load_average, facts.processor_count, free_processors_wanted)};
+  return formatted(
+      "the load average was %.2f at the start with %u processors online, leaving less than %.1f "
+      "of one free: the run shared its processor with other work",
+      *facts.load_average, facts.processor_count, free_processors_wanted);
 }
 
-std::optional<Warning> terminal_output(const RunFacts& facts) {
+// The passes drew on the terminal, whose work competes with theirs.
+Said terminal_output(const RunFacts& facts) {
   if (!facts.drew_on_terminal) return std::nullopt;
-  return Warning{WarningCode::terminal_output,
-                 "the passes drew on the terminal, whose work competes with theirs for the "
-                 "processors; --display=none measures the workload alone"};
+  return "the passes drew on the terminal, whose work competes with theirs for the processors; "
+         "--display=none measures the workload alone";
 }
+
+struct WarningRule {
+  std::string_view code;  // as the report writes it
+  Said (*rule)(const RunFacts& facts);
+  std::string_view manual;  // what the manual page says of it, in scdoc
+};
+
+// Every warning, in the order that a run gives them and the manual page lists them.
+constexpr WarningRule warning_rules[] = {
+    {"preempted", preempted,
+     "A pass's span exceeds the CPU time of the thread that ran it by more than\n"
+     "10 % of the span: other work (or a hypervisor) took its processor."},
+    {"outliers", outliers,
+     "Passes whose modified Z-score, 0.6745 (x − median) / MAD, lies beyond ±3.5\n"
+     "(Iglewicz and Hoaglin)."},
+    {"slow_first_pass", slow_first_pass,
+     "Of three counted passes or more, the first is more than 10 % slower than\n"
+     "the median of the others: more *--warmup* may be wanted."},
+    {"high_load", high_load,
+     "The 1-minute load average at the start leaves less than half a processor\n"
+     "free (it exceeds the processors online less 0.5)."},
+    {"terminal_output", terminal_output,
+     "The terminal display drew the passes on the terminal, whose work competes\n"
+     "with theirs."},
+};
 
 }  // namespace
 
-const char* warning_code_name(WarningCode code) noexcept {
-  switch (code) {
-    case WarningCode::preempted:
-      return "preempted";
-    case WarningCode::outliers:
-      return "outliers";
-    case WarningCode::slow_first_pass:
-      return "slow_first_pass";
-    case WarningCode::high_load:
-      return "high_load";
-    case WarningCode::terminal_output:
-      return "terminal_output";
-  }
-  return "";
-}
-
 std::vector<Warning> run_warnings(const RunFacts& facts) {
   std::vector<Warning> warnings;
-  for (const auto rule : {preempted, outliers, slow_first_pass, high_load, terminal_output}) {
-    if (std::optional<Warning> warning = rule(facts)) warnings.push_back(std::move(*warning));
+  for (const WarningRule& row : warning_rules) {
+    if (Said message = row.rule(facts)) warnings.push_back({row.code, std::move(*message)});
   }
   return warnings;
+}
+
+std::vector<std::string_view> warning_codes() {
+  std::vector<std::string_view> codes;
+  for (const WarningRule& row : warning_rules)
+    codes.push_back(row.code);
+  return codes;
+}
+
+std::string warnings_manual() {
+  std::string text;
+  for (const WarningRule& row : warning_rules) {
+    if (!text.empty()) text += "\n";
+    text += "_";
+    for (const char c : row.code)
+      text += c == '_' ? std::string("\\_") : std::string(1, c);
+    text += "_\n";
+    std::string_view rest = row.manual;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      text += "\t" + std::string(rest.substr(0, end)) + "\n";
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+  }
+  return text;
 }
 
 std::string warning_line(const Warning& warning) {

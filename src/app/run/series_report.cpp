@@ -47,8 +47,7 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
   }
   report.host = gather_host_info();
   for (const Warning& warning : warnings)
-    report.warnings.push_back(
-        {.code = warning_code_name(warning.code), .message = warning.message});
+    report.warnings.push_back({.code = std::string(warning.code), .message = warning.message});
   return report;
 }
 

@@ -29,7 +29,7 @@ RunFacts quiet() {
 std::vector<std::string> codes_of(const std::vector<Warning>& warnings) {
   std::vector<std::string> codes;
   for (const Warning& warning : warnings)
-    codes.emplace_back(warning_code_name(warning.code));
+    codes.emplace_back(warning.code);
   return codes;
 }
 
