@@ -1,6 +1,10 @@
 // Floating-point environment and SIGFPE on Linux.
 #include "platform/process/arithmetic.h"
 
+#if defined(__x86_64__)
+#include "platform/process/divide_fault.h"
+#endif
+
 #include <fenv.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -8,6 +12,7 @@
 
 #include <cstring>
 
+#include "machine/errors/runtime_error.h"
 #include "machine/exit_status.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
@@ -16,8 +21,6 @@ namespace quorlane {
 namespace {
 
 constexpr int trapped_exceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-constexpr std::uint16_t error_overflow = 6;
-constexpr std::uint16_t error_division_by_zero = 11;
 
 struct sigaction previous_fpe_action;
 bool fpe_action_saved = false;
@@ -29,7 +32,25 @@ volatile sig_atomic_t fault_point_ready = 0;
 volatile sig_atomic_t trapped_error = 0;
 pid_t trapped_thread = 0;
 
-void on_sigfpe(int, siginfo_t* info, void*) {
+// The error of a fault raised by an instruction: 11 for a division by zero, 6 for anything
+// else (an invalid operation, an overflow).
+std::uint16_t error_of_fault(const siginfo_t& info, const void* context) {
+  if (info.si_code == FPE_FLTDIV) return error_division_by_zero;
+  if (info.si_code != FPE_INTDIV) return error_overflow;
+#if defined(__x86_64__)
+  // x86-64 raises one divide error for a zero divisor and for a quotient too large for its
+  // type, and Linux gives both as FPE_INTDIV: the divisor tells which. A divide instruction
+  // that the decode cannot follow is taken for a division by zero, as the signal says.
+  if (context != nullptr &&
+      divisor_at_fault(*static_cast<const ucontext_t*>(context)) == DivisorFound::nonzero)
+    return error_overflow;
+#else
+  (void)context;
+#endif
+  return error_division_by_zero;
+}
+
+void on_sigfpe(int, siginfo_t* info, void* context) {
   // Sent by a process (kill, sigqueue, tgkill), not raised by an instruction: no fault of the
   // run, but a signal that ends it as the others do.
   if (info != nullptr && info->si_code <= 0) {
@@ -40,8 +61,6 @@ void on_sigfpe(int, siginfo_t* info, void*) {
     ::raise(SIGFPE);
     return;
   }
-  const bool division =
-      info != nullptr && (info->si_code == FPE_FLTDIV || info->si_code == FPE_INTDIV);
   if (fault_point_ready == 0 || ::gettid() != trapped_thread) {
     // A fault outside the trapped body cannot be resumed and has nowhere to go: a crash.
     run_crash_steps();
@@ -49,7 +68,7 @@ void on_sigfpe(int, siginfo_t* info, void*) {
     ::raise(SIGFPE);
     return;
   }
-  trapped_error = division ? error_division_by_zero : error_overflow;
+  trapped_error = info != nullptr ? error_of_fault(*info, context) : error_overflow;
   // The signal mask saved with the point has SIGFPE unblocked, so the jump unblocks it too.
   ::siglongjmp(fault_point, 1);
 }

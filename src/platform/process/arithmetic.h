@@ -26,9 +26,10 @@ void install_arithmetic_fault_trap() noexcept;
 // point prepared here, and `on_fault` is called with its error number, 11 for a division by
 // zero (floating point or integer), 6 for anything else (an invalid operation, an overflow),
 // from ordinary code. `body` and `on_fault` do not return. x86-64 raises one divide error for
-// an integer divisor of zero and for a quotient too large for its type, and the signal does not
-// tell which: it is taken as a division by zero. The machine's integer division never meets it,
-// as it tests its divisor first (checked_integer_quotient).
+// an integer divisor of zero and for a quotient too large for its type, which the signal does
+// not tell apart: the handler reads the divide instruction's divisor (divide_fault.h), and a
+// nonzero one is an overflow. The machine's integer division never meets it, as it tests its
+// divisor first (checked_integer_quotient).
 [[noreturn]] void run_trapping_faults(void (*body)(), void (*on_fault)(std::uint16_t error));
 
 // Runs a host operation that may compute with its own floating point (libraries that do
