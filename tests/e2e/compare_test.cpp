@@ -458,8 +458,8 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       {{fast, missing}, "'" + missing + "' cannot be read: No such file or directory"},
       {{fast, folder}, "'" + folder + "' cannot be read: Is a directory"},
       {{}, "give one report or more to compare (see 'quorlane compare --help')"},
-      {{"--format=csv", fast, fast},
-       "--format: 'csv' is not a format; use text, markdown, json or svg (see 'quorlane "
+      {{"--format=tsv", fast, fast},
+       "--format: 'tsv' is not a format; use text, markdown, json, csv or svg (see 'quorlane "
        "compare --help')"},
       {{fast, "--display=none", fast},
        "'--display=none' is not an option; the options are --format and --help (see 'quorlane "
@@ -574,7 +574,7 @@ TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
   EXPECT_NE(help.standard_output.find("of 10000 resamples from a fixed seed (the 251st smallest to "
                                       "the 251st largest ratio)"),
             std::string::npos);
-  EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json|svg "), std::string::npos);
+  EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json|csv|svg\n"), std::string::npos);
   EXPECT_EQ(run_quorlane({"compare", "-h"}).standard_output, help.standard_output);
 
   const testing::RunningProgram program =
