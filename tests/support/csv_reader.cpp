@@ -1,6 +1,8 @@
 // The strict reading of RFC 4180's grammar, one character at a time.
 #include "support/csv_reader.h"
 
+#include <charconv>
+
 namespace quorlane::testing {
 
 std::optional<std::vector<CsvRecord>> read_csv(std::string_view text, std::string& problem) {
@@ -53,6 +55,18 @@ std::optional<std::vector<CsvRecord>> read_csv(std::string_view text, std::strin
     }
   }
   return records;
+}
+
+nlohmann::ordered_json csv_cell_value(const std::string& cell, const nlohmann::ordered_json& like) {
+  if (like.is_string()) return cell;
+  if (cell.empty()) return nullptr;
+  if (like.is_number_float()) {
+    double value = 0;
+    const auto end = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    if (end.ec == std::errc{} && end.ptr == cell.data() + cell.size()) return value;
+    return cell;
+  }
+  return nlohmann::ordered_json::parse(cell, nullptr, false);
 }
 
 }  // namespace quorlane::testing

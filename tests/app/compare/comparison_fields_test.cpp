@@ -3,7 +3,6 @@
 // picture show each field that the list says they show.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,20 +50,6 @@ std::vector<std::string> field_keys() {
   return keys;
 }
 
-// What a CSV cell reads back as, taking the JSON value's type: a string is the cell, null is
-// empty, a double is the double that the cell's digits name, an array is its JSON text, the
-// rest as JSON writes them.
-Json cell_value(const std::string& cell, const Json& like) {
-  if (like.is_string()) return cell;
-  if (cell.empty()) return nullptr;
-  if (like.is_number_float()) {
-    double value = 0;
-    const auto end = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    return end.ptr == cell.data() + cell.size() ? Json(value) : Json(cell);
-  }
-  return Json::parse(cell, nullptr, false);
-}
-
 TEST_F(ComparisonFieldsTest, TheJsonAndTheCsvHoldEveryFieldWithTheSameValues) {
   const Json reports = Json::parse(json_comparison(comparison_)).at("reports");
   std::string problem;
@@ -80,7 +65,7 @@ TEST_F(ComparisonFieldsTest, TheJsonAndTheCsvHoldEveryFieldWithTheSameValues) {
     EXPECT_EQ(keys, field_keys());
     for (std::size_t column = 0; column < report_fields.size(); ++column) {
       const Json& value = reports[row].at(std::string(report_fields[column].key));
-      EXPECT_EQ(cell_value((*records)[row + 1][column], value), value)
+      EXPECT_EQ(testing::csv_cell_value((*records)[row + 1][column], value), value)
           << runs_[row].name << "." << report_fields[column].key << ": "
           << (*records)[row + 1][column];
     }
