@@ -44,7 +44,7 @@ _quorlane() {
     fi
     case $prev in
       --format)
-        COMPREPLY=($(compgen -W 'text markdown json svg' -- "$cur"))
+        COMPREPLY=($(compgen -W 'text markdown json csv svg' -- "$cur"))
         return
         ;;
     esac

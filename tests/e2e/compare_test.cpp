@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/folder_fixture.h"
 #include "machine/exit_status.h"
+#include "support/csv_reader.h"
+#include "support/folder_fixture.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -179,6 +181,53 @@ TEST_F(ComparePathTest, JsonGivesThePathsBytesWhereTheyAreNotUtf8) {
   EXPECT_EQ(reports[1].at("path"), utf_8);
   EXPECT_TRUE(reports[1].at("path_bytes").is_null());
   EXPECT_TRUE(reports[2].at("path_bytes").is_null());
+}
+
+// The CSV, read by a reader that holds to RFC 4180, is the JSON's reports: the same keys in the
+// same order and the same values, the doubles to the last bit; a label and a path that hold a
+// comma, quotes and line breaks come back whole.
+TEST_F(ComparePathTest, WritesCsvThatAStrictReaderReadsAsTheJson) {
+  const std::string label = "vm, \"fast\"\r\nsecond line";
+  const std::string path = (folder_ / "a,\"b\"\nc.json").string();
+  nlohmann::ordered_json copy = nlohmann::ordered_json::parse(testing::read_file(fixture("alpha")));
+  copy["run"]["label"] = label;
+  std::ofstream(path) << copy.dump(2);
+  const std::vector<std::string> reports = {path, fixture("beta"), fixture("one_pass")};
+  const auto compare_as = [&](const std::string& form) {
+    std::vector<std::string> arguments = {"compare", "--format=" + form};
+    arguments.insert(arguments.end(), reports.begin(), reports.end());
+    return run_quorlane(arguments);
+  };
+  const ProgramResult csv = compare_as("csv");
+  const ProgramResult json = compare_as("json");
+  ASSERT_EQ(csv.exit_status, ExitStatus::complete.code()) << csv.standard_error;
+  ASSERT_EQ(json.exit_status, ExitStatus::complete.code()) << json.standard_error;
+  std::string problem;
+  const auto records = testing::read_csv(csv.standard_output, problem);
+  ASSERT_TRUE(records) << problem << "\n" << csv.standard_output;
+  const nlohmann::ordered_json rows =
+      nlohmann::ordered_json::parse(json.standard_output).at("reports");
+  ASSERT_EQ(records->size(), rows.size() + 1);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : rows[0].items())
+    keys.push_back(key);
+  EXPECT_EQ(records->front(), keys);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t column = 0; column < keys.size(); ++column) {
+      const std::string& cell = (*records)[row + 1][column];
+      EXPECT_EQ(testing::csv_cell_value(cell, rows[row].at(keys[column])),
+                rows[row].at(keys[column]))
+          << rows[row].at("name") << "." << keys[column] << ": " << cell;
+    }
+  }
+  const auto cell = [&](std::size_t row, const std::string& key) {
+    return (*records)[row + 1][std::find(keys.begin(), keys.end(), key) - keys.begin()];
+  };
+  EXPECT_EQ(cell(0, "label"), label);
+  EXPECT_EQ(cell(0, "path"), path);
+  EXPECT_EQ(cell(1, "label"), "beta");
+  // The ratio unrounded: 1.502 / 1.2035 in the 17 digits that name that double.
+  EXPECT_EQ(cell(1, "ratio"), "1.2480265891150808");
 }
 
 // One report is a table of one row in every form: the fastest, with nothing to differ from.
@@ -458,8 +507,8 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       {{fast, missing}, "'" + missing + "' cannot be read: No such file or directory"},
       {{fast, folder}, "'" + folder + "' cannot be read: Is a directory"},
       {{}, "give one report or more to compare (see 'quorlane compare --help')"},
-      {{"--format=csv", fast, fast},
-       "--format: 'csv' is not a format; use text, markdown, json or svg (see 'quorlane "
+      {{"--format=tsv", fast, fast},
+       "--format: 'tsv' is not a format; use text, markdown, json, csv or svg (see 'quorlane "
        "compare --help')"},
       {{fast, "--display=none", fast},
        "'--display=none' is not an option; the options are --format and --help (see 'quorlane "
@@ -574,7 +623,8 @@ TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
   EXPECT_NE(help.standard_output.find("of 10000 resamples from a fixed seed (the 251st smallest to "
                                       "the 251st largest ratio)"),
             std::string::npos);
-  EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json|svg "), std::string::npos);
+  EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json|csv|svg\n"),
+            std::string::npos);
   EXPECT_EQ(run_quorlane({"compare", "-h"}).standard_output, help.standard_output);
 
   const testing::RunningProgram program =
