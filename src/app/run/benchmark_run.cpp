@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/run/copy_run.h"
+#include "app/run/final_wait_status.h"
 #include "app/run/pass_series.h"
 #include "app/run/result_after_end.h"
 #include "app/run/run_warnings.h"
@@ -104,12 +105,12 @@ void run_benchmark_passes(RunPlan& run) {
     return;
   }
   const int pass_count = plan.warmup_runs + static_cast<int>(series.counted.size());
-  set_run_status({.phase = RunStatus::Phase::waiting,
-                  .pass = pass_count,
-                  .pass_count = pass_count,
-                  .warmup_count = plan.warmup_runs,
-                  .count_is_most = false,
-                  .result_text = series.counted.back().result.text});
+  hold_final_wait_status({.phase = RunStatus::Phase::waiting,
+                          .pass = pass_count,
+                          .pass_count = pass_count,
+                          .warmup_count = plan.warmup_runs,
+                          .count_is_most = false,
+                          .result_text = series.counted.back().result.text});
   wait_after_result();
 }
 

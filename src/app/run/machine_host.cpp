@@ -2,6 +2,7 @@
 // platform's pieces.
 #include <unistd.h>
 
+#include "app/run/final_wait_status.h"
 #include "app/run/result_after_end.h"
 #include "app/run/screenshot_once.h"
 #include "benchmark/exit_status.h"
@@ -91,8 +92,10 @@ bool begin_key_wait() {
   const bool keyboard = display.keyboard_present();
   if (keyboard) display.begin_key_wait();
   // The wait has begun: a key that goes down while the screenshot is written ends it, so
-  // once the screenshot exists every later key counts.
+  // once the screenshot exists every later key counts. Only then does the status say that the
+  // run is done and that a key ends it.
   take_screenshot_once();
+  show_final_wait_status();
   return keyboard;
 }
 
