@@ -236,21 +236,27 @@ class TerminalDisplayTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // Waits until the pane, of `columns` x `rows`, shows the final frame (the screenshot) as
-  // `layout` places it, in the colours of `depth`: its picture, and the result line in the
-  // fourth text row.
+  // Waits until the pane, of `columns` x `rows`, shows the final wait: the final frame (the
+  // screenshot) as `layout` places it, in the colours of `depth`, with the result line in the
+  // fourth text row, and the status row saying that the run is done. The display draws the
+  // status after the screenshot is written, at its next refresh.
   ::testing::AssertionResult wait_until_pane_shows(
       const TmuxSession& session, int columns, int rows, const TerminalLayout& layout,
       const ColourDepthForm& depth = colour_depth_form(ColourDepth::direct), int status_row = -1) {
     const IndexedImage frame = testing::read_png(screenshot_);
+    const int status = status_row < 0 ? rows - 1 : status_row;
     ::testing::AssertionResult shown = ::testing::AssertionFailure();
     session.wait_for(
         [&](const std::string& screen) {
-          if (!text_row(plain_lines(screen), layout, 3).starts_with("Result: ")) {
+          const std::vector<std::string> lines = plain_lines(screen);
+          if (!text_row(lines, layout, 3).starts_with("Result: ")) {
             shown = ::testing::AssertionFailure() << "no result line:\n" << screen;
+          } else if (static_cast<std::size_t>(status) >= lines.size() ||
+                     !lines[static_cast<std::size_t>(status)].starts_with("Quorlane: done")) {
+            shown = ::testing::AssertionFailure() << "no final status:\n" << screen;
           } else {
             shown = pane_shows_picture(parse_capture(session.capture(true)), columns, rows, layout,
-                                       frame, depth, status_row < 0 ? rows - 1 : status_row);
+                                       frame, depth, status);
           }
           return static_cast<bool>(shown);
         },
