@@ -224,14 +224,9 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
   EXPECT_TRUE(std::regex_match(
       title, std::regex(R"(Quorlane: done, Result: -?\d+(\.\d+)?; press a key to end)")))
       << title;
-  // The screenshot is written just before the wait begins: a key pressed in between belongs
-  // to the workload, so the key is pressed again until one ends the wait.
-  bool ended = false;
-  for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
-    server_.press_key(window, "x");
-    ended = session.wait_for_text("exit=", 2s);
-  }
-  ASSERT_TRUE(ended) << session.capture();
+  // The title asks for a key only once the wait has begun: the first key ends it.
+  server_.press_key(window, "x");
+  ASSERT_TRUE(session.wait_for_text("exit=", 10s)) << session.capture();
   EXPECT_NE(session.capture().find("exit=0"), std::string::npos) << session.capture();
   // The result stays on the terminal, the same as in the title.
   const std::string pane = session.capture();
