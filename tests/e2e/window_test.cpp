@@ -232,9 +232,10 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
   const std::string pane = session.capture();
   EXPECT_TRUE(std::regex_search(pane, result_after_end)) << pane;
   const std::string result = title.substr(title.find("Result: ") + 8);
-  EXPECT_NE(pane.find("Result:  " + result.substr(0, result.find(';')) + " (monotonic"),
-            std::string::npos)
-      << pane;
+  const std::string number = result.substr(0, result.find(';'));
+  // The blank before the number is a sign's place: across midnight the result is negative.
+  const std::string sign_place = number.starts_with('-') ? "" : " ";
+  EXPECT_NE(pane.find("Result: " + sign_place + number + " (monotonic"), std::string::npos) << pane;
   const IndexedImage frame = testing::read_png(screenshot);
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 1, 24, 2), "Quorlane [Advanced] [ZR]");
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 2, 20, 2), "by the Quorlane team");
