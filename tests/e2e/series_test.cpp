@@ -180,7 +180,11 @@ TEST_F(SeriesTest, SigintStopsASeriesAfterThePassUnderWay) {
   const std::string single_report = path("single.json");
   const testing::RunningProgram single =
       testing::start_quorlane({"--display=none", "--report=" + single_report});
-  std::this_thread::sleep_for(500ms);
+  // Once its progress is out, the pass is under way.
+  for (int waited = 0; waited < 6000; ++waited) {
+    if (testing::read_file(single.output_path).find("Progress:") != std::string::npos) break;
+    std::this_thread::sleep_for(100ms);
+  }
   ASSERT_EQ(::kill(single.pid, SIGINT), 0);
   const testing::ProgramResult whole = testing::finish_quorlane(single);
   EXPECT_EQ(whole.exit_status, 0) << whole.standard_error;
