@@ -353,19 +353,21 @@ TEST_F(WindowTest, WindowNeverOpensLargerThanTheWorkArea) {
   WatchedProgram run({"--display=window", "--scale=8", "--screenshot=" + screenshot});
   const unsigned long window = wait_for_window(run);
   ASSERT_NE(window, 0u) << run.standard_error();
-  // 2560 x 1920 does not fit 1280 x 924; 1280 x 960 neither; 960 x 720 does.
-  WindowGeometry placed;
-  for (int i = 0; i < 100; ++i) {
-    placed = server_.absolute_geometry(window);
-    if (placed.width == 960) break;
+  // 2560 x 1920 does not fit 1280 x 924; 1280 x 960 neither; 960 x 720 does. The window
+  // manager places it inside the work area, once it has taken it over.
+  const auto placed_inside = [&](const WindowGeometry& placed) {
+    return placed.width == 960 && placed.height == 720 && placed.x >= area.x &&
+           placed.y >= area.y && placed.x + placed.width <= area.x + area.width &&
+           placed.y + placed.height <= area.y + area.height;
+  };
+  const auto give_up_at = std::chrono::steady_clock::now() + show_timeout;
+  WindowGeometry placed = server_.absolute_geometry(window);
+  while (!placed_inside(placed) && std::chrono::steady_clock::now() < give_up_at) {
     std::this_thread::sleep_for(20ms);
+    placed = server_.absolute_geometry(window);
   }
-  EXPECT_EQ(placed.width, 960);
-  EXPECT_EQ(placed.height, 720);
-  EXPECT_GE(placed.x, area.x);
-  EXPECT_GE(placed.y, area.y);
-  EXPECT_LE(placed.x + placed.width, area.x + area.width);
-  EXPECT_LE(placed.y + placed.height, area.y + area.height);
+  EXPECT_TRUE(placed_inside(placed))
+      << placed.width << " x " << placed.height << " at " << placed.x << ", " << placed.y;
   ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << run.standard_error();
   for (int attempt = 0; attempt < 10 && run.running(); ++attempt) {
     server_.press_key(window, "x");
