@@ -30,6 +30,19 @@ using testing::run_quorlane;
 // 1 - 2 * 11 / 1024 = 97.9 %), alpha_again 1.198 ... 1.212 (1.2035, 1.199 ... 1.209), beta
 // 1.489 ... 1.520 (1.502, 1.493 ... 1.512) on another host. window, none_terminal, other_build,
 // node and browser are runs unlike alpha in one way each. Each did the same work.
+// What an XML parser (xmllint) makes of `file`: "well-formed" and a line break, or its
+// complaint; and the value of `expression` in it, without the line break.
+std::string well_formed(const std::string& file) {
+  return testing::shell_output("xmllint --noout " + testing::shell_quote(file) +
+                               " 2>&1 && echo well-formed");
+}
+std::string xpath_value(const std::string& file, const std::string& expression) {
+  std::string value = testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) +
+                                            " " + testing::shell_quote(file) + " 2>&1");
+  if (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 std::string fixture(const std::string& name) {
   return std::string(QUORLANE_SOURCE_DIR) + "/tests/fixtures/reports/" + name + ".json";
 }
@@ -327,15 +340,9 @@ TEST(CompareTest, DrawsWellFormedSvg) {
   ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   std::ofstream(picture) << result.standard_output;
   const auto xpath = [&](const std::string& expression) {
-    std::string value =
-        testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) + " " +
-                              testing::shell_quote(picture) + " 2>&1");
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
+    return xpath_value(picture, expression);
   };
-  EXPECT_EQ(testing::shell_output("xmllint --noout " + testing::shell_quote(picture) +
-                                  " 2>&1 && echo well-formed"),
-            "well-formed\n");
+  EXPECT_EQ(well_formed(picture), "well-formed\n");
   EXPECT_EQ(xpath("name(/*)"), "svg");
   EXPECT_EQ(xpath("namespace-uri(/*)"), "http://www.w3.org/2000/svg");
   EXPECT_EQ(xpath("count(//*[@class='pass'])"), "21");
@@ -370,14 +377,9 @@ TEST(CompareTest, DrawsAnyReportTextInWellFormedSvg) {
   const std::string picture = folder + "/comparison.svg";
   std::ofstream(picture) << result.standard_output;
   const auto xpath = [&](const std::string& expression) {
-    std::string value =
-        testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) + " " +
-                              testing::shell_quote(picture) + " 2>&1");
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
+    return xpath_value(picture, expression);
   };
-  const std::string well_formed = testing::shell_output(
-      "xmllint --noout " + testing::shell_quote(picture) + " 2>&1 && echo well-formed");
+  const std::string read_back = well_formed(picture);
   const std::string first_name = xpath("string(//*[@class='name'][1])");
   const std::string second_name = xpath("string(//*[@class='name'][2])");
   const std::string third_name = xpath("string(//*[@class='name'][3])");
@@ -385,7 +387,7 @@ TEST(CompareTest, DrawsAnyReportTextInWellFormedSvg) {
   std::filesystem::remove_all(folder);
 
   ASSERT_EQ(result.exit_status, 0) << result.standard_error;
-  EXPECT_EQ(well_formed, "well-formed\n");
+  EXPECT_EQ(read_back, "well-formed\n");
   EXPECT_EQ(first_name, "vm\\xef\\xbf\\xbe");
   EXPECT_EQ(second_name, "again\\xef\\xbf\\xbe");
   EXPECT_EQ(third_name, "box\\xef\\xbf\\xbf");

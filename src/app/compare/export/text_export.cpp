@@ -28,13 +28,9 @@ int character_columns(char32_t character) {
 std::size_t columns_of(const std::string& text) {
   std::size_t columns = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    char32_t character = length == 1 ? lead : lead & (0x7f >> length);
-    for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
-      character = (character << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
-    columns += static_cast<std::size_t>(character_columns(character));
-    at += length;
+    const ShownCharacter character = shown_character_at(text, at);
+    columns += static_cast<std::size_t>(character_columns(character.code_point));
+    at += character.length;
   }
   return columns;
 }
