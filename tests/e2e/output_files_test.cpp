@@ -3,12 +3,14 @@
 // own).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -124,12 +126,35 @@ TEST_F(OutputFilesTest, RefusesWhatCannotBeWrittenBeforeTheRun) {
 
 // A FIFO with a reader is written into, a link is followed, and the temporary of a name as
 // long as the folder allows fits beside it.
+// What the FIFO open for reading at `fifo` (without O_NONBLOCK's wait for a writer) receives:
+// nothing is read until a writer has written or has been and gone, since until a writer comes
+// a FIFO reads as ended; then everything up to its end.
+std::string read_after_a_writer(int fifo) {
+  pollfd ready{.fd = fifo, .events = POLLIN, .revents = 0};
+  while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+  const int flags = ::fcntl(fifo, F_GETFL);
+  ::fcntl(fifo, F_SETFL, flags & ~O_NONBLOCK);
+  std::string text;
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(fifo, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
 TEST_F(OutputFilesTest, WritesIntoAFifoAndThroughALinkToTheLongestName) {
   const std::string long_name(255, 'r');
   ASSERT_EQ(::mkfifo(in_folder("fifo").c_str(), 0600), 0);
   fs::create_symlink(long_name, folder_ / "link");
+  // The FIFO has its reader before the run looks for one: opened here, without waiting for a
+  // writer, and read by the thread once a writer has written or been and gone.
+  const int fifo = ::open(in_folder("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
   std::string received;
-  std::thread reader([&] { received = testing::read_file(in_folder("fifo")); });
+  std::thread reader([&] { received = read_after_a_writer(fifo); });
   const testing::ProgramResult run = testing::run_quorlane(
       {"--display=none", "--screenshot=" + in_folder("fifo"), "--report=" + in_folder("link")});
   // A run that never opened the FIFO leaves the reader waiting for a writer: one that opens it
@@ -138,6 +163,7 @@ TEST_F(OutputFilesTest, WritesIntoAFifoAndThroughALinkToTheLongestName) {
     ::close(writer);
   }
   reader.join();
+  ::close(fifo);
   EXPECT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
   EXPECT_EQ(testing::without_warnings(run.standard_error), "");
   EXPECT_TRUE(received.starts_with("\x89PNG\r\n\x1a\n")) << received.size() << " bytes";
