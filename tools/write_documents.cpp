@@ -1,11 +1,13 @@
 // Writes, at build time, the parts of the documents that follow the program's tables: the
 // report's JSON Schema, from its hand-kept template with the format, the totals and the
 // warning codes filled in, the manual page's list of the warnings, and the bash and zsh
-// completions, from their hand-kept scripts with the run's options and the commands filled in.
+// completions, from their hand-kept scripts with the run's options and the commands filled in,
+// and the headings of the manual page's options (a CMake script that sets OPTION_<name>).
 //   quorlane_documents schema TEMPLATE OUTPUT
 //   quorlane_documents warnings OUTPUT
 //   quorlane_documents bash-completion TEMPLATE OUTPUT
 //   quorlane_documents zsh-completion TEMPLATE OUTPUT
+//   quorlane_documents option-headings OUTPUT
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -192,6 +194,30 @@ int write_completion(const std::string& shell, const std::string& template_path,
   return 0;
 }
 
+// The manual page's heading of each option, in scdoc: its names in bold, each spelling of its
+// value in italics ("*--runs*=_N_|_auto_"), as a CMake variable named for it (OPTION_runs,
+// OPTION_terminal_graphics).
+std::string option_headings(const std::vector<Option>& options) {
+  std::string script;
+  for (const Option& option : options) {
+    std::string heading = option.short_name.empty() ? "" : "*" + option.short_name + "*, ";
+    heading += "*" + option.name + "*";
+    if (!option.is_flag()) {
+      std::string_view values = option.value_text;
+      for (std::string between = "="; !values.empty(); between = "|") {
+        const std::size_t bar = values.find('|');
+        heading += between + "_" + std::string(values.substr(0, bar)) + "_";
+        values = bar == std::string_view::npos ? "" : values.substr(bar + 1);
+      }
+    }
+    std::string variable = "OPTION_" + option.name.substr(2);
+    for (char& c : variable)
+      c = c == '-' ? '_' : c;
+    script += "set(" + variable + " \"" + heading + "\")\n";
+  }
+  return script;
+}
+
 int write_schema(const std::string& template_path, const std::string& output) {
   std::ifstream file(template_path, std::ios::binary);
   std::stringstream text;
@@ -225,6 +251,12 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::string_view(argv[1]) == "warnings")
     return quorlane::write_warnings(argv[2]);
+  if (argc == 3 && std::string_view(argv[1]) == "option-headings") {
+    if (quorlane::write_file(argv[2], quorlane::option_headings(quorlane::run_option_rows())))
+      return 0;
+    std::cerr << "quorlane_documents: cannot write " << argv[2] << "\n";
+    return 1;
+  }
   if (argc == 4 && (std::string_view(argv[1]) == "bash-completion" ||
                     std::string_view(argv[1]) == "zsh-completion")) {
     const std::string_view subcommand = argv[1];
@@ -232,6 +264,6 @@ int main(int argc, char** argv) {
                                       argv[2], argv[3]);
   }
   std::cerr << "usage: quorlane_documents schema TEMPLATE OUTPUT | warnings OUTPUT |\n"
-               "       {bash,zsh}-completion TEMPLATE OUTPUT\n";
+               "       {bash,zsh}-completion TEMPLATE OUTPUT | option-headings OUTPUT\n";
   return 2;
 }
