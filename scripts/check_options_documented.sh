@@ -2,7 +2,8 @@
 # Fails unless every option and command that the program's --help lists (and each command's own
 # --help) is in the manual page and is completed by the bash and zsh completions, and unless
 # each value list that a help shows (--display auto|window|...) is what the completions offer
-# for that option.
+# for that option. Each value of such a list of the run's (a display, a terminal form) has an
+# entry of its own in the manual page: a paragraph that begins with it.
 #   scripts/check_options_documented.sh PROGRAM MANUAL_PAGE BASH_COMPLETION ZSH_COMPLETION
 set -euo pipefail
 program=$1 manual_page=$2 bash_completion=$3 zsh_completion=$4
@@ -64,6 +65,8 @@ check_help() {
     zsh_line=$(grep -F -- "'$option=" <<<"$zsh_text" || true)
     for value in $values; do
       has_word "$zsh_line" "$value" || missing "$option=$value" "$source" "in the zsh completion"
+      [[ $prefix != quorlane ]] || grep -qE -- "^[[:blank:]]+$value(:|[[:blank:]]|\$)" <<<"$manual" ||
+        missing "$option=$value" "$source" "an entry of the manual page"
     done
   done <<<"$(value_lists_in "$text")"
 }
