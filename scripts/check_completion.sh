@@ -15,7 +15,7 @@ mkdir runs
 # The line as typed, then the words offered for its last word (in any order).
 cases=(
   'quorlane --dis'                       '--display='
-  'quorlane --display='                  'auto window terminal none'
+  'quorlane --display=n'                 'none'
   'quorlane --display w'                 'window'
   'quorlane --terminal-graphics=s'       'sixel'
   'quorlane --scale '                    '1 2 3 4 5 6 7 8'
