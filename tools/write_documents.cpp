@@ -15,12 +15,15 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line/options.h"
 #include "app/commands.h"
 #include "app/run/run_warnings.h"
 #include "benchmark/named_totals.h"
+#include "platform/display/display.h"
+#include "platform/display/terminal_graphics.h"
 #include "report/report_file.h"
 
 namespace quorlane {
@@ -28,8 +31,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The template with what the tables say put in: the format written, every total it holds, and
-// every warning's code.
+// `words` of a table of choices, but "auto", which a report never names, put before what the
+// template's list holds besides (the web page's canvas, the null of no terminal form).
+template <typename Value>
+void prepend_choices(Json& list, const std::vector<std::pair<std::string_view, Value>>& words) {
+  Json all = Json::array();
+  for (const auto& word : words) {
+    if (word.first != "auto") all.push_back(word.first);
+  }
+  for (const Json& kept : list)
+    all.push_back(kept);
+  list = all;
+}
+
+// The template with what the tables say put in: the format written, every total it holds,
+// every warning's code, and the displays and terminal forms a run may name.
 Json report_schema(Json schema) {
   Json& properties = schema["properties"];
   schema["title"] =
@@ -46,6 +62,9 @@ Json report_schema(Json schema) {
   codes = Json::array();
   for (const std::string_view code : warning_codes())
     codes.push_back(code);
+  Json& run = properties["run"]["properties"];
+  prepend_choices(run["display"]["enum"], display_choices());
+  prepend_choices(run["terminal_graphics"]["enum"], terminal_graphics_choices());
   return schema;
 }
 
