@@ -35,7 +35,7 @@ cases=(
   'quorlane compare '                    'alpha.json beta.json -dash.json runs'
   'quorlane compare alpha.json b'        'beta.json'
   'quorlane compare alpha.json --f'      '--format='
-  'quorlane compare alpha.json --format=' 'text markdown json svg'
+  'quorlane compare alpha.json --format=' 'text markdown json csv svg'
   'quorlane compare --format json -'     '-h --help'
   'quorlane compare -h a.json --'        '--format='
   'quorlane compare alpha.json -- -'     '-dash.json'

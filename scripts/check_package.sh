@@ -69,7 +69,8 @@ check_manual_page() {
   grep -q "^Quorlane $version " "$work/manual.txt" || fail "$page is not of version $version"
   readme_dir=$(LC_ALL=C.UTF-8 MANWIDTH=4000 man -l "$page" |
                sed -nE 's/^ *The README in ([^:]*):.*/\1/p')
-  [[ -f "$root$readme_dir/README.md" ]] ||
+  # The package's README is compressed, as Debian compresses the documents it installs.
+  [[ -f "$root$readme_dir/README.md" || -f "$root$readme_dir/README.md.gz" ]] ||
     fail "$page names the README in '$readme_dir', which holds none"
 }
 

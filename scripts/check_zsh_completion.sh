@@ -53,7 +53,7 @@ cases=(
   'quorlane c'                            'quorlane compare'     ''                          ''
   'quorlane --screenshot='                ''  'shot.png runs/'                               'alpha.json notes.txt'
   'quorlane compare '                     ''  'alpha.json beta.json runs/'                   'notes.txt shot.png'
-  'quorlane compare alpha.json --format=' ''  'json markdown svg text'                           ''
+  'quorlane compare alpha.json --format=' ''  'csv json markdown svg text'                   ''
   'quorlane --display=none --runs=3 -'    ''  '--help --report --scale --screenshot --terminal-graphics --version --warmup' '--display --runs'
   'quorlane compare --format=json -'      ''  '--help -h'                                    '--format'
   'quorlane compare alpha.json -- -'      'quorlane compare alpha.json -- -dash.json' ''     ''

@@ -9,8 +9,9 @@
 #                            zsh, clang-16, whose build of the call sites is compared with
 #                            GCC's, cmark-gfm, which renders compare's Markdown as GitHub does,
 #                            xmllint and Chromium, which read and show compare's SVG, GNU
-#                            parallel for the fleet recipe's test, and dbus-launch, which a
-#                            window run without a session bus must not start)
+#                            parallel for the fleet recipe's test, dbus-launch, which a
+#                            window run without a session bus must not start, and stress-ng,
+#                            the load of half the processors that the tests must pass beside)
 #   scripts/setup.sh --cross that, and the AArch64 cross compiler, qemu-user and the arm64
 #                            libraries (Debian's multiarch)
 #   scripts/setup.sh --package that, and Debian's packaging tools, lintian, and what the installed
@@ -48,7 +49,7 @@ if [[ "${1:-}" == "--test" ]]; then
              xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format openbox screen
              xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine mount
              clang-16 cmark-gfm jq libxml2-utils chromium
-             parallel dbus-x11)
+             parallel dbus-x11 stress-ng)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then

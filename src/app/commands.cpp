@@ -6,6 +6,7 @@
 
 #include "app/command_line/options.h"
 #include "app/compare/compare_command.h"
+#include "app/compare/export/comparison_formats.h"
 #include "app/jobs/copy_lead.h"
 #include "app/run/benchmark_run.h"
 #include "app/run/run_plan.h"
@@ -22,7 +23,8 @@ constexpr ProgramCommand commands[] = {
     {.word = "compare",
      .command = &compare_command,
      .help = "compares the reports of runs",
-     .run = run_compare_command},
+     .run = [](int argc,
+               char** argv) { return run_compare_command(argc, argv, comparison_formats); }},
 };
 
 ExitStatus run_benchmark_command(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/folder_fixture.h"
 #include "machine/exit_status.h"
+#include "support/csv_reader.h"
+#include "support/folder_fixture.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -28,6 +30,19 @@ using testing::run_quorlane;
 // 1 - 2 * 11 / 1024 = 97.9 %), alpha_again 1.198 ... 1.212 (1.2035, 1.199 ... 1.209), beta
 // 1.489 ... 1.520 (1.502, 1.493 ... 1.512) on another host. window, none_terminal, other_build,
 // node and browser are runs unlike alpha in one way each. Each did the same work.
+// What an XML parser (xmllint) makes of `file`: "well-formed" and a line break, or its
+// complaint; and the value of `expression` in it, without the line break.
+std::string well_formed(const std::string& file) {
+  return testing::shell_output("xmllint --noout " + testing::shell_quote(file) +
+                               " 2>&1 && echo well-formed");
+}
+std::string xpath_value(const std::string& file, const std::string& expression) {
+  std::string value = testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) +
+                                            " " + testing::shell_quote(file) + " 2>&1");
+  if (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 std::string fixture(const std::string& name) {
   return std::string(QUORLANE_SOURCE_DIR) + "/tests/fixtures/reports/" + name + ".json";
 }
@@ -181,6 +196,53 @@ TEST_F(ComparePathTest, JsonGivesThePathsBytesWhereTheyAreNotUtf8) {
   EXPECT_TRUE(reports[2].at("path_bytes").is_null());
 }
 
+// The CSV, read by a reader that holds to RFC 4180, is the JSON's reports: the same keys in the
+// same order and the same values, the doubles to the last bit; a label and a path that hold a
+// comma, quotes and line breaks come back whole.
+TEST_F(ComparePathTest, WritesCsvThatAStrictReaderReadsAsTheJson) {
+  const std::string label = "vm, \"fast\"\r\nsecond line";
+  const std::string path = (folder_ / "a,\"b\"\nc.json").string();
+  nlohmann::ordered_json copy = nlohmann::ordered_json::parse(testing::read_file(fixture("alpha")));
+  copy["run"]["label"] = label;
+  std::ofstream(path) << copy.dump(2);
+  const std::vector<std::string> reports = {path, fixture("beta"), fixture("one_pass")};
+  const auto compare_as = [&](const std::string& form) {
+    std::vector<std::string> arguments = {"compare", "--format=" + form};
+    arguments.insert(arguments.end(), reports.begin(), reports.end());
+    return run_quorlane(arguments);
+  };
+  const ProgramResult csv = compare_as("csv");
+  const ProgramResult json = compare_as("json");
+  ASSERT_EQ(csv.exit_status, ExitStatus::complete.code()) << csv.standard_error;
+  ASSERT_EQ(json.exit_status, ExitStatus::complete.code()) << json.standard_error;
+  std::string problem;
+  const auto records = testing::read_csv(csv.standard_output, problem);
+  ASSERT_TRUE(records) << problem << "\n" << csv.standard_output;
+  const nlohmann::ordered_json rows =
+      nlohmann::ordered_json::parse(json.standard_output).at("reports");
+  ASSERT_EQ(records->size(), rows.size() + 1);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : rows[0].items())
+    keys.push_back(key);
+  EXPECT_EQ(records->front(), keys);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t column = 0; column < keys.size(); ++column) {
+      const std::string& cell = (*records)[row + 1][column];
+      EXPECT_EQ(testing::csv_cell_value(cell, rows[row].at(keys[column])),
+                rows[row].at(keys[column]))
+          << rows[row].at("name") << "." << keys[column] << ": " << cell;
+    }
+  }
+  const auto cell = [&](std::size_t row, const std::string& key) {
+    return (*records)[row + 1][std::find(keys.begin(), keys.end(), key) - keys.begin()];
+  };
+  EXPECT_EQ(cell(0, "label"), label);
+  EXPECT_EQ(cell(0, "path"), path);
+  EXPECT_EQ(cell(1, "label"), "beta");
+  // The ratio unrounded: 1.502 / 1.2035 in the 17 digits that name that double.
+  EXPECT_EQ(cell(1, "ratio"), "1.2480265891150808");
+}
+
 // One report is a table of one row in every form: the fastest, with nothing to differ from.
 TEST(CompareTest, ShowsOneReportAsARowOfItsOwn) {
   const ProgramResult text = compare({"one_pass"});
@@ -278,15 +340,9 @@ TEST(CompareTest, DrawsWellFormedSvg) {
   ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   std::ofstream(picture) << result.standard_output;
   const auto xpath = [&](const std::string& expression) {
-    std::string value =
-        testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) + " " +
-                              testing::shell_quote(picture) + " 2>&1");
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
+    return xpath_value(picture, expression);
   };
-  EXPECT_EQ(testing::shell_output("xmllint --noout " + testing::shell_quote(picture) +
-                                  " 2>&1 && echo well-formed"),
-            "well-formed\n");
+  EXPECT_EQ(well_formed(picture), "well-formed\n");
   EXPECT_EQ(xpath("name(/*)"), "svg");
   EXPECT_EQ(xpath("namespace-uri(/*)"), "http://www.w3.org/2000/svg");
   EXPECT_EQ(xpath("count(//*[@class='pass'])"), "21");
@@ -321,14 +377,9 @@ TEST(CompareTest, DrawsAnyReportTextInWellFormedSvg) {
   const std::string picture = folder + "/comparison.svg";
   std::ofstream(picture) << result.standard_output;
   const auto xpath = [&](const std::string& expression) {
-    std::string value =
-        testing::shell_output("xmllint --xpath " + testing::shell_quote(expression) + " " +
-                              testing::shell_quote(picture) + " 2>&1");
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
+    return xpath_value(picture, expression);
   };
-  const std::string well_formed = testing::shell_output(
-      "xmllint --noout " + testing::shell_quote(picture) + " 2>&1 && echo well-formed");
+  const std::string read_back = well_formed(picture);
   const std::string first_name = xpath("string(//*[@class='name'][1])");
   const std::string second_name = xpath("string(//*[@class='name'][2])");
   const std::string third_name = xpath("string(//*[@class='name'][3])");
@@ -336,7 +387,7 @@ TEST(CompareTest, DrawsAnyReportTextInWellFormedSvg) {
   std::filesystem::remove_all(folder);
 
   ASSERT_EQ(result.exit_status, 0) << result.standard_error;
-  EXPECT_EQ(well_formed, "well-formed\n");
+  EXPECT_EQ(read_back, "well-formed\n");
   EXPECT_EQ(first_name, "vm\\xef\\xbf\\xbe");
   EXPECT_EQ(second_name, "again\\xef\\xbf\\xbe");
   EXPECT_EQ(third_name, "box\\xef\\xbf\\xbf");
@@ -458,8 +509,8 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       {{fast, missing}, "'" + missing + "' cannot be read: No such file or directory"},
       {{fast, folder}, "'" + folder + "' cannot be read: Is a directory"},
       {{}, "give one report or more to compare (see 'quorlane compare --help')"},
-      {{"--format=csv", fast, fast},
-       "--format: 'csv' is not a format; use text, markdown, json or svg (see 'quorlane "
+      {{"--format=tsv", fast, fast},
+       "--format: 'tsv' is not a format; use text, markdown, json, csv or svg (see 'quorlane "
        "compare --help')"},
       {{fast, "--display=none", fast},
        "'--display=none' is not an option; the options are --format and --help (see 'quorlane "
@@ -574,7 +625,8 @@ TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
   EXPECT_NE(help.standard_output.find("of 10000 resamples from a fixed seed (the 251st smallest to "
                                       "the 251st largest ratio)"),
             std::string::npos);
-  EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json|svg "), std::string::npos);
+  EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json|csv|svg\n"),
+            std::string::npos);
   EXPECT_EQ(run_quorlane({"compare", "-h"}).standard_output, help.standard_output);
 
   const testing::RunningProgram program =

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <string>
 #include <thread>
 
@@ -40,21 +42,26 @@ TEST(EndsTest, EveryEndHasItsStatus) {
        "1"},
       {"--help that cannot be written", "q --help >/dev/full", "1"},
       {"--version that cannot be written", "q --version >/dev/full", "1"},
-      // The reader has gone before the first write: SIGPIPE must not end the process.
-      {"--help into a closed pipe", "(sleep .3; q --help; echo $? >&3) | true", "1"},
-      {"--version into a closed pipe", "(sleep .3; q --version; echo $? >&3) | true", "1"},
-      {"NO87 into a closed pipe", "(sleep .3; NO87=x q --display=none; echo $? >&3) | true", "0"},
+      // A pipe whose reader has gone before the first write: SIGPIPE must not end the process.
+      {"--help into a closed pipe", "q --help >&$closed_pipe", "1"},
+      {"--version into a closed pipe", "q --version >&$closed_pipe", "1"},
+      {"NO87 into a closed pipe", "NO87=x q --display=none >&$closed_pipe", "0"},
       {"a refused option", "q --scale=0", "2"},
       {"a run-time error report", "q --display=terminal >/dev/null", "255"},
   };
+  // The shell inherits the pipe's end that writes; the end that reads is closed already.
+  int closed_pipe[2];
+  ASSERT_EQ(::pipe(closed_pipe), 0);
+  ::close(closed_pipe[0]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool reports_itself = c.command.find(">&3") != std::string::npos;
-    const std::string command = "q() { " + testing::shell_quote(QUORLANE_BINARY) +
-                                " \"$@\"; }; exec 3>&1 2>/dev/null </dev/null; " + c.command +
-                                (reports_itself ? "" : "; echo $?");
+    const std::string command = "closed_pipe=" + std::to_string(closed_pipe[1]) + "; q() { " +
+                                testing::shell_quote(QUORLANE_BINARY) +
+                                " \"$@\"; }; exec 2>/dev/null </dev/null; " + c.command +
+                                "; echo $?";
     EXPECT_EQ(testing::shell_output(command), c.status + "\n");
   }
+  ::close(closed_pipe[1]);
 }
 
 // Progress lines written show that the run is in its workload.
@@ -102,8 +109,17 @@ TEST(EndsTest, EndingSignalIsBoundedWhenNobodyReadsTheOutput) {
   ASSERT_EQ(::posix_spawn(&pid, QUORLANE_BINARY, &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   ::close(output[1]);
-  // The pipe holds 64 KiB: the run fills it within moments and then waits on it.
-  std::this_thread::sleep_for(300ms);
+  // The run fills the pipe, then waits on it: once less room is left than a write may need,
+  // it waits, or is about to.
+  const int capacity = ::fcntl(output[0], F_GETPIPE_SZ);
+  ASSERT_GT(capacity, PIPE_BUF);
+  const auto give_up_at = std::chrono::steady_clock::now() + start_allowance;
+  int queued = 0;
+  while (::ioctl(output[0], FIONREAD, &queued) == 0 && queued <= capacity - PIPE_BUF &&
+         std::chrono::steady_clock::now() < give_up_at) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_GT(queued, capacity - PIPE_BUF) << "the run did not fill the pipe";
   const auto sent = std::chrono::steady_clock::now();
   ::kill(pid, SIGTERM);
   int status = 0;

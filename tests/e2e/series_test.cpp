@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,7 +181,11 @@ TEST_F(SeriesTest, SigintStopsASeriesAfterThePassUnderWay) {
   const std::string single_report = path("single.json");
   const testing::RunningProgram single =
       testing::start_quorlane({"--display=none", "--report=" + single_report});
-  std::this_thread::sleep_for(500ms);
+  // Once its progress is out, the pass is under way.
+  for (int waited = 0; waited < 6000; ++waited) {
+    if (testing::read_file(single.output_path).find("Progress:") != std::string::npos) break;
+    std::this_thread::sleep_for(100ms);
+  }
   ASSERT_EQ(::kill(single.pid, SIGINT), 0);
   const testing::ProgramResult whole = testing::finish_quorlane(single);
   EXPECT_EQ(whole.exit_status, ExitStatus::complete.code()) << whole.standard_error;
@@ -271,9 +276,18 @@ class ProcessorHog {
   pid_t pid_ = -1;
 };
 
-// A pass pinned to the processor of a busy loop gets about half of its span: it is warned of
-// on standard error and in the report, whose passes hold their CPU time, and the run still
-// ends with status 0.
+// The CPU time of the children that have ended and been waited for, in seconds.
+double ended_children_cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A pass pinned to the processor of a busy loop gets at most about half of its span (less where
+// other work shares that processor too): it is warned of on standard error and in the report,
+// whose passes hold their CPU time, which is the run's own, and the run still ends with status
+// 0.
 TEST_F(SeriesTest, APassBesideABusyProcessorIsWarnedOfAsPreempted) {
   const std::optional<int> cpu = last_allowed_processor();
   ASSERT_TRUE(cpu.has_value());
@@ -281,9 +295,12 @@ TEST_F(SeriesTest, APassBesideABusyProcessorIsWarnedOfAsPreempted) {
   ASSERT_TRUE(hog.started());
   const std::string report = path("preempted.json");
   const std::string errors = path("preempted.txt");
+  const double children_before = ended_children_cpu_seconds();
   const std::string status = testing::shell_output(
       "taskset -c " + std::to_string(*cpu) + " " + testing::shell_quote(QUORLANE_BINARY) +
       " --display=none --runs=2 --report=" + report + " > /dev/null 2> " + errors + "; echo $?");
+  // The shell and the run, both waited for by now; the busy loop lives on.
+  const double run_cpu_seconds = ended_children_cpu_seconds() - children_before;
   EXPECT_EQ(status, "0\n");
   const std::string written_errors = testing::read_file(errors);
   EXPECT_NE(written_errors.find("quorlane: warning: 2 of 2 counted passes were pre-empted"),
@@ -293,14 +310,19 @@ TEST_F(SeriesTest, APassBesideABusyProcessorIsWarnedOfAsPreempted) {
   const auto warning = std::find_if(written["warnings"].begin(), written["warnings"].end(),
                                     [](const json& w) { return w["code"] == "preempted"; });
   ASSERT_NE(warning, written["warnings"].end()) << written["warnings"];
+  double passes_cpu_seconds = 0;
   for (const json& pass : written["passes"]) {
     const double cpu_seconds =
         pass["cpu_seconds"]["user"].get<double>() + pass["cpu_seconds"]["system"].get<double>();
     const double span = pass["monotonic_seconds"].get<double>();
-    EXPECT_GT(cpu_seconds, 0.2 * span) << pass;
     EXPECT_LT(cpu_seconds, 0.8 * span) << pass;
     EXPECT_GT(pass["involuntary_context_switches"].get<int>(), 10) << pass;
+    passes_cpu_seconds += cpu_seconds;
   }
+  // However busy the machine, the passes' CPU time is the run's: nearly all of what the
+  // process used (its start-up and end are short), and never more.
+  EXPECT_GT(passes_cpu_seconds, 0.8 * run_cpu_seconds) << written["passes"];
+  EXPECT_LT(passes_cpu_seconds, run_cpu_seconds + 0.01) << written["passes"];
 }
 
 }  // namespace

@@ -196,6 +196,15 @@ std::string text_row(const std::vector<std::string>& lines, const TerminalLayout
                             static_cast<std::size_t>(layout.text_column_count));
 }
 
+// The status row of the final wait, for the result that `result_row` prints ("Result:  1.5",
+// "Result: -0.25" across midnight): the number without the blank that a sign would take.
+std::string final_status(const std::string& result_row) {
+  if (!result_row.starts_with("Result: ")) return "(no result row)";
+  std::string number = result_row.substr(std::string("Result: ").size());
+  number.erase(0, number.find_first_not_of(' '));
+  return "Quorlane: done, Result: " + number.substr(0, number.find(' ')) + "; press a key to end";
+}
+
 Colour text_colour(const std::vector<std::vector<PaneCell>>& pane, const TerminalLayout& layout,
                    int index) {
   const std::size_t row = static_cast<std::size_t>(layout.text_row + index);
@@ -237,21 +246,27 @@ class TerminalDisplayTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // Waits until the pane, of `columns` x `rows`, shows the final frame (the screenshot) as
-  // `layout` places it, in the colours of `depth`: its picture, and the result line in the
-  // fourth text row.
+  // Waits until the pane, of `columns` x `rows`, shows the final wait: the final frame (the
+  // screenshot) as `layout` places it, in the colours of `depth`, with the result line in the
+  // fourth text row, and the status row saying that the run is done. The display draws the
+  // status after the screenshot is written, at its next refresh.
   ::testing::AssertionResult wait_until_pane_shows(
       const TmuxSession& session, int columns, int rows, const TerminalLayout& layout,
       const ColourDepthForm& depth = colour_depth_form(ColourDepth::direct), int status_row = -1) {
     const IndexedImage frame = testing::read_png(screenshot_);
+    const int status = status_row < 0 ? rows - 1 : status_row;
     ::testing::AssertionResult shown = ::testing::AssertionFailure();
     session.wait_for(
         [&](const std::string& screen) {
-          if (!text_row(plain_lines(screen), layout, 3).starts_with("Result: ")) {
+          const std::vector<std::string> lines = plain_lines(screen);
+          if (!text_row(lines, layout, 3).starts_with("Result: ")) {
             shown = ::testing::AssertionFailure() << "no result line:\n" << screen;
+          } else if (static_cast<std::size_t>(status) >= lines.size() ||
+                     !lines[static_cast<std::size_t>(status)].starts_with("Quorlane: done")) {
+            shown = ::testing::AssertionFailure() << "no final status:\n" << screen;
           } else {
             shown = pane_shows_picture(parse_capture(session.capture(true)), columns, rows, layout,
-                                       frame, depth, status_row < 0 ? rows - 1 : status_row);
+                                       frame, depth, status);
           }
           return static_cast<bool>(shown);
         },
@@ -304,10 +319,7 @@ TEST_F(TerminalDisplayTest, ShowsThePictureAndTextRowsAndLeavesTheKeyForTheShell
   EXPECT_TRUE(text_row(lines, layout, 3).starts_with("Result: ")) << text_row(lines, layout, 3);
   EXPECT_EQ(text_colour(pane, layout, 3), (Colour{255, 255, 255}));
   // The last row tells the state, outside the frame: done, the result, and that a key ends it.
-  const std::string result = text_row(lines, layout, 3).substr(9, 20);
-  EXPECT_EQ(lines[59], "Quorlane: done, Result: " + result.substr(0, result.find(' ')) +
-                           "; press a key to end")
-      << lines[59];
+  EXPECT_EQ(lines[59], final_status(text_row(lines, layout, 3))) << lines[59];
 
   session.type("x");
   expect_clean_end(session);
@@ -434,10 +446,9 @@ TEST_F(TerminalDisplayTest, FollowsAResizeToATerminalTooSmallForAPicture) {
   const auto lines = plain_lines(session.capture());
   EXPECT_EQ(text_row(lines, layout, 0).substr(0, 24), "Quorlane [Advanced] [ZR]");
   EXPECT_TRUE(text_row(lines, layout, 3).starts_with("Result: ")) << session.capture();
-  const std::string shown_result = text_row(lines, layout, 3).substr(9);
-  EXPECT_EQ(lines[9], ("Quorlane: done, Result: " + shown_result.substr(0, shown_result.find(' ')) +
-                       "; press a key to end")
-                          .substr(0, 29));
+  std::string status = final_status(text_row(lines, layout, 3)).substr(0, 29);
+  status.erase(status.find_last_not_of(' ') + 1);  // a cut that ends in a blank, left out
+  EXPECT_EQ(lines[9], status);
   for (std::size_t row = 0; row < lines.size(); ++row) {
     const std::size_t limit = row < 5 ? 30 : row == 9 ? 29 : 0;
     const std::size_t used = lines[row].find_last_not_of(' ');

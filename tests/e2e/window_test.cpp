@@ -225,23 +225,19 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
   EXPECT_TRUE(std::regex_match(
       title, std::regex(R"(Quorlane: done, Result: -?\d+(\.\d+)?; press a key to end)")))
       << title;
-  // The screenshot is written just before the wait begins: a key pressed in between belongs
-  // to the workload, so the key is pressed again until one ends the wait.
-  bool ended = false;
-  for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
-    server_.press_key(window, "x");
-    ended = session.wait_for_text("exit=", 2s);
-  }
-  ASSERT_TRUE(ended) << session.capture();
+  // The title asks for a key only once the wait has begun: the first key ends it.
+  server_.press_key(window, "x");
+  ASSERT_TRUE(session.wait_for_text("exit=", 10s)) << session.capture();
   EXPECT_NE(session.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
       << session.capture();
   // The result stays on the terminal, the same as in the title.
   const std::string pane = session.capture();
   EXPECT_TRUE(std::regex_search(pane, result_after_end)) << pane;
   const std::string result = title.substr(title.find("Result: ") + 8);
-  EXPECT_NE(pane.find("Result:  " + result.substr(0, result.find(';')) + " (monotonic"),
-            std::string::npos)
-      << pane;
+  const std::string number = result.substr(0, result.find(';'));
+  // The blank before the number is a sign's place: across midnight the result is negative.
+  const std::string sign_place = number.starts_with('-') ? "" : " ";
+  EXPECT_NE(pane.find("Result: " + sign_place + number + " (monotonic"), std::string::npos) << pane;
   const IndexedImage frame = testing::read_png(screenshot);
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 1, 24, 2), "Quorlane [Advanced] [ZR]");
   EXPECT_EQ(testing::frame_text_row(frame.pixels, 2, 20, 2), "by the Quorlane team");
@@ -359,19 +355,21 @@ TEST_F(WindowTest, WindowNeverOpensLargerThanTheWorkArea) {
   WatchedProgram run({"--display=window", "--scale=8", "--screenshot=" + screenshot});
   const unsigned long window = wait_for_window(run);
   ASSERT_NE(window, 0u) << run.standard_error();
-  // 2560 x 1920 does not fit 1280 x 924; 1280 x 960 neither; 960 x 720 does.
-  WindowGeometry placed;
-  for (int i = 0; i < 100; ++i) {
-    placed = server_.absolute_geometry(window);
-    if (placed.width == 960) break;
+  // 2560 x 1920 does not fit 1280 x 924; 1280 x 960 neither; 960 x 720 does. The window
+  // manager places it inside the work area, once it has taken it over.
+  const auto placed_inside = [&](const WindowGeometry& placed) {
+    return placed.width == 960 && placed.height == 720 && placed.x >= area.x &&
+           placed.y >= area.y && placed.x + placed.width <= area.x + area.width &&
+           placed.y + placed.height <= area.y + area.height;
+  };
+  const auto give_up_at = std::chrono::steady_clock::now() + show_timeout;
+  WindowGeometry placed = server_.absolute_geometry(window);
+  while (!placed_inside(placed) && std::chrono::steady_clock::now() < give_up_at) {
     std::this_thread::sleep_for(20ms);
+    placed = server_.absolute_geometry(window);
   }
-  EXPECT_EQ(placed.width, 960);
-  EXPECT_EQ(placed.height, 720);
-  EXPECT_GE(placed.x, area.x);
-  EXPECT_GE(placed.y, area.y);
-  EXPECT_LE(placed.x + placed.width, area.x + area.width);
-  EXPECT_LE(placed.y + placed.height, area.y + area.height);
+  EXPECT_TRUE(placed_inside(placed))
+      << placed.width << " x " << placed.height << " at " << placed.x << ", " << placed.y;
   ASSERT_TRUE(wait_for_final_wait(run, screenshot)) << run.standard_error();
   for (int attempt = 0; attempt < 10 && run.running(); ++attempt) {
     server_.press_key(window, "x");

@@ -9,11 +9,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line/command_line.h"
 #include "app/command_line/printed_text.h"
-#include "app/compare/compare_table.h"
+#include "app/compare/comparison_format.h"
 #include "app/compare/report_input.h"
 #include "benchmark/named_totals.h"
 #include "machine/exit_status.h"
@@ -88,17 +89,15 @@ const Command compare_command{
         "Exit status: 0, 1 when the comparison cannot be made or written, 2 for a refused\n"
         "command line or report."};
 
-ExitStatus run_compare_command(int argc, char** argv) {
-  ComparisonForm form = ComparisonForm::text;
+ExitStatus run_compare_command(int argc, char** argv, std::span<const ComparisonFormat> formats) {
+  const ComparisonFormat* form = &formats.front();
+  std::vector<std::pair<std::string_view, const ComparisonFormat*>> format_words;
+  for (const ComparisonFormat& format : formats)
+    format_words.emplace_back(format.name, &format);
   bool help = false;
-  const std::vector<Option> options = {
-      choice_option("--format", "How the comparison is written", "a format", form,
-                    std::vector<std::pair<std::string_view, ComparisonForm>>{
-                        {"text", ComparisonForm::text},
-                        {"markdown", ComparisonForm::markdown},
-                        {"json", ComparisonForm::json},
-                        {"svg", ComparisonForm::svg}}),
-      flag_option("--help", "-h", "Show this help and end", help)};
+  const std::vector<Option> options = {choice_option("--format", "How the comparison is written",
+                                                     "a format", form, std::move(format_words)),
+                                       flag_option("--help", "-h", "Show this help and end", help)};
   std::vector<std::string> paths;
   if (const std::optional<std::string> problem = read_command_line(
           compare_command, options, std::span<char* const>(argv + 2, argv + argc), paths)) {
@@ -130,7 +129,8 @@ ExitStatus run_compare_command(int argc, char** argv) {
   // all the same, never with the exception.
   std::string table;
   try {
-    table = comparison_text(compared_runs(reports), reports[0].report, form);
+    const std::vector<ComparedRun> runs = compared_runs(reports);
+    table = form->write({.runs = runs, .work = reports[0].report});
   } catch (const std::bad_alloc&) {
     std::fputs("quorlane compare: the comparison cannot be made: there is not memory enough\n",
                stderr);

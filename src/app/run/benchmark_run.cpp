@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run/copy_run.h"
+#include "app/run/final_wait_status.h"
 #include "app/run/pass_series.h"
 #include "app/run/result_after_end.h"
 #include "app/run/run_warnings.h"
@@ -66,10 +67,12 @@ void note_series(const RunPlan& plan, const PassSeries& series,
   }
 }
 
-// The run from start_run until the process ends: its plan, and its screenshot taken once.
+// The run from start_run until the process ends: its plan, its screenshot taken once, and the
+// final wait's status that follows the screenshot.
 struct Run {
   RunPlan plan;
   ScreenshotOnce screenshot{plan.screenshot};
+  FinalWaitStatus final_status{};
 };
 
 void run_benchmark_passes(Run& run) {
@@ -109,12 +112,12 @@ void run_benchmark_passes(Run& run) {
     return;
   }
   const int pass_count = plan.warmup_runs + static_cast<int>(series.counted.size());
-  set_run_status({.phase = RunStatus::Phase::waiting,
-                  .pass = pass_count,
-                  .pass_count = pass_count,
-                  .warmup_count = plan.warmup_runs,
-                  .count_is_most = false,
-                  .result_text = series.counted.back().result.text});
+  run.final_status.hold({.phase = RunStatus::Phase::waiting,
+                         .pass = pass_count,
+                         .pass_count = pass_count,
+                         .warmup_count = plan.warmup_runs,
+                         .count_is_most = false,
+                         .result_text = series.counted.back().result.text});
   wait_after_result();
 }
 
@@ -122,8 +125,12 @@ void run_entered(void* run) {
   run_benchmark_passes(*static_cast<Run*>(run));
 }
 
-void take_final_screenshot(void* run) noexcept {
-  static_cast<Run*>(run)->screenshot.take();
+// The screen the run ends on: at the final wait, once a key from then on ends it, and at an
+// error report. Only once the screenshot is written does the status say that the run is done
+// and that a key ends it, so that whoever reads the status finds the file there.
+void at_final_screen(void* run) noexcept {
+  Run& ended = *static_cast<Run*>(run);
+  ended.final_status.show_after(ended.screenshot);
 }
 
 }  // namespace
@@ -133,7 +140,7 @@ void start_run(RunPlan plan) {
   Run run{.plan = std::move(plan)};
   start_program({.reset_machine = reset_machine,
                  .run = run_entered,
-                 .at_final_screen = take_final_screenshot,
+                 .at_final_screen = at_final_screen,
                  .context = &run});
 }
 

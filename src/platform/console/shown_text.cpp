@@ -1,6 +1,7 @@
 // Escaping for messages, byte by byte with UTF-8 checked.
 #include "platform/console/shown_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quorlane {
@@ -100,6 +101,19 @@ std::string shown_escaped(std::string_view text) {
     ++at;
   }
   return shown;
+}
+
+ShownCharacter shown_character_at(std::string_view shown, std::size_t at) noexcept {
+  const auto lead = static_cast<unsigned char>(shown[at]);
+  const std::size_t length = std::min<std::size_t>(lead < 0x80   ? 1
+                                                   : lead < 0xE0 ? 2
+                                                   : lead < 0xF0 ? 3
+                                                                 : 4,
+                                                   shown.size() - at);
+  char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i)
+    code_point = (code_point << 6) | (static_cast<unsigned char>(shown[at + i]) & 0x3F);
+  return {.code_point = code_point, .length = length};
 }
 
 }  // namespace quorlane

@@ -14,4 +14,15 @@ namespace quorlane {
 // the message always stands for one byte of the text. Everything else is kept as it is.
 std::string shown_escaped(std::string_view text);
 
+// One character of shown text (valid UTF-8, as shown_escaped leaves it): its code point and the
+// bytes of its sequence.
+struct ShownCharacter {
+  char32_t code_point = 0;
+  std::size_t length = 0;
+};
+
+// The character that starts at byte `at` of `shown`, which is valid UTF-8; its length is never
+// 0 and never reaches past the end.
+ShownCharacter shown_character_at(std::string_view shown, std::size_t at) noexcept;
+
 }  // namespace quorlane

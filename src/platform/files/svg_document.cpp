@@ -45,19 +45,15 @@ std::string xml_characters_only(const std::string& shown) {
   std::string kept;
   kept.reserve(shown.size());
   for (std::size_t at = 0; at < shown.size();) {
-    const auto lead = static_cast<unsigned char>(shown[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length && at + i < shown.size(); ++i)
-      code_point = (code_point << 6) | (static_cast<unsigned char>(shown[at + i]) & 0x3F);
-    const std::string_view sequence = std::string_view(shown).substr(at, length);
-    if (xml_character(code_point)) {
+    const ShownCharacter character = shown_character_at(shown, at);
+    const std::string_view sequence = std::string_view(shown).substr(at, character.length);
+    if (xml_character(character.code_point)) {
       kept += sequence;
     } else {
       for (std::size_t i = 0; i < sequence.size(); ++i)
         kept += shown_escaped(sequence.substr(i, 1));
     }
-    at += length;
+    at += character.length;
   }
   return kept;
 }

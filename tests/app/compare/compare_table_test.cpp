@@ -1,7 +1,7 @@
 // The comparison's written forms from rows made here: the text table's columns counted on the
 // screen, numbers written whole however long, and report text in a Markdown cell shown as
 // itself. The forms from real reports are tested on the built program (tests/e2e).
-#include "app/compare/compare_table.h"
+#include "app/compare/export/exporters.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ NamedReport named(std::string name, double seconds, std::string processor_model)
 TEST(CompareTableTest, CountsTheTextTablesColumnsOnTheScreen) {
   const std::vector<NamedReport> reports = {named("fast", 1, "P"), named("日本", 2, "Q"),
                                             named("cafe\u0301", 4, "R")};
-  const std::string text =
-      comparison_text(compared_runs(reports), reports[0].report, ComparisonForm::text);
+  const std::vector<ComparedRun> runs = compared_runs(reports);
+  const std::string text = text_comparison({.runs = runs, .work = reports[0].report});
   EXPECT_EQ(
       text.substr(0, text.find("\n\n") + 1),
       "report  passes  median    95 % interval   relative speed                            "
@@ -44,7 +44,8 @@ TEST(CompareTableTest, WritesANumberWholeHoweverLong) {
   runs[0].first = true;
   runs[1].ratio = 1e100;
   runs[1].ratio_interval = RatioInterval{.low = 0.125, .high = 1e100};
-  const std::string text = comparison_text(runs, ReadReport{}, ComparisonForm::text);
+  const ReadReport work;
+  const std::string text = text_comparison({.runs = runs, .work = work});
   EXPECT_NE(text.find("  10000000000000000159028911097599180468360808563945281389781327557747838"
                       "772170381060813469985856815104.000 (0.125 … 100000000000000001590289110975"
                       "99180468360808563945281389781327557747838772170381060813469985856815104."
@@ -70,8 +71,8 @@ TEST(CompareTableTest, ShowsReportTextInAMarkdownCellAsItself) {
   };
   for (const auto& c : cases) {
     const std::vector<NamedReport> reports = {named("a", 1, c.text)};
-    const std::string table =
-        comparison_text(compared_runs(reports), reports[0].report, ComparisonForm::markdown);
+    const std::vector<ComparedRun> runs = compared_runs(reports);
+    const std::string table = markdown_comparison({.runs = runs, .work = reports[0].report});
     const std::size_t row = table.find("\n| a |") + 1;
     EXPECT_EQ(
         table.substr(row, table.find('\n', row) + 1 - row),

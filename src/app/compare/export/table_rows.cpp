@@ -1,0 +1,51 @@
+// A table's cells and the remarks under it, for the text and the Markdown tables.
+#include "app/compare/export/table_rows.h"
+
+#include "app/compare/export/shown_figures.h"
+
+namespace quorlane {
+namespace {
+
+// The row's notes, then what differs from the first row, each as a sentence of its own.
+std::vector<std::string> remarks_of(const ComparedRun& run, Escaping shown) {
+  std::vector<std::string> remarks;
+  for (const RowNote& note : run.notes)
+    remarks.push_back(note.text + shown(note.about));
+  for (const RunDifference& difference : run.differences) {
+    remarks.push_back(std::string(difference.shown) + ": " + shown(difference.value) + ", not " +
+                      shown(difference.first));
+  }
+  return remarks;
+}
+
+}  // namespace
+
+const TableRow table_headings = {"report",        "passes",         "median",
+                                 "95 % interval", "relative speed", "processor"};
+
+TableRow table_row(const ComparedRun& run, Escaping shown) {
+  return {shown(run.name),
+          std::to_string(run.statistics.count),
+          seconds_text(run.statistics.median),
+          median_interval_text(run),
+          speed_text(run),
+          shown(run.processor_model)};
+}
+
+std::string remarks_text(const std::vector<ComparedRun>& runs, Escaping shown, bool markdown) {
+  std::string lines;
+  for (const ComparedRun& run : runs) {
+    const std::vector<std::string> remarks = remarks_of(run, shown);
+    if (remarks.empty()) continue;
+    lines += (markdown ? "- **" + shown(run.name) + "**: " : shown(run.name) + ": ") +
+             joined(remarks, "; ") + "\n";
+  }
+  if (lines.empty()) return lines;
+  const std::string heading =
+      runs.size() == 1 ? "What is doubtful in it:"
+                       : "What is doubtful in a row, and what in it differs from the first (" +
+                             shown(runs.front().name) + "):";
+  return "\n" + heading + "\n" + (markdown ? "\n" : "") + lines;
+}
+
+}  // namespace quorlane
