@@ -1,10 +1,20 @@
 # Run as a script: writes the manual page OUTPUT from its scdoc source SOURCE, with the version,
 # DOC_DIR, the folder the README is installed in, and the list of the warnings that the build
-# wrote into WARNINGS (quorlane_documents) filled in. The build runs it for the page
+# wrote into WARNINGS (quorlane_documents) and the options' headings of the script
+# OPTION_HEADINGS (quorlane_documents, OPTION_<name>) filled in. The build runs it for the page
 # in the build folder, the install for the page it installs (the prefix may be given only then).
 #   cmake -DSCDOC=... -DSOURCE=... -DOUTPUT=... -DPROJECT_VERSION=... -DDOC_DIR=... \
-#         -DWARNINGS=... -P THIS
+#         -DWARNINGS=... -DOPTION_HEADINGS=... -P THIS
 cmake_path(NORMAL_PATH DOC_DIR)  # a prefix given as /opt/ makes no "//"
+include(${OPTION_HEADINGS})
+# A heading of an option that the program no longer has is a fault of the page, not a blank.
+file(STRINGS ${SOURCE} headings REGEX "@OPTION_[a-z_]+@")
+foreach(heading IN LISTS headings)
+  string(REGEX MATCH "OPTION_[a-z_]+" name "${heading}")
+  if(NOT DEFINED ${name})
+    message(FATAL_ERROR "${SOURCE} has the heading ${name} of no option of the program")
+  endif()
+endforeach()
 file(READ ${WARNINGS} WARNINGS_LIST)
 string(REGEX REPLACE "\n$" "" WARNINGS_LIST "${WARNINGS_LIST}")
 configure_file(${SOURCE} ${OUTPUT}.scd @ONLY)

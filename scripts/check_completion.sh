@@ -12,10 +12,12 @@ cd "$work"
 touch alpha.json beta.json ./-dash.json notes.txt shot.png
 mkdir runs
 
-# The line as typed, then the words offered for its last word (in any order).
+# The line as typed, then the words offered for its last word (in any order); "* but WORD..."
+# is every option that 'quorlane -' offers (the documented check holds those to --help) but
+# the words named.
 cases=(
   'quorlane --dis'                       '--display='
-  'quorlane --display='                  'auto window terminal none'
+  'quorlane --display=n'                 'none'
   'quorlane --display w'                 'window'
   'quorlane --terminal-graphics=s'       'sixel'
   'quorlane --scale '                    '1 2 3 4 5 6 7 8'
@@ -27,9 +29,9 @@ cases=(
   'quorlane -V'                          '-V'
   'quorlane c'                           'compare'
   'quorlane -- -'                        ''
-  'quorlane --display=none --runs 3 -'   '--scale= --terminal-graphics= --screenshot= --report= --warmup= --precision= --label= --jobs= -h --help -V --version'
+  'quorlane --display=none --runs 3 -'   '* but --display= --runs='
   'quorlane -h --report -x.json --s'     '--scale= --screenshot='
-  'quorlane --version --help -'          '--display= --scale= --terminal-graphics= --screenshot= --report= --runs= --warmup= --precision= --label= --jobs='
+  'quorlane --version --help -'          '* but -h --help -V --version'
   'quorlane compare '                    'alpha.json beta.json -dash.json runs'
   'quorlane compare alpha.json b'        'beta.json'
   'quorlane compare alpha.json --f'      '--format='
@@ -43,6 +45,10 @@ failures=0
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
   line=${cases[i]}
   expected=$(tr ' ' '\n' <<<"${cases[i + 1]}" | sed '/^$/d' | sort)
+  if [[ ${cases[i + 1]} == '* but '* ]]; then
+    expected=$("$here/complete_words.sh" "$completion" 'quorlane -' |
+               grep -vxF -- "$(tr ' ' '\n' <<<"${cases[i + 1]#'* but '}")" | sort)
+  fi
   got=$("$here/complete_words.sh" "$completion" "$line" | sort)
   if [[ $got != "$expected" ]]; then
     echo "completion: '$line' offers '${got//$'\n'/ }', not '${expected//$'\n'/ }'" >&2

@@ -2,10 +2,12 @@
 # Fails unless every option and command that the program's --help lists (and each command's own
 # --help) is in the manual page and is completed by the bash and zsh completions, and unless
 # each value list that a help shows (--display auto|window|...) is what the completions offer
-# for that option.
-#   scripts/check_options_documented.sh PROGRAM MANUAL_PAGE BASH_COMPLETION ZSH_COMPLETION
+# for that option. Each value of such a list of the run's (a display, a terminal form) has an
+# entry of its own in the manual page: a paragraph that begins with it. The README's table of
+# options holds each of the run's options and commands too, with its list of values.
+#   scripts/check_options_documented.sh PROGRAM MANUAL_PAGE BASH_COMPLETION ZSH_COMPLETION README
 set -euo pipefail
-program=$1 manual_page=$2 bash_completion=$3 zsh_completion=$4
+program=$1 manual_page=$2 bash_completion=$3 zsh_completion=$4 readme=$5
 here="$(cd "$(dirname "$0")" && pwd)"
 
 # As a word of its own: not the tail of a longer option, nor a word with a hyphen inside.
@@ -31,6 +33,9 @@ commands=$( (grep -oE '(^|[^A-Za-z0-9-])quorlane [a-z][a-z-]*' <<<"$help" || tru
 # The page as man shows it, on lines too wide to be broken or hyphenated.
 manual=$(LC_ALL=C.UTF-8 MANWIDTH=4000 man -l "$manual_page")
 zsh_text=$(<"$zsh_completion")
+# The README's table of options: its rows, their first cell, "|" inside a cell as Markdown
+# writes it.
+readme_options=$(sed -nE 's/^\| (`.*)/\1/p' "$readme" | sed -E 's/ \| .*//; s/\\\|/|/g; s/`//g')
 
 failures=0
 missing() {
@@ -47,6 +52,8 @@ check_help() {
     has_word "$manual" "$option" || missing "$option" "$source" "in the manual page"
     grep -qxF -- "$option" <<<"$bash_options" || missing "$option" "$source" "completed by bash"
     has_word "$zsh_text" "$option" || missing "$option" "$source" "in the zsh completion"
+    [[ $prefix != quorlane ]] || has_word "$readme_options" "$option" ||
+      missing "$option" "$source" "in the README's options"
   done
   while IFS= read -r list; do
     [[ -n $list ]] || continue
@@ -61,9 +68,13 @@ check_help() {
     fi
     grep -qF -- "$option=${list#*[ =]}" <<<"$manual" ||
       missing "$option=${list#*[ =]}" "$source" "in the manual page"
+    [[ $prefix != quorlane ]] || grep -qxF -- "$option=${list#*[ =]}" <<<"$readme_options" ||
+      missing "$option=${list#*[ =]}" "$source" "in the README's options"
     zsh_line=$(grep -F -- "'$option=" <<<"$zsh_text" || true)
     for value in $values; do
       has_word "$zsh_line" "$value" || missing "$option=$value" "$source" "in the zsh completion"
+      [[ $prefix != quorlane ]] || grep -qE -- "^[[:blank:]]+$value(:|[[:blank:]]|\$)" <<<"$manual" ||
+        missing "$option=$value" "$source" "an entry of the manual page"
     done
   done <<<"$(value_lists_in "$text")"
 }
@@ -77,6 +88,8 @@ for command in $commands; do
     missing "the command $command" "'quorlane --help'" "completed by bash"
   has_word "$zsh_text" "$command" ||
     missing "the command $command" "'quorlane --help'" "in the zsh completion"
+  has_word "$readme_options" "quorlane $command" ||
+    missing "the command $command" "'quorlane --help'" "in the README's options"
   check_help "$("$program" "$command" --help)" "quorlane $command"
 done
 

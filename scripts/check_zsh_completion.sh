@@ -46,7 +46,7 @@ ZSH
 # words it must not list.
 cases=(
   'quorlane --dis'                        'quorlane --display='  ''                          ''
-  'quorlane --display='                   ''  'auto none terminal window'                    ''
+  'quorlane --display=n'                  'quorlane --display=none' ''                     ''
   'quorlane --terminal-graphics=s'        'quorlane --terminal-graphics=sixel' ''            ''
   'quorlane -'                            ''  '--display --help --label --precision --report --runs --scale --screenshot --terminal-graphics --version --warmup -h -V' ''
   'quorlane --runs=a'                     'quorlane --runs=auto' ''                          ''

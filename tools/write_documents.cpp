@@ -1,8 +1,13 @@
 // Writes, at build time, the parts of the documents that follow the program's tables: the
 // report's JSON Schema, from its hand-kept template with the format, the totals and the
-// warning codes filled in, and the manual page's list of the warnings.
+// warning codes filled in, the manual page's list of the warnings, and the bash and zsh
+// completions, from their hand-kept scripts with the run's options and the commands filled in,
+// and the headings of the manual page's options (a CMake script that sets OPTION_<name>).
 //   quorlane_documents schema TEMPLATE OUTPUT
 //   quorlane_documents warnings OUTPUT
+//   quorlane_documents bash-completion TEMPLATE OUTPUT
+//   quorlane_documents zsh-completion TEMPLATE OUTPUT
+//   quorlane_documents option-headings OUTPUT
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,9 +15,15 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "app/command_line/options.h"
+#include "app/commands.h"
 #include "app/run/run_warnings.h"
 #include "benchmark/named_totals.h"
+#include "platform/display/display.h"
+#include "platform/display/terminal_graphics.h"
 #include "report/report_file.h"
 
 namespace quorlane {
@@ -20,8 +31,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The template with what the tables say put in: the format written, every total it holds, and
-// every warning's code.
+// `words` of a table of choices, but "auto", which a report never names, put before what the
+// template's list holds besides (the web page's canvas, the null of no terminal form).
+template <typename Value>
+void prepend_choices(Json& list, const std::vector<std::pair<std::string_view, Value>>& words) {
+  Json all = Json::array();
+  for (const auto& word : words) {
+    if (word.first != "auto") all.push_back(word.first);
+  }
+  for (const Json& kept : list)
+    all.push_back(kept);
+  list = all;
+}
+
+// The template with what the tables say put in: the format written, every total it holds,
+// every warning's code, and the displays and terminal forms a run may name.
 Json report_schema(Json schema) {
   Json& properties = schema["properties"];
   schema["title"] =
@@ -38,6 +62,9 @@ Json report_schema(Json schema) {
   codes = Json::array();
   for (const std::string_view code : warning_codes())
     codes.push_back(code);
+  Json& run = properties["run"]["properties"];
+  prepend_choices(run["display"]["enum"], display_choices());
+  prepend_choices(run["terminal_graphics"]["enum"], terminal_graphics_choices());
   return schema;
 }
 
@@ -51,6 +78,163 @@ bool write_file(const std::string& path, const std::string& text) {
     if (!file.flush()) return false;
   }
   return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// `text` in single quotes for a shell: each quote as '"'"'.
+std::string single_quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text)
+    quoted += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The extension of the files that a file option names: "png" for FILE.png.
+std::string file_extension(const Option& option) {
+  const std::size_t dot = option.value_text.rfind('.');
+  return dot == std::string::npos ? "" : option.value_text.substr(dot + 1);
+}
+
+std::string joined(const std::vector<std::string>& words, std::string_view between) {
+  std::string text;
+  for (const std::string& word : words)
+    text += (text.empty() ? "" : std::string(between)) + word;
+  return text;
+}
+
+// The words that name the commands besides the run.
+std::string command_words() {
+  std::vector<std::string> words;
+  for (const ProgramCommand& command : program_commands()) {
+    if (!command.word.empty()) words.emplace_back(command.word);
+  }
+  return joined(words, " ");
+}
+
+// bash: the case arms that complete a value after its option, and the options as
+// _quorlane_options_left takes them.
+std::string bash_values(const std::vector<Option>& options) {
+  std::string arms;
+  std::vector<std::string> free;  // values of any text: nothing is offered
+  for (const Option& option : options) {
+    if (option.is_flag()) continue;
+    std::string action;
+    if (option.file != nullptr) {
+      action = "_filedir " + file_extension(option);
+    } else if (!option.completion.values.empty()) {
+      action = "COMPREPLY=($(compgen -W " + single_quoted(joined(option.completion.values, " ")) +
+               " -- \"$cur\"))";
+    } else {
+      free.push_back(option.name);
+      continue;
+    }
+    arms += "    " + option.name + ")\n      " + action + "\n      return\n      ;;\n";
+  }
+  if (!free.empty()) arms += "    " + joined(free, " | ") + ")\n      return\n      ;;\n";
+  arms.pop_back();
+  return arms;
+}
+
+std::string bash_options(const std::vector<Option>& options) {
+  std::vector<std::string> words;
+  for (const Option& option : options) {
+    if (!option.short_name.empty()) {
+      words.push_back(single_quoted(option.short_name + "|" + option.name));
+    } else {
+      words.push_back(option.name + (option.is_flag() ? "" : "="));
+    }
+  }
+  return joined(words, " ");
+}
+
+// zsh: one _arguments spec a line. A flag ends the program (--help, --version): nothing else
+// goes with it.
+std::string zsh_arguments(const std::vector<Option>& options) {
+  std::string lines;
+  for (const Option& option : options) {
+    std::string spec;
+    if (option.is_flag()) {
+      const std::string names = option.short_name.empty()
+                                    ? option.name
+                                    : "{" + option.short_name + "," + option.name + "}";
+      spec = "'(- :)'" + names + single_quoted("[" + option.completion.brief + "]");
+    } else {
+      std::string action;
+      if (option.file != nullptr) {
+        action = "_files -g \"*." + file_extension(option) + "(-.)\"";
+      } else if (!option.completion.values.empty()) {
+        action = "(" + joined(option.completion.values, " ") + ")";
+      }
+      spec = single_quoted(option.name + "=[" + option.completion.brief + "]:" +
+                           option.completion.value_name + (action.empty() ? "" : ":") + action);
+    }
+    lines += "  " + spec + " \\\n";
+  }
+  lines.pop_back();
+  return lines;
+}
+
+// `text` with each @NAME@ of `fills` replaced; false where one is not in it.
+bool fill(std::string& text, const std::vector<std::pair<std::string, std::string>>& fills) {
+  for (const auto& [name, value] : fills) {
+    const std::string marker = "@" + name + "@";
+    std::size_t at = text.find(marker);
+    if (at == std::string::npos) return false;
+    for (; at != std::string::npos; at = text.find(marker, at + value.size()))
+      text.replace(at, marker.size(), value);
+  }
+  return true;
+}
+
+int write_completion(const std::string& shell, const std::string& template_path,
+                     const std::string& output) {
+  std::ifstream file(template_path, std::ios::binary);
+  std::stringstream read;
+  read << file.rdbuf();
+  if (!file) {
+    std::cerr << "quorlane_documents: cannot read " << template_path << "\n";
+    return 1;
+  }
+  std::string text = read.str();
+  const std::vector<Option> options = run_option_rows();
+  const bool filled =
+      shell == "bash"
+          ? fill(text, {{"RUN_VALUES", bash_values(options)},
+                        {"RUN_OPTIONS", bash_options(options)},
+                        {"COMMANDS", command_words()}})
+          : fill(text, {{"RUN_ARGUMENTS", zsh_arguments(options)}, {"COMMANDS", command_words()}});
+  if (!filled) {
+    std::cerr << "quorlane_documents: " << template_path << " lacks a list to fill in\n";
+    return 1;
+  }
+  if (!write_file(output, text)) {
+    std::cerr << "quorlane_documents: cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+// The manual page's heading of each option, in scdoc: its names in bold, each spelling of its
+// value in italics ("*--runs*=_N_|_auto_"), as a CMake variable named for it (OPTION_runs,
+// OPTION_terminal_graphics).
+std::string option_headings(const std::vector<Option>& options) {
+  std::string script;
+  for (const Option& option : options) {
+    std::string heading = option.short_name.empty() ? "" : "*" + option.short_name + "*, ";
+    heading += "*" + option.name + "*";
+    if (!option.is_flag()) {
+      std::string_view values = option.value_text;
+      for (std::string between = "="; !values.empty(); between = "|") {
+        const std::size_t bar = values.find('|');
+        heading += between + "_" + std::string(values.substr(0, bar)) + "_";
+        values = bar == std::string_view::npos ? "" : values.substr(bar + 1);
+      }
+    }
+    std::string variable = "OPTION_" + option.name.substr(2);
+    for (char& c : variable)
+      c = c == '-' ? '_' : c;
+    script += "set(" + variable + " \"" + heading + "\")\n";
+  }
+  return script;
 }
 
 int write_schema(const std::string& template_path, const std::string& output) {
@@ -86,6 +270,19 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::string_view(argv[1]) == "warnings")
     return quorlane::write_warnings(argv[2]);
-  std::cerr << "usage: quorlane_documents schema TEMPLATE OUTPUT | warnings OUTPUT\n";
+  if (argc == 3 && std::string_view(argv[1]) == "option-headings") {
+    if (quorlane::write_file(argv[2], quorlane::option_headings(quorlane::run_option_rows())))
+      return 0;
+    std::cerr << "quorlane_documents: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  if (argc == 4 && (std::string_view(argv[1]) == "bash-completion" ||
+                    std::string_view(argv[1]) == "zsh-completion")) {
+    const std::string_view subcommand = argv[1];
+    return quorlane::write_completion(std::string(subcommand.substr(0, subcommand.find('-'))),
+                                      argv[2], argv[3]);
+  }
+  std::cerr << "usage: quorlane_documents schema TEMPLATE OUTPUT | warnings OUTPUT |\n"
+               "       {bash,zsh}-completion TEMPLATE OUTPUT | option-headings OUTPUT\n";
   return 2;
 }

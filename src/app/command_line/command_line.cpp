@@ -236,6 +236,7 @@ Option choice_option_of_words(std::string name, std::string help, std::string wh
     option.value_text += (option.value_text.empty() ? "" : "|") + std::string(word);
   option.help = std::move(help) + " (default " + std::string(words[default_index]) + ")";
   option.accepted = "use " + words_joined(words, " or ");
+  option.completion.values.assign(words.begin(), words.end());
   option.read = [words = std::move(words), choose = std::move(choose), refusal = "is not " + what](
                     const std::string& value) -> std::optional<std::string> {
     const auto found = std::find(words.begin(), words.end(), value);
@@ -244,6 +245,21 @@ Option choice_option_of_words(std::string name, std::string help, std::string wh
     return std::nullopt;
   };
   return option;
+}
+
+Option completed(Option option, std::string brief, std::string value_name,
+                 std::vector<std::string> values) {
+  option.completion.brief = std::move(brief);
+  option.completion.value_name = std::move(value_name);
+  if (option.completion.values.empty()) option.completion.values = std::move(values);
+  return option;
+}
+
+std::vector<std::string> numbers_from(int minimum, int maximum) {
+  std::vector<std::string> numbers;
+  for (int number = minimum; number <= maximum; ++number)
+    numbers.push_back(std::to_string(number));
+  return numbers;
 }
 
 Option output_file_option(std::string name, std::string value_text, std::string help,

@@ -15,6 +15,14 @@
 
 namespace quorlane {
 
+// What a shell's completion shows of an option: its description in a few words, the name of its
+// value, and the values it offers (none where they are many; a file option offers files).
+struct OptionCompletion {
+  std::string brief;                // "where the screen is shown"
+  std::string value_name;           // "display"; empty for a flag
+  std::vector<std::string> values;  // "auto", "window", ...
+};
+
 struct Option {
   std::string name;        // "--display"
   std::string short_name;  // "-h"; empty where there is none
@@ -24,7 +32,8 @@ struct Option {
   // Reads the value as given (a flag's is empty) into the option's field. Where the value is
   // not accepted: what it is not, for the refusal ("is not a scale").
   std::function<std::optional<std::string>(const std::string& value)> read;
-  OutputFile* file = nullptr;  // the field, where the value names an output file
+  OutputFile* file = nullptr;   // the field, where the value names an output file
+  OptionCompletion completion;  // a choice's words are its values already
 
   bool is_flag() const noexcept { return value_text.empty(); }
 };
@@ -59,6 +68,13 @@ Option choice_option(std::string name, std::string help, std::string what, Value
 // The name of an output file, checked later (OutputFile::check).
 Option output_file_option(std::string name, std::string value_text, std::string help,
                           OutputFile& field);
+
+// `option` with its completion's description and value name (and `values`, where it has none).
+Option completed(Option option, std::string brief, std::string value_name = "",
+                 std::vector<std::string> values = {});
+
+// The whole numbers from `minimum` to `maximum`, as a completion offers them.
+std::vector<std::string> numbers_from(int minimum, int maximum);
 
 // A command as its help shows it.
 struct Command {

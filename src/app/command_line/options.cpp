@@ -85,28 +85,49 @@ Option jobs_option(RunOptions& options) {
 // The options, one row each, in the order that --help and the refusals list them.
 std::vector<Option> option_table(RunOptions& options, Requests& requests) {
   return {
-      choice_option("--display", "Where the screen is shown", "a display", options.display,
-                    display_choices()),
-      whole_number_option("--scale", "N", "Window size as a multiple of 320 x 240", "a scale",
-                          options.scale_factor, min_scale_factor, max_scale_factor),
-      choice_option("--terminal-graphics",
-                    "How the terminal shows the screen: kitty or sixel images, character cells, "
-                    "or auto, which asks the terminal",
-                    "a terminal form", options.terminal_graphics, terminal_graphics_choices()),
-      output_file_option("--screenshot", "FILE.png", "Write the final frame as an indexed PNG",
-                         options.screenshot),
-      output_file_option("--report", "FILE.json", "Write the result as a JSON report",
-                         options.report),
-      runs_option(options),
-      whole_number_option("--warmup", "K", "Passes before the counted ones, not counted",
-                          "a number of passes", options.warmup_runs, min_warmup_runs,
-                          max_warmup_runs),
-      precision_option(options, requests),
-      text_option("--label", "NAME", "The run's name in its report (default: the host's name)",
-                  "a label", options.label),
-      jobs_option(options),
-      flag_option("--help", "-h", "Show this help and end", requests.help),
-      flag_option("--version", "-V", "Show the version and end", requests.version),
+      completed(choice_option("--display", "Where the screen is shown", "a display",
+                              options.display, display_choices()),
+                "where the screen is shown", "display"),
+      completed(
+          whole_number_option("--scale", "N", "Window size as a multiple of 320 x 240", "a scale",
+                              options.scale_factor, min_scale_factor, max_scale_factor),
+          "the window size as a multiple of 320 x 240", "scale",
+          numbers_from(min_scale_factor, max_scale_factor)),
+      completed(
+          choice_option("--terminal-graphics",
+                        "How the terminal shows the screen: kitty or sixel images, character "
+                        "cells, or auto, which asks the terminal",
+                        "a terminal form", options.terminal_graphics, terminal_graphics_choices()),
+          "how the terminal draws the screen", "form"),
+      completed(output_file_option("--screenshot", "FILE.png",
+                                   "Write the final frame as an indexed PNG", options.screenshot),
+                "write the final frame as a PNG", "PNG file"),
+      completed(output_file_option("--report", "FILE.json", "Write the result as a JSON report",
+                                   options.report),
+                "write the result as a JSON report", "JSON report"),
+      completed(runs_option(options),
+                "the passes to count, " + std::to_string(min_runs) + " ... " +
+                    std::to_string(max_runs) + ", or auto",
+                "passes", {"auto"}),
+      completed(whole_number_option("--warmup", "K", "Passes before the counted ones, not counted",
+                                    "a number of passes", options.warmup_runs, min_warmup_runs,
+                                    max_warmup_runs),
+                "the passes to run first, uncounted, " + std::to_string(min_warmup_runs) + " ... " +
+                    std::to_string(max_warmup_runs),
+                "passes"),
+      completed(precision_option(options, requests),
+                "with --runs=auto, the median interval's half-width in per cent", "per cent"),
+      completed(
+          text_option("--label", "NAME", "The run's name in its report (default: the host's name)",
+                      "a label", options.label),
+          "the run's name in its report", "label"),
+      completed(jobs_option(options),
+                "copies of the headless run at once, 1 ... the processors, or all", "copies",
+                {"all"}),
+      completed(flag_option("--help", "-h", "Show this help and end", requests.help),
+                "show a summary of the options and end"),
+      completed(flag_option("--version", "-V", "Show the version and end", requests.version),
+                "show the version and end"),
   };
 }
 
@@ -125,6 +146,13 @@ std::string version_text() {
 }
 
 }  // namespace
+
+std::vector<Option> run_option_rows() {
+  // The rows read into these, which only a parse looks at.
+  static RunOptions options;
+  static Requests requests;
+  return option_table(options, requests);
+}
 
 OptionsOutcome parse_run_options(int argc, char** argv, std::span<const ProgramCommand> commands) {
   RunOptions options;

@@ -4,7 +4,9 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
+#include "app/command_line/command_line.h"
 #include "app/command_line/program_commands.h"
 #include "machine/exit_status.h"
 #include "platform/display/display.h"
@@ -52,6 +54,10 @@ struct OptionsOutcome {
   ExitStatus exit_status = ExitStatus::complete;
   RunOptions options;
 };
+
+// The run's options, one row each, in --help's order, for the documents written from them (the
+// completions, the manual page). Their fields are of no run.
+std::vector<Option> run_option_rows();
 
 // Parses the command line into the outcome's options, accepting only the spellings that --help
 // shows (each option one row of a table, see command_line.h), and checks the output files.
