@@ -3,6 +3,7 @@
 // own).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -122,8 +123,18 @@ TEST_F(OutputFilesTest, WritesIntoAFifoAndThroughALinkToTheLongestName) {
   const std::string long_name(255, 'r');
   ASSERT_EQ(::mkfifo(in_folder("fifo").c_str(), 0600), 0);
   fs::create_symlink(long_name, folder_ / "link");
+  // The reader is there before the run looks for one. Until a writer has come, the FIFO shows
+  // the reader neither data nor a hang-up.
+  const int reader_end = ::open(in_folder("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader_end, 0);
   std::string received;
-  std::thread reader([&] { received = testing::read_file(in_folder("fifo")); });
+  std::thread reader([&] {
+    pollfd written{.fd = reader_end, .events = POLLIN, .revents = 0};
+    if (::poll(&written, 1, -1) != 1 || ::fcntl(reader_end, F_SETFL, 0) != 0) return;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(reader_end, buffer, sizeof buffer)) > 0;)
+      received.append(buffer, static_cast<std::size_t>(got));
+  });
   const testing::ProgramResult run = testing::run_quorlane(
       {"--display=none", "--screenshot=" + in_folder("fifo"), "--report=" + in_folder("link")});
   // A run that never opened the FIFO leaves the reader waiting for a writer: one that opens it
@@ -132,6 +143,7 @@ TEST_F(OutputFilesTest, WritesIntoAFifoAndThroughALinkToTheLongestName) {
     ::close(writer);
   }
   reader.join();
+  ::close(reader_end);
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
   EXPECT_EQ(testing::without_warnings(run.standard_error), "");
   EXPECT_TRUE(received.starts_with("\x89PNG\r\n\x1a\n")) << received.size() << " bytes";
