@@ -61,9 +61,13 @@ case $mode in
     ;;
   --test)
     build_site
-    if [[ ! -x $top/build/quorlane ]]; then "$top/scripts/build.sh" build >/dev/null; fi
+    # The native program to compare with, and the report's schema, which its build writes.
+    if [[ ! -x $top/build/quorlane || ! -f $top/build/report.schema.json ]]; then
+      "$top/scripts/build.sh" build >/dev/null
+    fi
     cd "$top/web"
     QUORLANE_SOURCE_DIR=$top QUORLANE_SITE=$site QUORLANE_BINARY=$top/build/quorlane \
+      QUORLANE_SCHEMA=$top/build/report.schema.json \
       exec node --test --test-concurrency=1 tests/
     ;;
   *)

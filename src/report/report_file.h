@@ -1,6 +1,6 @@
 // The --report file: every counted pass of a run, their statistics, the run's totals, a
 // fingerprint of the drawing, the build and the host, as one JSON object
-// (schema/report.schema.json).
+// (report.schema.json, which the build writes from schema/report.schema.in.json).
 //
 // Layout (format 2). Keys appear in this order; integers are JSON integers; seconds are the
 // shortest decimal text that reads back as the same double; what cannot be known is null:

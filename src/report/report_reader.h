@@ -21,7 +21,7 @@ inline constexpr int newest_readable_report_format = report_format;
 // The span of a pass that a report may hold, in seconds, both ends included: from a
 // millisecond to a day. The workload takes about a second on a machine of today; a span
 // outside these is no measurement of it.
-// schema/report.schema.json bounds passes[].monotonic_seconds the same.
+// The report's schema (schema/report.schema.in.json) bounds passes[].monotonic_seconds the same.
 inline constexpr double shortest_pass_seconds = 0.001;
 inline constexpr double longest_pass_seconds = 86'400;
 

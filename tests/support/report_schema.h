@@ -1,5 +1,5 @@
-// The report's JSON Schema (schema/report.schema.json), for tests that check real reports
-// against it.
+// The report's JSON Schema (report.schema.json, written by the build), for tests that check real
+// reports against it.
 #pragma once
 
 #include <nlohmann/json.hpp>

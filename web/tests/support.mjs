@@ -122,9 +122,10 @@ export function launchChromium(profile) {
                             pipe: true, protocolTimeout: 300000 });
 }
 
-// Whether `report` is a report as schema/report.schema.json describes one; the errors if not.
+// Whether `report` is a report as the report's schema describes one (the native build writes
+// it from the program's tables); the errors if not.
 export function schemaErrors(report) {
-  const schema = JSON.parse(fs.readFileSync(path.join(source, 'schema', 'report.schema.json'), 'utf8'));
+  const schema = JSON.parse(fs.readFileSync(process.env.QUORLANE_SCHEMA, 'utf8'));
   const validate = new Ajv({ allErrors: true }).compile(schema);
   return validate(report) ? null : validate.errors;
 }
