@@ -202,9 +202,13 @@ TEST_F(JobsTest, ACopyKilledFromOutsideEndsTheRunNamingIt) {
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
     EXPECT_EQ(lead.exit_status(), ExitStatus::ended_by(signal_number).code());
     EXPECT_TRUE(all_gone_within(copies, 0ms));
-    // SIGKILL ends it by itself; SIGTERM it takes as a run does, and ends with 128 + 15.
-    const std::string ended = signal_number == SIGKILL ? "was ended by SIGKILL \\(Killed\\)"
-                                                       : "ended with exit status 143";
+    // SIGKILL ends it by itself. SIGTERM a copy takes as a run does, and ends with 128 + 15,
+    // once its run has begun: a copy still starting (forked from a lead that only blocks its
+    // ending signals) is ended by the signal itself, which a busy machine may show.
+    const std::string ended =
+        signal_number == SIGKILL
+            ? "was ended by SIGKILL \\(Killed\\)"
+            : "(ended with exit status 143|was ended by SIGTERM \\(Terminated\\))";
     EXPECT_THAT(lead.standard_error(), ::testing::MatchesRegex("quorlane: copy [123] of 3 \\(pid " +
                                                                std::to_string(killed) + "\\) " +
                                                                ended + "; the run is void\n"));
