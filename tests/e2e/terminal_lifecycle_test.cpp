@@ -238,8 +238,9 @@ TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   ASSERT_TRUE(wait_for_display_screen());
   for (const char* key : {"C-c", "C-\\", "C-z"})
     session_.key(key);
-  // The run goes on to its result; then a key ends the final wait.
-  ASSERT_TRUE(session_.wait_for_text("Result:", 60s)) << session_.capture();
+  // The run goes on to its result; then a key ends the final wait, once the status row says
+  // that the wait counts keys (a key before it belongs to the run).
+  ASSERT_TRUE(session_.wait_for_text("press a key to end", 60s)) << session_.capture();
   session_.type("z");
   ASSERT_TRUE(wait_for_status(10s)) << session_.capture();
   EXPECT_NE(session_.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
