@@ -146,17 +146,17 @@ std::string bash_options(const std::vector<Option>& options) {
   return joined(words, " ");
 }
 
-// zsh: one _arguments spec a line. A flag ends the program (--help, --version): nothing else
+// zsh: one _arguments entry a line. A flag ends the program (--help, --version): nothing else
 // goes with it.
 std::string zsh_arguments(const std::vector<Option>& options) {
   std::string lines;
   for (const Option& option : options) {
-    std::string spec;
+    std::string entry;
     if (option.is_flag()) {
       const std::string names = option.short_name.empty()
                                     ? option.name
                                     : "{" + option.short_name + "," + option.name + "}";
-      spec = "'(- :)'" + names + single_quoted("[" + option.completion.brief + "]");
+      entry = "'(- :)'" + names + single_quoted("[" + option.completion.brief + "]");
     } else {
       std::string action;
       if (option.file != nullptr) {
@@ -164,10 +164,10 @@ std::string zsh_arguments(const std::vector<Option>& options) {
       } else if (!option.completion.values.empty()) {
         action = "(" + joined(option.completion.values, " ") + ")";
       }
-      spec = single_quoted(option.name + "=[" + option.completion.brief + "]:" +
-                           option.completion.value_name + (action.empty() ? "" : ":") + action);
+      entry = single_quoted(option.name + "=[" + option.completion.brief + "]:" +
+                            option.completion.value_name + (action.empty() ? "" : ":") + action);
     }
-    lines += "  " + spec + " \\\n";
+    lines += "  " + entry + " \\\n";
   }
   lines.pop_back();
   return lines;
