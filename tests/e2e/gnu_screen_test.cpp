@@ -11,6 +11,7 @@
 
 #include "machine/exit_status.h"
 #include "support/pane_run.h"
+#include "support/patience.h"
 #include "support/process_helpers.h"
 #include "support/screen_sessions.h"
 #include "support/tmux_session.h"
@@ -48,7 +49,7 @@ TEST(GnuScreenTest, ThePictureGoesAndTheResultLineStandsWholeOnALineOfItsOwn) {
   ASSERT_NE(during.find("Quorlane [Advanced] [ZR]"), std::string::npos) << during;
 
   session.type("x");
-  ASSERT_TRUE(run->wait_for_exit(10s)) << session.capture();
+  ASSERT_TRUE(run->wait_for_exit(testing::patience)) << session.capture();
   const std::string after = session.capture();
   EXPECT_NE(after.find(testing::shown_exit(ExitStatus::complete)), std::string::npos) << after;
   EXPECT_EQ(after.find("\u2580"), std::string::npos) << "the picture stayed:\n" << after;

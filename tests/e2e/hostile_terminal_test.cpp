@@ -17,6 +17,7 @@
 
 #include "machine/exit_status.h"
 #include "support/fake_terminal.h"
+#include "support/patience.h"
 #include "support/process_helpers.h"
 #include "support/terminal_sequences.h"
 
@@ -114,7 +115,7 @@ TEST(HostileTerminalTest, FullInputQueueStillLetsAKeyEndTheWait) {
   terminal.read_until([](const std::string&) { return false; }, 300ms);
   EXPECT_FALSE(terminal.wait_for_end(200ms)) << "the flood ended the wait";
   terminal.type("k");
-  ASSERT_TRUE(terminal.wait_for_end(5s)) << "a key did not end the wait";
+  ASSERT_TRUE(terminal.wait_for_end(testing::patience)) << "a key did not end the wait";
   EXPECT_EQ(terminal.exit_status(), ExitStatus::complete.code());
   // The key stays for the shell.
   EXPECT_EQ(terminal.queued_input(), 1);
@@ -165,7 +166,7 @@ TEST(HostileTerminalTest, AnswersAreNeverKeys) {
     if (c.during_final_wait) terminal.type(c.answer);
     EXPECT_FALSE(terminal.wait_for_end(500ms)) << "an answer ended the final wait";
     terminal.type("k");
-    ASSERT_TRUE(terminal.wait_for_end(5s)) << "a key did not end the wait";
+    ASSERT_TRUE(terminal.wait_for_end(testing::patience)) << "a key did not end the wait";
     EXPECT_EQ(terminal.exit_status(), ExitStatus::complete.code());
     EXPECT_EQ(terminal.queued_input(), c.left_for_shell);
     std::filesystem::remove(screenshot);
@@ -193,13 +194,13 @@ TEST(HostileTerminalTest, ContinuedRunTakesTheTerminalOverAgain) {
         const std::string after = out.substr(before);
         return holds(after, enter_screen) && holds(after, hide_cursor) && holds(after, cells_frame);
       },
-      5s))
+      testing::patience))
       << "the screen was not taken over again";
   EXPECT_EQ(terminal.settings().c_lflag & (ICANON | ECHO | ISIG), 0u);
   // One key still ends the final wait.
   ASSERT_TRUE(wait_for_file(terminal, screenshot, workload_timeout));
   terminal.type("k");
-  ASSERT_TRUE(terminal.wait_for_end(5s));
+  ASSERT_TRUE(terminal.wait_for_end(testing::patience));
   EXPECT_EQ(terminal.exit_status(), ExitStatus::complete.code());
   EXPECT_TRUE(terminal.settings_as_found());
   std::filesystem::remove(screenshot);
@@ -211,7 +212,7 @@ TEST(HostileTerminalTest, CrashDeletesTheKittyImage) {
   ASSERT_TRUE(terminal.read_until_text(kitty_frame, start_allowance));
   const std::size_t before = terminal.output().size();
   ::kill(terminal.pid(), SIGSEGV);
-  ASSERT_TRUE(terminal.wait_for_end(10s));
+  ASSERT_TRUE(terminal.wait_for_end(testing::patience));
   EXPECT_EQ(terminal.exit_status(), ExitStatus::ended_by(SIGSEGV).code());
   const std::string after = terminal.output().substr(before);
   const std::size_t deleted = after.rfind(kitty_deletion);
@@ -233,7 +234,7 @@ TEST(HostileTerminalTest, HangUpStopsTheRunAtOnce) {
   // Both at once, as for a controlling terminal: the display meets the hang-up as SIGHUP comes.
   terminal.hang_up();
   ::kill(terminal.pid(), SIGHUP);
-  ASSERT_TRUE(terminal.wait_for_end(10s));
+  ASSERT_TRUE(terminal.wait_for_end(testing::patience));
   // Well within the second that the display thread used to be waited for. ThreadSanitizer
   // sleeps a second of its own at the exit (its atexit_sleep_ms).
 #if defined(__SANITIZE_THREAD__)
@@ -285,7 +286,7 @@ TEST(HostileTerminalTest, DescriptionWithAStringParameterIsNoDisplay) {
     // The prompt throws away what was typed before it listens: keys until one is taken.
     for (int attempt = 0; attempt < 50 && !terminal.wait_for_end(200ms); ++attempt)
       terminal.type("k");
-    ASSERT_TRUE(terminal.wait_for_end(5s));
+    ASSERT_TRUE(terminal.wait_for_end(testing::patience));
     EXPECT_EQ(terminal.exit_status(), c.status.code()) << terminal.standard_error();
     EXPECT_TRUE(holds(terminal.standard_error(), c.error)) << terminal.standard_error();
     EXPECT_FALSE(holds(terminal.output(), enter_screen));

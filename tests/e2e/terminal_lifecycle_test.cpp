@@ -10,6 +10,7 @@
 
 #include "machine/exit_status.h"
 #include "support/pane_run.h"
+#include "support/patience.h"
 #include "support/process_helpers.h"
 #include "support/tmux_session.h"
 
@@ -66,14 +67,14 @@ class TerminalLifecycleTest : public ::testing::Test {
 
   // Whether the run has come to the error prompt, or onto the alternate screen, in time.
   ::testing::AssertionResult wait_for_prompt() {
-    if (session_.wait_for_text("Press any key to return to system", 10s))
+    if (session_.wait_for_text("Press any key to return to system", testing::patience))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no prompt:\n" << session_.capture();
   }
   ::testing::AssertionResult wait_for_display_screen() {
     if (session_.wait_for(
             [&](const std::string&) { return session_.pane_format("#{alternate_on}") == "1"; },
-            10s)) {
+            testing::patience)) {
       return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "no alternate screen:\n" << session_.capture();
@@ -92,7 +93,7 @@ TEST_F(TerminalLifecycleTest, ErrorPromptTakesOneKeyAndGivesTheTerminalBack) {
       << screen;
   EXPECT_EQ(screen.find("exit="), std::string::npos) << "ended without waiting for a key";
   session_.type("k");
-  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  ASSERT_TRUE(wait_for_status(testing::patience)) << session_.capture();
   EXPECT_NE(session_.capture().find(testing::shown_exit(ExitStatus::error_report)),
             std::string::npos)
       << session_.capture();
@@ -113,7 +114,7 @@ TEST_F(TerminalLifecycleTest, BackgroundRunNeverChangesItsTerminal) {
         return testing::shell_output("stty -a -F " + session_.pane_format("#{pane_tty}"))
                    .find(" tostop") != std::string::npos;
       },
-      5s));
+      testing::patience));
   const std::string tty = session_.pane_format("#{pane_tty}");
   const std::string screenshot = testing::temporary_path("background.png");
   const struct {
@@ -149,7 +150,7 @@ TEST_F(TerminalLifecycleTest, BackgroundRunNeverChangesItsTerminal) {
       ++looks;
     }
     // It ends on its own: no key is typed.
-    ASSERT_TRUE(wait_for_status(10s)) << session_.capture();
+    ASSERT_TRUE(wait_for_status(testing::patience)) << session_.capture();
     const std::string screen = session_.capture();
     EXPECT_NE(screen.find(testing::shown_exit(c.status)), std::string::npos) << screen;
     if (c.said != nullptr) {
@@ -197,7 +198,7 @@ TEST_F(TerminalLifecycleTest, TerminalThatCannotShowTheDisplayIsRefused) {
   for (const auto& c : cases) {
     session_.type("clear", true);
     run_in_pane(c.environment, "--display=terminal");
-    ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", 10s))
+    ASSERT_TRUE(session_.wait_for_text("Press any key to return to system", testing::patience))
         << session_.capture();
     const std::string screen = session_.capture();
     EXPECT_NE(screen.find(std::string("quorlane: cannot show the terminal display: ") + c.why),
@@ -205,7 +206,7 @@ TEST_F(TerminalLifecycleTest, TerminalThatCannotShowTheDisplayIsRefused) {
         << screen;
     EXPECT_NE(screen.find("Illegal function call"), std::string::npos) << screen;
     session_.type("k");
-    ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+    ASSERT_TRUE(wait_for_status(testing::patience)) << session_.capture();
     EXPECT_NE(session_.capture().find(testing::shown_exit(ExitStatus::error_report)),
               std::string::npos)
         << session_.capture();
@@ -224,7 +225,7 @@ TEST_F(TerminalLifecycleTest, AutomaticChoicePassesOverATerminalThatCannotShowTh
   EXPECT_EQ(session_.pane_format("#{alternate_on}"), "0");
   for (int attempt = 0; attempt < 10 && !wait_for_status(1s); ++attempt)
     session_.type("k");
-  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  ASSERT_TRUE(wait_for_status(testing::patience)) << session_.capture();
   const std::string screen = session_.capture();
   EXPECT_NE(screen.find(testing::shown_exit(ExitStatus::complete)), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Progress:"), std::string::npos) << screen;
@@ -242,7 +243,7 @@ TEST_F(TerminalLifecycleTest, ControlKeysDoNotInterruptATerminalRun) {
   // that the wait counts keys (a key before it belongs to the run).
   ASSERT_TRUE(session_.wait_for_text("press a key to end", 60s)) << session_.capture();
   session_.type("z");
-  ASSERT_TRUE(wait_for_status(10s)) << session_.capture();
+  ASSERT_TRUE(wait_for_status(testing::patience)) << session_.capture();
   EXPECT_NE(session_.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
       << session_.capture();
   expect_terminal_as_found();
@@ -271,7 +272,7 @@ TEST_P(TerminalSignalTest, EndsTheRunAtOnceAndGivesTheTerminalBack) {
     ASSERT_TRUE(wait_for_display_screen());
   }
   ASSERT_TRUE(signal_program(ending.signal_number));
-  ASSERT_TRUE(wait_for_status(5s)) << session_.capture();
+  ASSERT_TRUE(wait_for_status(testing::patience)) << session_.capture();
   const std::string status = testing::shown_exit(ExitStatus::ended_by(ending.signal_number));
   EXPECT_NE(session_.capture().find(status), std::string::npos) << session_.capture();
   expect_terminal_as_found();

@@ -21,6 +21,7 @@
 #include "platform/display/terminal_colours.h"
 #include "support/frame_text.h"
 #include "support/pane_run.h"
+#include "support/patience.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
@@ -228,7 +229,8 @@ class TerminalDisplayTest : public ::testing::Test {
                                       const std::string& environment = "env COLORTERM=truecolor") {
     run_.emplace(session, environment, arguments + " --screenshot=" + screenshot_);
     const bool entered = session.wait_for(
-        [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; }, 20s);
+        [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; },
+        testing::patience);
     if (!entered)
       return ::testing::AssertionFailure() << "no alternate screen:\n" << session.capture();
     return ::testing::AssertionSuccess();
@@ -276,7 +278,7 @@ class TerminalDisplayTest : public ::testing::Test {
 
   // After the key: exit status 0 and the terminal exactly as found.
   void expect_clean_end(const TmuxSession& session) {
-    ASSERT_TRUE(run_->wait_for_exit(10s)) << "the key did not end the run";
+    ASSERT_TRUE(run_->wait_for_exit(testing::patience)) << "the key did not end the run";
     EXPECT_NE(session.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
         << session.capture();
     EXPECT_TRUE(run_->terminal_as_found());
@@ -355,9 +357,10 @@ TEST_F(TerminalDisplayTest, ColoursAreTheNearestTheTerminalShows) {
     run_.emplace(session, c.environment, "--display=terminal --screenshot=" + screenshot_);
     if (!c.in_screen) {
       ASSERT_TRUE(session.wait_for(
-          [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; }, 20s));
+          [&](const std::string&) { return session.pane_format("#{alternate_on}") == "1"; },
+          testing::patience));
     } else {
-      ASSERT_TRUE(session.wait_for_text("Progress:", 20s)) << session.capture();
+      ASSERT_TRUE(session.wait_for_text("Progress:", testing::patience)) << session.capture();
     }
     ASSERT_TRUE(wait_for_final_wait(session)) << session.capture();
     const ColourDepthForm& depth = colour_depth_form(c.depth);
@@ -368,7 +371,7 @@ TEST_F(TerminalDisplayTest, ColoursAreTheNearestTheTerminalShows) {
     EXPECT_EQ(text_colour(pane, layout, 0), of(depth.nearest(Rgb{0, 170, 0})));
     EXPECT_EQ(text_colour(pane, layout, 3), of(depth.nearest(Rgb{255, 255, 255})));
     session.type("x");
-    ASSERT_TRUE(run_->wait_for_exit(10s)) << session.capture();
+    ASSERT_TRUE(run_->wait_for_exit(testing::patience)) << session.capture();
     EXPECT_NE(session.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
         << session.capture();
     if (!c.in_screen) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/patience.h"
 #include "support/process_helpers.h"
 
 namespace quorlane::testing {
@@ -43,7 +44,7 @@ int PaneRun::pid() const {
         pid = std::stoi(text);
         return true;
       },
-      std::chrono::seconds(10));
+      patience);
   return pid;
 }
 
@@ -54,7 +55,7 @@ std::string PaneRun::settings_before() const {
         settings = read_file(before_);
         return !settings.empty() && settings.back() == '\n';
       },
-      std::chrono::seconds(10));
+      patience);
   return settings;
 }
 
@@ -63,7 +64,7 @@ std::string PaneRun::settings_before() const {
       [&](const std::string&) {
         return std::filesystem::exists(after_) && !read_file(after_).empty();
       },
-      std::chrono::seconds(5));
+      patience);
   if (!recorded) return ::testing::AssertionFailure() << "no settings recorded after the run";
   const std::string before = read_file(before_), after = read_file(after_);
   if (after != before) {

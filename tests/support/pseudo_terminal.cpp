@@ -15,12 +15,13 @@
 #include <cstring>
 #include <thread>
 
+#include "support/patience.h"
+
 namespace quorlane::testing {
 namespace {
 
 // Printable, so that no output setting of the terminal changes it on the way.
 constexpr const char* output_mark = "<end of output>";
-constexpr auto terminal_timeout = std::chrono::seconds(5);
 
 bool send_descriptor(int socket, int fd) {
   char byte = 0;
@@ -114,7 +115,7 @@ std::string read_terminal_output(int master) {
   write_all(STDOUT_FILENO, output_mark);
   const std::size_t mark_length = std::strlen(output_mark);
   std::string output;
-  const auto end = std::chrono::steady_clock::now() + terminal_timeout;
+  const auto end = std::chrono::steady_clock::now() + patience;
   std::size_t mark = std::string::npos;
   while ((mark = output.find(output_mark)) == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -137,7 +138,7 @@ int queued_input() {
 }
 
 bool wait_until_queued(int count) {
-  const auto end = std::chrono::steady_clock::now() + terminal_timeout;
+  const auto end = std::chrono::steady_clock::now() + patience;
   while (queued_input() < count) {
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

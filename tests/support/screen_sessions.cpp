@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/patience.h"
 #include "support/process_helpers.h"
 
 namespace quorlane::testing {
@@ -45,7 +46,7 @@ bool ScreenSessions::start_in(const TmuxSession& pane) const {
                 " SYSSCREENRC=/dev/null; exec screen -U -q -c /dev/null",
             true);
   const bool started = pane.wait_for(
-      [&](const std::string&) { return pane.pane_format("#{alternate_on}") == "1"; }, 10s);
+      [&](const std::string&) { return pane.pane_format("#{alternate_on}") == "1"; }, patience);
   // Its shell's prompt is yet to come.
   std::this_thread::sleep_for(500ms);
   return started;

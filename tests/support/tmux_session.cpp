@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/patience.h"
 #include "support/process_helpers.h"
 
 namespace quorlane::testing {
@@ -24,7 +25,7 @@ TmuxSession::TmuxSession(int columns, int rows) {
   const std::string shell = "env -i " + environment + " bash --norc --noprofile";
   tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
        " " + shell_quote(shell));
-  started_ = wait_for_text("$", std::chrono::seconds(5));
+  started_ = wait_for_text("$", patience);
   tmux("set-option -g status off");
 }
 
