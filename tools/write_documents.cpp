@@ -2,12 +2,13 @@
 // report's JSON Schema, from its hand-kept template with the format, the totals and the
 // warning codes filled in, the manual page's list of the warnings, and the bash and zsh
 // completions, from their hand-kept scripts with the run's options and the commands filled in,
-// and the headings of the manual page's options (a CMake script that sets OPTION_<name>).
+// and what the manual page's text takes from the tables, the headings of its options and its
+// list of the totals (a CMake script that sets OPTION_<name> and TOTALS_LIST).
 //   quorlane_documents schema TEMPLATE OUTPUT
 //   quorlane_documents warnings OUTPUT
 //   quorlane_documents bash-completion TEMPLATE OUTPUT
 //   quorlane_documents zsh-completion TEMPLATE OUTPUT
-//   quorlane_documents option-headings OUTPUT
+//   quorlane_documents manual-fills OUTPUT
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -237,6 +238,24 @@ std::string option_headings(const std::vector<Option>& options) {
   return script;
 }
 
+// The manual page's list of the totals, in scdoc, in the report's order: each name in bold,
+// with what its row tells of it ("*points_inside* (the points drawn inside their viewport)").
+std::string totals_list() {
+  std::string list;
+  for (std::size_t i = 0; i < named_totals.size(); ++i) {
+    const NamedTotal& total = named_totals[i];
+    if (i > 0) list += i + 1 == named_totals.size() ? " and " : ", ";
+    list += "*" + std::string(total.name) + "*";
+    if (!total.told.empty()) list += " (" + std::string(total.told) + ")";
+  }
+  return list;
+}
+
+// What the manual page takes from the tables, as a CMake script (write_manual_page.cmake).
+std::string manual_fills() {
+  return option_headings(run_option_rows()) + "set(TOTALS_LIST \"" + totals_list() + "\")\n";
+}
+
 int write_schema(const std::string& template_path, const std::string& output) {
   std::ifstream file(template_path, std::ios::binary);
   std::stringstream text;
@@ -270,9 +289,8 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::string_view(argv[1]) == "warnings")
     return quorlane::write_warnings(argv[2]);
-  if (argc == 3 && std::string_view(argv[1]) == "option-headings") {
-    if (quorlane::write_file(argv[2], quorlane::option_headings(quorlane::run_option_rows())))
-      return 0;
+  if (argc == 3 && std::string_view(argv[1]) == "manual-fills") {
+    if (quorlane::write_file(argv[2], quorlane::manual_fills())) return 0;
     std::cerr << "quorlane_documents: cannot write " << argv[2] << "\n";
     return 1;
   }
@@ -283,6 +301,6 @@ int main(int argc, char** argv) {
                                       argv[2], argv[3]);
   }
   std::cerr << "usage: quorlane_documents schema TEMPLATE OUTPUT | warnings OUTPUT |\n"
-               "       {bash,zsh}-completion TEMPLATE OUTPUT | option-headings OUTPUT\n";
+               "       {bash,zsh}-completion TEMPLATE OUTPUT | manual-fills OUTPUT\n";
   return 2;
 }
