@@ -1,7 +1,7 @@
 # Run as a script: writes the manual page OUTPUT from its scdoc source SOURCE, with the version,
 # DOC_DIR, the folder the README is installed in, the list of the warnings that the build wrote
-# into WARNINGS (quorlane_documents), and the options' headings and the list of the totals of
-# the script MANUAL_FILLS (quorlane_documents, OPTION_<name>, TOTALS_LIST) filled in. The build
+# into WARNINGS (quorlane_documents), and what the script MANUAL_FILLS (quorlane_documents)
+# sets from the tables (OPTION_<name>, TOTALS_LIST, REPORT_FORMAT...) filled in. The build
 # runs it for the page in the build folder, the install for the page it installs (the prefix
 # may be given only then).
 #   cmake -DSCDOC=... -DSOURCE=... -DOUTPUT=... -DPROJECT_VERSION=... -DDOC_DIR=... \

@@ -2,8 +2,9 @@
 // report's JSON Schema, from its hand-kept template with the format, the totals and the
 // warning codes filled in, the manual page's list of the warnings, and the bash and zsh
 // completions, from their hand-kept scripts with the run's options and the commands filled in,
-// and what the manual page's text takes from the tables, the headings of its options and its
-// list of the totals (a CMake script that sets OPTION_<name> and TOTALS_LIST).
+// and what the manual page's text takes from the tables: the headings of its options, its list
+// of the totals and the report formats written and read (a CMake script that sets
+// OPTION_<name>, TOTALS_LIST, REPORT_FORMAT and REPORT_FORMATS_READ).
 //   quorlane_documents schema TEMPLATE OUTPUT
 //   quorlane_documents warnings OUTPUT
 //   quorlane_documents bash-completion TEMPLATE OUTPUT
@@ -26,6 +27,7 @@
 #include "platform/display/display.h"
 #include "platform/display/terminal_graphics.h"
 #include "report/report_file.h"
+#include "report/report_reader.h"
 
 namespace quorlane {
 namespace {
@@ -251,9 +253,18 @@ std::string totals_list() {
   return list;
 }
 
+// The formats of report that compare reads, as the manual page names them: "format 1 or 2".
+std::string formats_read() {
+  return "format " + std::to_string(oldest_readable_report_format) +
+         (newest_readable_report_format == oldest_readable_report_format + 1 ? " or " : " to ") +
+         std::to_string(newest_readable_report_format);
+}
+
 // What the manual page takes from the tables, as a CMake script (write_manual_page.cmake).
 std::string manual_fills() {
-  return option_headings(run_option_rows()) + "set(TOTALS_LIST \"" + totals_list() + "\")\n";
+  return option_headings(run_option_rows()) + "set(TOTALS_LIST \"" + totals_list() + "\")\n" +
+         "set(REPORT_FORMAT \"" + std::to_string(report_format) + "\")\n" +
+         "set(REPORT_FORMATS_READ \"" + formats_read() + "\")\n";
 }
 
 int write_schema(const std::string& template_path, const std::string& output) {

@@ -18,6 +18,7 @@
 #include "app/compare/report_input.h"
 #include "benchmark/named_totals.h"
 #include "machine/exit_status.h"
+#include "report/report_reader.h"
 
 namespace quorlane {
 namespace {
@@ -73,7 +74,8 @@ std::optional<std::string> other_work(const ReadReport& report, const ReadReport
 const Command compare_command{
     .name = "quorlane compare",
     .summary =
-        "Compares the reports that 'quorlane --report' writes (formats 1 and 2). Each must have\n"
+        "Compares the reports that 'quorlane --report' writes (" + readable_formats() +
+        "). Each must have\n"
         "done the same work as the first: the same totals and drawing digest. They are shown\n"
         "fastest first, with the passes, the median of the passes' monotonic seconds and its\n"
         "95 % interval, the fastest pass, and the speed relative to the fastest with its 95 %\n"
