@@ -3,8 +3,8 @@
 // warning codes filled in, the manual page's list of the warnings, and the bash and zsh
 // completions, from their hand-kept scripts with the run's options and the commands filled in,
 // and what the manual page's text takes from the tables: the headings of its options, its list
-// of the totals and the report formats written and read (a CMake script that sets
-// OPTION_<name>, TOTALS_LIST, REPORT_FORMAT and REPORT_FORMATS_READ).
+// of the totals, the report formats written and read, and the displays and terminal forms that
+// a report names (a CMake script that sets OPTION_<name>, TOTALS_LIST, REPORT_FORMAT, ...).
 //   quorlane_documents schema TEMPLATE OUTPUT
 //   quorlane_documents warnings OUTPUT
 //   quorlane_documents bash-completion TEMPLATE OUTPUT
@@ -260,11 +260,29 @@ std::string formats_read() {
          std::to_string(newest_readable_report_format);
 }
 
+// The words of a table of choices but "auto", which a report never names, in italics as a
+// sentence lists them: "_window_, _terminal_ or _none_".
+template <typename Value>
+std::string words_named(const std::vector<std::pair<std::string_view, Value>>& choices) {
+  std::vector<std::string_view> words;
+  for (const auto& choice : choices) {
+    if (choice.first != "auto") words.push_back(choice.first);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+    list += "_" + std::string(words[i]) + "_";
+  }
+  return list;
+}
+
 // What the manual page takes from the tables, as a CMake script (write_manual_page.cmake).
 std::string manual_fills() {
   return option_headings(run_option_rows()) + "set(TOTALS_LIST \"" + totals_list() + "\")\n" +
          "set(REPORT_FORMAT \"" + std::to_string(report_format) + "\")\n" +
-         "set(REPORT_FORMATS_READ \"" + formats_read() + "\")\n";
+         "set(REPORT_FORMATS_READ \"" + formats_read() + "\")\n" + "set(DISPLAY_WORDS \"" +
+         words_named(display_choices()) + "\")\n" + "set(TERMINAL_FORM_WORDS \"" +
+         words_named(terminal_graphics_choices()) + "\")\n";
 }
 
 int write_schema(const std::string& template_path, const std::string& output) {
