@@ -10,6 +10,7 @@
 //   quorlane_documents bash-completion TEMPLATE OUTPUT
 //   quorlane_documents zsh-completion TEMPLATE OUTPUT
 //   quorlane_documents manual-fills OUTPUT
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -113,9 +114,9 @@ std::string command_words() {
   return joined(words, " ");
 }
 
-// bash: the case arms that complete a value after its option, and the options as
-// _quorlane_options_left takes them.
-std::string bash_values(const std::vector<Option>& options) {
+// bash: the case arms that complete a value after its option, each line after `indent`, and
+// the options as _quorlane_options_left takes them.
+std::string bash_values(const std::vector<Option>& options, const std::string& indent = "    ") {
   std::string arms;
   std::vector<std::string> free;  // values of any text: nothing is offered
   for (const Option& option : options) {
@@ -130,10 +131,13 @@ std::string bash_values(const std::vector<Option>& options) {
       free.push_back(option.name);
       continue;
     }
-    arms += "    " + option.name + ")\n      " + action + "\n      return\n      ;;\n";
+    arms += indent + option.name + ")\n" + indent + "  " + action + "\n" + indent + "  return\n" +
+            indent + "  ;;\n";
   }
-  if (!free.empty()) arms += "    " + joined(free, " | ") + ")\n      return\n      ;;\n";
-  arms.pop_back();
+  if (!free.empty()) {
+    arms += indent + joined(free, " | ") + ")\n" + indent + "  return\n" + indent + "  ;;\n";
+  }
+  if (!arms.empty()) arms.pop_back();
   return arms;
 }
 
@@ -149,9 +153,11 @@ std::string bash_options(const std::vector<Option>& options) {
   return joined(words, " ");
 }
 
-// zsh: one _arguments entry a line. A flag ends the program (--help, --version): nothing else
-// goes with it.
-std::string zsh_arguments(const std::vector<Option>& options) {
+// zsh: one _arguments entry a line, after `indent`. A flag ends the program (--help,
+// --version): nothing else goes with it, neither option nor `operands` (":" the run's command
+// word, "*" a command's operands).
+std::string zsh_arguments(const std::vector<Option>& options, const std::string& indent = "  ",
+                          const std::string& operands = ":") {
   std::string lines;
   for (const Option& option : options) {
     std::string entry;
@@ -159,7 +165,7 @@ std::string zsh_arguments(const std::vector<Option>& options) {
       const std::string names = option.short_name.empty()
                                     ? option.name
                                     : "{" + option.short_name + "," + option.name + "}";
-      entry = "'(- :)'" + names + single_quoted("[" + option.completion.brief + "]");
+      entry = "'(- " + operands + ")'" + names + single_quoted("[" + option.completion.brief + "]");
     } else {
       std::string action;
       if (option.file != nullptr) {
@@ -170,10 +176,84 @@ std::string zsh_arguments(const std::vector<Option>& options) {
       entry = single_quoted(option.name + "=[" + option.completion.brief + "]:" +
                             option.completion.value_name + (action.empty() ? "" : ":") + action);
     }
-    lines += "  " + entry + " \\\n";
+    lines += indent + entry + " \\\n";
   }
-  lines.pop_back();
+  if (!lines.empty()) lines.pop_back();
   return lines;
+}
+
+// The files that a command's operands name, as their text in its help tells them: "report" and
+// "json" of "REPORT.json...". Empty where it takes none.
+struct OperandFiles {
+  std::string name;
+  std::string extension;
+};
+
+OperandFiles operand_files(const Command& command) {
+  std::string operand = command.operands.substr(0, command.operands.find("..."));
+  const std::size_t dot = operand.rfind('.');
+  OperandFiles files{.name = operand.substr(0, dot), .extension = ""};
+  if (dot != std::string::npos) files.extension = operand.substr(dot + 1);
+  for (char& c : files.name)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return files;
+}
+
+// bash: what completes the command line of each command besides the run, once its word is
+// given: its options, their values, and its operands' files.
+std::string bash_commands() {
+  std::string blocks;
+  for (const ProgramCommand& command : program_commands()) {
+    if (command.options == nullptr) continue;
+    const std::vector<Option> options = command.options();
+    const OperandFiles files = operand_files(*command.command);
+    const std::string operands = files.name.empty() ? "" : "    _filedir " + files.extension + "\n";
+    blocks += "  if ((cword > 1)) && [[ ${words[1]} == " + std::string(command.word) +
+              " ]]; then\n"
+              "    if _quorlane_after_end_of_options 2; then\n" +
+              (operands.empty() ? "" : "  " + operands) +
+              "      return\n"
+              "    fi\n"
+              "    case $prev in\n" +
+              bash_values(options, "      ") +
+              "\n    esac\n"
+              "    $split && return\n"
+              "    if [[ $cur == -* ]]; then\n"
+              "      COMPREPLY=($(compgen -W \"$(_quorlane_options_left 2 " +
+              bash_options(options) +
+              ")\" -- \"$cur\"))\n"
+              "      [[ ${COMPREPLY-} == *= ]] && compopt -o nospace\n"
+              "      return\n"
+              "    fi\n" +
+              operands +
+              "    return\n"
+              "  fi\n";
+  }
+  if (!blocks.empty()) blocks.pop_back();
+  return blocks;
+}
+
+// zsh: the same, one _arguments call for each command.
+std::string zsh_commands() {
+  std::string blocks;
+  for (const ProgramCommand& command : program_commands()) {
+    if (command.options == nullptr) continue;
+    const OperandFiles files = operand_files(*command.command);
+    std::string arguments = zsh_arguments(command.options(), "    ", "*");
+    if (!files.name.empty()) {
+      arguments += "\n    " + single_quoted("*:" + files.name + ":_files -g \"*." +
+                                            files.extension + "(-.)\"");
+    }
+    blocks += "if [[ $words[2] == " + std::string(command.word) +
+              " ]] && ((CURRENT > 2)); then\n"
+              "  _arguments -S \\\n" +
+              arguments +
+              "\n"
+              "  return\n"
+              "fi\n";
+  }
+  if (!blocks.empty()) blocks.pop_back();
+  return blocks;
 }
 
 // `text` with each @NAME@ of `fills` replaced; false where one is not in it.
@@ -199,12 +279,13 @@ int write_completion(const std::string& shell, const std::string& template_path,
   }
   std::string text = read.str();
   const std::vector<Option> options = run_option_rows();
-  const bool filled =
-      shell == "bash"
-          ? fill(text, {{"RUN_VALUES", bash_values(options)},
-                        {"RUN_OPTIONS", bash_options(options)},
-                        {"COMMANDS", command_words()}})
-          : fill(text, {{"RUN_ARGUMENTS", zsh_arguments(options)}, {"COMMANDS", command_words()}});
+  const bool filled = shell == "bash" ? fill(text, {{"COMMAND_LINES", bash_commands()},
+                                                    {"RUN_VALUES", bash_values(options)},
+                                                    {"RUN_OPTIONS", bash_options(options)},
+                                                    {"COMMANDS", command_words()}})
+                                      : fill(text, {{"COMMAND_LINES", zsh_commands()},
+                                                    {"RUN_ARGUMENTS", zsh_arguments(options)},
+                                                    {"COMMANDS", command_words()}});
   if (!filled) {
     std::cerr << "quorlane_documents: " << template_path << " lacks a list to fill in\n";
     return 1;
