@@ -308,6 +308,12 @@ void read_conditions(ReportFields& fields, int format, RunConditions& conditions
 
 }  // namespace
 
+std::string readable_formats() {
+  return "formats " + std::to_string(oldest_readable_report_format) +
+         (newest_readable_report_format == oldest_readable_report_format + 1 ? " and " : " to ") +
+         std::to_string(newest_readable_report_format);
+}
+
 std::optional<ReadReport> read_report(std::string_view text, std::string& reason) {
   ParsedText parsed;
   const Json& root = parsed.value;
@@ -333,12 +339,8 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
   const std::uint64_t format_number = format->get<std::uint64_t>();
   if (format_number < oldest_readable_report_format ||
       format_number > newest_readable_report_format) {
-    reason =
-        "is a report of format " + std::to_string(format_number) +
-        ", which this quorlane does not read (it reads formats " +
-        std::to_string(oldest_readable_report_format) +
-        (newest_readable_report_format == oldest_readable_report_format + 1 ? " and " : " to ") +
-        std::to_string(newest_readable_report_format) + ")";
+    reason = "is a report of format " + std::to_string(format_number) +
+             ", which this quorlane does not read (it reads " + readable_formats() + ")";
     return std::nullopt;
   }
 

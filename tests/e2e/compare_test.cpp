@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/exit_status.h"
+#include "report/report_reader.h"
 #include "support/csv_reader.h"
 #include "support/folder_fixture.h"
 #include "support/process_helpers.h"
@@ -484,6 +485,13 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       "no_passes.json",
       R"({"format": 2, "program": {"name": "quorlane"}, "passes": [{"monotonic_seconds": 0}]})");
   const std::string fast = fixture("fast");
+  // A report of the format after the one written, which this build cannot know.
+  nlohmann::json later_report = nlohmann::json::parse(testing::read_file(fast));
+  later_report["format"] = newest_readable_report_format + 1;
+  const std::string later = write("later.json", later_report.dump());
+  const std::string formats_read =
+      "formats 1" + std::string(newest_readable_report_format == 2 ? " and " : " to ") +
+      std::to_string(newest_readable_report_format);
   const std::string missing = folder + "/missing.json";
   const struct {
     std::vector<std::string> arguments;
@@ -496,10 +504,10 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       {{fast, fixture("slow"), fixture("other_totals")},
        "'" + fixture("other_totals") + "' did other work than '" + fast +
            "': its totals.points_inside is 26863833, not 26863832"},
-      {{fast, fixture("format_3")},
-       "'" + fixture("format_3") +
-           "' is a report of format 3, which this quorlane does not read (it reads formats 1 "
-           "and 2)"},
+      {{fast, later},
+       "'" + later + "' is a report of format " +
+           std::to_string(newest_readable_report_format + 1) +
+           ", which this quorlane does not read (it reads " + formats_read + ")"},
       {{fast, not_json}, "'" + not_json + "' is not JSON (at byte 14)"},
       {{other_program, fast}, "'" + other_program + "' is not a quorlane report"},
       {{fast, no_passes},

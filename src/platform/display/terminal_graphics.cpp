@@ -59,17 +59,11 @@ int poll_milliseconds(std::chrono::steady_clock::duration left) {
 
 }  // namespace
 
-const char* terminal_graphics_name(TerminalGraphics graphics) noexcept {
-  if (graphics == TerminalGraphics::cells) return "cells";
-  const PictureForm* const form = find_picture_form(graphics);
-  return form != nullptr ? form->word : "auto";
-}
-
 std::vector<std::pair<std::string_view, TerminalGraphics>> terminal_graphics_choices() {
   std::vector<std::pair<std::string_view, TerminalGraphics>> choices{
       {terminal_graphics_name(TerminalGraphics::automatic), TerminalGraphics::automatic}};
   for (const PictureForm& form : picture_forms())
-    choices.emplace_back(form.word, form.graphics);
+    choices.emplace_back(form.word, form.graphics());
   choices.emplace_back(terminal_graphics_name(TerminalGraphics::cells), TerminalGraphics::cells);
   return choices;
 }
@@ -181,7 +175,7 @@ TerminalGraphics settle_terminal_graphics(TerminalGraphics requested, bool insid
   if (requested != TerminalGraphics::automatic) return requested;
   if (inside_multiplexer || !answers.complete) return TerminalGraphics::cells;
   for (const PictureForm& form : picture_forms()) {
-    if (form.offered(answers)) return form.graphics;
+    if (form.offered(answers)) return form.graphics();
   }
   return TerminalGraphics::cells;
 }

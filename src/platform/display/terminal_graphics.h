@@ -14,12 +14,23 @@
 
 namespace quorlane {
 
-// `automatic`, character cells, or a form of picture in the terminal's own pixels, each a row
-// of the table of picture forms (picture_forms.h).
-enum class TerminalGraphics { automatic, kitty, sixel, cells };
+// What --terminal-graphics names: `automatic`, character cells, or a form of picture in the
+// terminal's own pixels by the word of its row in the table of picture forms (picture_forms.h).
+struct TerminalGraphics {
+  const char* word;
+  static const TerminalGraphics automatic;
+  static const TerminalGraphics cells;
+  friend bool operator==(TerminalGraphics a, TerminalGraphics b) noexcept {
+    return std::string_view(a.word) == b.word;
+  }
+};
+inline constexpr TerminalGraphics TerminalGraphics::automatic{"auto"};
+inline constexpr TerminalGraphics TerminalGraphics::cells{"cells"};
 
 // "auto", "cells", or the picture form's word ("kitty", "sixel").
-const char* terminal_graphics_name(TerminalGraphics graphics) noexcept;
+inline const char* terminal_graphics_name(TerminalGraphics graphics) noexcept {
+  return graphics.word;
+}
 
 // --terminal-graphics's words and their forms: auto, each picture form in the table's order,
 // then cells.

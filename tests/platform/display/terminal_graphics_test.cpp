@@ -102,7 +102,10 @@ TEST(TerminalGraphicsTest, MultiplexersFromTheEnvironment) {
 }
 
 TEST(TerminalGraphicsTest, ChoosesKittyThenSixelThenCells) {
-  using enum TerminalGraphics;
+  constexpr TerminalGraphics automatic = TerminalGraphics::automatic;
+  constexpr TerminalGraphics cells = TerminalGraphics::cells;
+  constexpr TerminalGraphics kitty{"kitty"};
+  constexpr TerminalGraphics sixel{"sixel"};
   const TerminalAnswers both{.complete = true, .kitty_graphics = true, .sixel = true};
   const TerminalAnswers sixel_only{.complete = true, .sixel = true};
   const TerminalAnswers plain{.complete = true};
