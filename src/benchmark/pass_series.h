@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark/pass_readings.h"
 #include "benchmark/pass_usage.h"
 #include "benchmark/run_result.h"
 
@@ -31,6 +32,7 @@ struct MeasuredPass {
   RunResult result;
   std::string drawing_digest;
   PassUsage usage;
+  PassReadings readings{};  // the processor around it, read outside its span
 };
 
 struct PassSeries {

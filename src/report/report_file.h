@@ -30,7 +30,9 @@
 //       {"monotonic_seconds": 1.2031, "result": {"text": " 1.203125", "seconds": 1.203125},
 //        "cpu_seconds": {"user": 1.19, "system": 0.01},   // of the thread that ran it
 //        "involuntary_context_switches": 3,
-//        "steal_seconds": 0.0 or null}    // stolen by a hypervisor, per processor
+//        "steal_seconds": 0.0 or null,    // stolen by a hypervisor, per processor
+//        "frequency_mhz": {"start": FACT, "end": FACT}}  // of the processor, read outside
+//                                          //   the span (cpufreq, else /proc/cpuinfo)
 //                                          // where the host reads no usage (the web module),
 //                                          //   no cpu_seconds nor switches, and steal null
 //     ],
@@ -56,8 +58,11 @@
 //              "operating_system": "Debian GNU/Linux 12 (bookworm)",
 //              "kernel": "6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 x86_64",
 //              "processor_max_mhz": 3400.0 or null, "frequency_governor": "performance" or null,
-//              "memory_bytes": 25000000000 or null},
-//                                          // the web module's also "user_agent" (a text)
+//              "memory_bytes": 25000000000 or null,
+//              "facts": {"microcode": FACT, "boost": FACT, "governor": FACT,
+//                        "energy_preference": FACT, "smt": FACT, "hypervisor": FACT,
+//                        "mitigations": FACT, "highest_temperature_celsius": FACT}},
+//                                          // the web module's no "facts" but "user_agent"
 //     "warnings": [{"code": "preempted", "message": "..."}],  // what the run noticed
 //     "jobs": {                            // --jobs above 1 only; the passes above are the
 //                                          //   copy alone's (benchmark/jobs_figures.h)
@@ -73,6 +78,9 @@
 //                   "share_of_linear": 0.943, "share_of_linear_interval": {...} or null}
 //     }                                    // each interval {"low", "high", "confidence": 0.95}
 //   }
+//
+// Each FACT is {"value": ..., "source": "/proc/cpuinfo"}, or {"value": null, "reason": "..."}
+// where the host does not tell it (platform/facts); a report without them did not record them.
 //
 // Text that is not valid UTF-8 (a processor name, say) has each bad byte replaced by U+FFFD.
 //

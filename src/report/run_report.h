@@ -7,11 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "benchmark/host_fact.h"
 #include "benchmark/jobs_figures.h"
+#include "benchmark/pass_readings.h"
 #include "benchmark/pass_usage.h"
 #include "benchmark/run_result.h"
 
 namespace quorlane {
+
+// One of the machine's facts under its key in the report ("boost", "smt", ...).
+struct NamedFact {
+  std::string key;
+  HostFact fact;
+};
 
 // What the report says about the machine that ran it.
 struct HostInfo {
@@ -25,6 +33,9 @@ struct HostInfo {
   // What only a browser can tell of itself (or Node.js of its version): the web module's
   // alone, and no key in a native report.
   std::optional<std::string> user_agent{};
+  // How the kernel runs the processors (platform/facts), each with its source or the reason
+  // it is untold; none in the web module, which writes no "facts".
+  std::vector<NamedFact> facts{};
 };
 
 // The build that ran, as build_info.h tells it.
@@ -59,6 +70,8 @@ struct ReportedPass {
   // What its thread used; none where the host reads no such thing (the web module): the pass
   // then has no CPU time or context switches in the report, and its steal is null.
   std::optional<PassUsage> usage;
+  // The processor's frequency at its start and end; none (and no key) in the web module.
+  std::optional<PassReadings> readings{};
 };
 
 // Something the run noticed that makes its numbers less trustworthy: a short code and a
