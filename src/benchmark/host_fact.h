@@ -24,4 +24,10 @@ struct HostFact {
   bool is_told() const noexcept { return !std::holds_alternative<std::monostate>(value); }
 };
 
+// A fact under its key in the report ("boost", "smt", "video_driver", ...).
+struct NamedFact {
+  std::string key;
+  HostFact fact;
+};
+
 }  // namespace quorlane

@@ -155,6 +155,7 @@ Json run_object(const ReportedRun& run) {
   object["precision"] = or_null(run.precision);
   object["precision_reached"] = or_null(run.precision_reached);
   object["load_average"] = or_null(run.load_average);
+  if (!run.display_facts.empty()) object["display_facts"] = facts_object(run.display_facts);
   return object;
 }
 

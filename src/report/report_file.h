@@ -24,7 +24,9 @@
 //       "precision": null,                 // with --runs=auto, the half-width asked for (0.01)
 //       "precision_reached": 0.0042,       // the median interval's relative half-width at the
 //                                          //   end; null with fewer than 6 passes
-//       "load_average": 0.52               // the 1-minute load average at the start, or null
+//       "load_average": 0.52,              // the 1-minute load average at the start, or null
+//       "display_facts": {"video_driver": FACT, ...}   // the window's or the terminal's;
+//                                          //   absent for none (platform/display)
 //     },
 //     "passes": [                          // the counted passes, in order
 //       {"monotonic_seconds": 1.2031, "result": {"text": " 1.203125", "seconds": 1.203125},

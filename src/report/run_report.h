@@ -15,12 +15,6 @@
 
 namespace quorlane {
 
-// One of the machine's facts under its key in the report ("boost", "smt", ...).
-struct NamedFact {
-  std::string key;
-  HostFact fact;
-};
-
 // What the report says about the machine that ran it.
 struct HostInfo {
   std::string processor_model;   // as the kernel names it, "unknown" where it does not
@@ -63,6 +57,9 @@ struct ReportedRun {
   std::optional<double> precision{};          // what --runs=auto asked for, a fraction
   std::optional<double> precision_reached{};  // the median interval's relative half-width
   std::optional<double> load_average{};       // at the start
+  // What the display told of itself as it came up (platform/display): none, and no key, for
+  // a display that shows nothing.
+  std::vector<NamedFact> display_facts{};
 };
 
 struct ReportedPass {

@@ -39,6 +39,7 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
       .precision = plan.passes.automatic ? std::optional(plan.passes.precision) : std::nullopt,
       .precision_reached = relative_half_width(counted_spans(series)),
       .load_average = series.load_average,
+      .display_facts = shown_display_facts(),
   };
   std::vector<PassReadings> readings;
   for (const MeasuredPass& pass : series.counted) {
