@@ -32,7 +32,9 @@ struct MeasuredPass {
   RunResult result;
   std::string drawing_digest;
   PassUsage usage;
-  PassReadings readings{};  // the processor around it, read outside its span
+  // The processor around it, read outside its span; none where the pass was carried back from
+  // the process of a copy of --jobs, which keeps its readings.
+  std::optional<PassReadings> readings{};
 };
 
 struct PassSeries {

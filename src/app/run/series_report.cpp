@@ -45,7 +45,7 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
   for (const MeasuredPass& pass : series.counted) {
     report.passes.push_back(
         {.result = pass.result, .usage = pass.usage, .readings = pass.readings});
-    readings.push_back(pass.readings);
+    if (pass.readings) readings.push_back(*pass.readings);
   }
   if (!series.counted.empty()) {
     report.totals = series.counted.front().result.totals;

@@ -13,7 +13,7 @@ namespace quorlane {
 std::vector<NamedFact> machine_facts(const FactFiles& files);
 
 // The highest temperature of a series: the hottest of its passes' readings, or the first
-// pass's reason where none told one; none without passes.
+// pass's reason where none told one; none without readings.
 std::optional<NamedFact> series_temperature(const std::vector<PassReadings>& passes);
 
 }  // namespace quorlane
