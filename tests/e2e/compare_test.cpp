@@ -678,5 +678,51 @@ TEST(CompareTest, ComparesARealRunWithAFixtureOfTheSameWork) {
       << text.standard_output;
 }
 
+// A real run's report beside a copy of it as another machine would write it (SMT on, no
+// hypervisor, every pass 5 % faster of clock, boost told where this machine tells none):
+// the row names each fact in which both reports hold different values.
+TEST(CompareTest, NamesTheMachinesFactsInWhichARealRunDiffers) {
+  const std::string report = testing::temporary_path("here.json");
+  const std::string other = testing::temporary_path("there.json");
+  const ProgramResult run = run_quorlane({"--display=none", "--runs=2", "--report=" + report});
+  ASSERT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
+  nlohmann::json changed = nlohmann::json::parse(testing::read_file(report));
+  nlohmann::json& facts = changed.at("host").at("facts");
+  const bool smt =
+      facts.at("smt").at("value").is_boolean() && facts.at("smt").at("value").get<bool>();
+  facts["smt"] = {{"value", !smt}, {"source", "/sys/devices/system/cpu/smt/active"}};
+  const bool virtual_machine = facts.at("hypervisor").at("value") != "none";
+  facts["hypervisor"] = {{"value", virtual_machine ? "none" : "KVMKVMKVM"},
+                         {"source", "CPUID leaf 0x40000000"}};
+  if (facts.at("boost").at("value").is_null())
+    facts["boost"] = {{"value", true}, {"source", "/sys/devices/system/cpu/cpufreq/boost"}};
+  bool frequency_told = false;
+  for (nlohmann::json& pass : changed.at("passes")) {
+    for (const char* end : {"start", "end"}) {
+      nlohmann::json& value = pass.at("frequency_mhz").at(end).at("value");
+      if (value.is_null()) continue;
+      frequency_told = true;
+      value = value.get<double>() * 1.05;
+    }
+  }
+  changed["run"]["label"] = "there";
+  std::ofstream(other) << changed.dump();
+  const ProgramResult result = run_quorlane({"compare", report, other});
+  std::filesystem::remove(report);
+  std::filesystem::remove(other);
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
+  const std::string& text = result.standard_output;
+  const std::string off_on = smt ? "off, not on" : "on, not off";
+  EXPECT_NE(text.find("SMT: " + off_on), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("hypervisor: ") + (virtual_machine ? "none" : "KVMKVMKVM")),
+            std::string::npos)
+      << text;
+  // Untold in one report (or the same in both), boost tells nothing either way.
+  EXPECT_EQ(text.find("boost:"), std::string::npos) << text;
+  if (frequency_told) {
+    EXPECT_NE(text.find("processor frequency: "), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quorlane

@@ -1,5 +1,6 @@
 // The window display for real: the built program on a private Xvfb, photographed, resized,
 // typed into with xdotool and closed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -202,6 +203,23 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   EXPECT_EQ(shown.at("scale"), 2);
   EXPECT_TRUE(shown.at("terminal_graphics").is_null());
   EXPECT_EQ(shown.at("output_is_terminal"), false);
+  // And what SDL told of the window: the X server's driver, the software renderer the window
+  // asks for, and the X screen's mode.
+  const nlohmann::json& facts = shown.at("display_facts");
+  EXPECT_EQ(facts.at("video_driver"),
+            (nlohmann::json{{"value", "x11"}, {"source", "SDL_GetCurrentVideoDriver"}}));
+  EXPECT_EQ(facts.at("renderer").at("value"), "software");
+  EXPECT_NE(facts.at("renderer_flags").at("value").get<std::string>().find("software"),
+            std::string::npos);
+  EXPECT_THAT(facts.at("display_mode").at("value").get<std::string>(),
+              ::testing::MatchesRegex("[1-9][0-9]* x [1-9][0-9]*"));
+  const nlohmann::json& refresh = facts.at("refresh_hz");
+  if (refresh.at("value").is_null()) {
+    EXPECT_FALSE(refresh.at("reason").get<std::string>().empty());
+  } else {
+    EXPECT_GT(refresh.at("value").get<double>(), 0);
+  }
+  RecordProperty("display_facts", facts.dump());
   std::filesystem::remove(screenshot);
   std::filesystem::remove(report);
 }
