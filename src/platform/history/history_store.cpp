@@ -3,8 +3,11 @@
 #include "platform/history/history_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -68,8 +71,16 @@ class Statement {
   int code_ = SQLITE_ERROR;
 };
 
+// SQLite's words for the last error, with the system's where a system call failed under it
+// ("disk I/O error (No space left on device)").
 std::string error_of(sqlite3* database) {
-  return sqlite3_errmsg(database);
+  std::string error = sqlite3_errmsg(database);
+  const int code = sqlite3_extended_errcode(database);
+  const int system = sqlite3_system_errno(database);
+  if (system != 0 && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_FULL)) {
+    error += " (" + std::string(std::strerror(system)) + ")";
+  }
+  return error;
 }
 
 bool execute(sqlite3* database, const char* sql, std::string& reason) {
@@ -262,9 +273,33 @@ std::optional<ReadReport> report_of(std::string_view text, std::string& reason) 
 
 }  // namespace
 
+namespace {
+
+// Where a store could not be opened for writing: SQLite's words, and the system's where the
+// file or its folder may not be written (a read-only mount says only that it cannot be opened).
+void add_unwritable(const std::string& path, std::string& reason) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  for (const std::string& file : {path, folder}) {
+    if (!file.empty() && ::access(file.c_str(), W_OK) != 0 && errno != ENOENT) {
+      reason += " (" + std::string(std::strerror(errno)) + ")";
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<HistoryStore> HistoryStore::open(const std::string& path, bool create,
                                                  std::string& reason,
                                                  std::chrono::milliseconds busy_timeout) {
+  std::unique_ptr<HistoryStore> store = open_database(path, create, reason, busy_timeout);
+  if (!store && reason.find(" (") == std::string::npos) add_unwritable(path, reason);
+  return store;
+}
+
+std::unique_ptr<HistoryStore> HistoryStore::open_database(const std::string& path, bool create,
+                                                          std::string& reason,
+                                                          std::chrono::milliseconds busy_timeout) {
   namespace fs = std::filesystem;
   if (create) {
     std::error_code error;

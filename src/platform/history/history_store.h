@@ -79,6 +79,9 @@ class HistoryStore {
 
  private:
   explicit HistoryStore(sqlite3* database) : database_(database) {}
+  static std::unique_ptr<HistoryStore> open_database(const std::string& path, bool create,
+                                                     std::string& reason,
+                                                     std::chrono::milliseconds busy_timeout);
   sqlite3* database_;
 };
 
