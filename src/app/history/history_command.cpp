@@ -150,7 +150,43 @@ ExitStatus remove_runs(const std::vector<std::string>& operands) {
   return status;
 }
 
+// What the command line asks of the listing.
+struct ListingRequest {
+  const HistoryFormat* form = &history_formats.front();
+  std::string host, label, since;
+  bool help = false;
+};
+
+// The options, one row each, in --help's order.
+std::vector<Option> option_table(ListingRequest& request) {
+  std::vector<std::pair<std::string_view, const HistoryFormat*>> format_words;
+  for (const HistoryFormat& format : history_formats)
+    format_words.emplace_back(format.name, &format);
+  return {
+      completed(text_option("--host", "HOST", "Only the runs of this host", "a host", request.host),
+                "only the runs of this host", "host"),
+      completed(
+          text_option("--label", "NAME", "Only the runs of this label", "a label", request.label),
+          "only the runs of this label", "label"),
+      completed(text_option("--since", "DATE",
+                            "Only the runs started at or after this UTC time (2026-12-24, "
+                            "2026-12-24T06:40)",
+                            "a date", request.since),
+                "only the runs started at or after this UTC time", "date"),
+      completed(choice_option("--format", "How the listing is written", "a format", request.form,
+                              std::move(format_words)),
+                "the form of the listing", "format"),
+      completed(flag_option("--help", "-h", "Show this help and end", request.help),
+                "show the options of history and end")};
+}
+
 }  // namespace
+
+std::vector<Option> history_option_rows() {
+  // The rows read into this, which only a parse looks at.
+  static ListingRequest request;
+  return option_table(request);
+}
 
 const Command history_command{
     .name = "quorlane history",
@@ -168,22 +204,9 @@ const Command history_command{
         "for a refused command line, an id of no run or a file that is not a report."};
 
 ExitStatus run_history_command(int argc, char** argv) {
-  const HistoryFormat* form = &history_formats.front();
-  std::vector<std::pair<std::string_view, const HistoryFormat*>> format_words;
-  for (const HistoryFormat& format : history_formats)
-    format_words.emplace_back(format.name, &format);
-  std::string host, label, since;
-  bool help = false;
-  const std::vector<Option> options = {
-      text_option("--host", "HOST", "Only the runs of this host", "a host", host),
-      text_option("--label", "NAME", "Only the runs of this label", "a label", label),
-      text_option("--since", "DATE",
-                  "Only the runs started at or after this UTC time (2026-12-24, "
-                  "2026-12-24T06:40)",
-                  "a date", since),
-      choice_option("--format", "How the listing is written", "a format", form,
-                    std::move(format_words)),
-      flag_option("--help", "-h", "Show this help and end", help)};
+  ListingRequest request;
+  const std::vector<Option> options = option_table(request);
+  const auto& [form, host, label, since, help] = request;
   std::vector<std::string> operands;
   if (const std::optional<std::string> problem = read_command_line(
           history_command, options, std::span<char* const>(argv + 2, argv + argc), operands)) {

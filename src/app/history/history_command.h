@@ -2,6 +2,8 @@
 // and runs removed. It runs no benchmark and leaves the terminal alone.
 #pragma once
 
+#include <vector>
+
 #include "app/command_line/command_line.h"
 #include "machine/exit_status.h"
 
@@ -9,6 +11,10 @@ namespace quorlane {
 
 // Its help: its name, its operands and what it does.
 extern const Command history_command;
+
+// Its options, one row each, in --help's order, for the documents written from them (the
+// completions). Their fields are of no listing.
+std::vector<Option> history_option_rows();
 
 // Reads the command line and does what it asks. The exit status: complete when it was done;
 // failure, with one line on standard error, when the history cannot be read or written, or
