@@ -62,7 +62,8 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   const std::string folder = std::filesystem::temp_directory_path().string();
   const std::string not_an_option =
       " is not an option; the options are --display, --scale, --terminal-graphics, --screenshot, "
-      "--report, --runs, --warmup, --precision, --label, --jobs, --help and --version";
+      "--report, --runs, --warmup, --precision, --label, --jobs, --no-history, --help and "
+      "--version";
   const std::string not_a_display = " is not a display; use auto, window, terminal or none";
   const std::string not_a_scale = " is not a scale; use a whole number from 1 to 8";
   const std::string not_runs =
@@ -189,9 +190,9 @@ TEST(CommandLineTest, HelpAndVersion) {
   for (const char* entry :
        {"\n  --display auto|window|terminal|none\n", "\n  --scale N ", "\n  --runs N|auto ",
         "\n  --warmup K ", "\n  --precision P ", "\n  --label NAME ", "\n  --jobs N|all ",
-        "\n  --terminal-graphics auto|kitty|sixel|cells\n", "\n  --screenshot FILE.png ",
-        "\n  --report FILE.json ", "\n  -h,--help ", "\n  -V,--version ",
-        "\nquorlane compare REPORT.json... "}) {
+        "\n  --no-history ", "\n  --terminal-graphics auto|kitty|sixel|cells\n",
+        "\n  --screenshot FILE.png ", "\n  --report FILE.json ", "\n  -h,--help ",
+        "\n  -V,--version ", "\nquorlane compare REPORT.json... "}) {
     EXPECT_NE(help.standard_output.find(entry), std::string::npos) << entry;
   }
   EXPECT_EQ(run_quorlane({"-h"}).standard_output, help.standard_output);

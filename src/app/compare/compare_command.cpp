@@ -84,7 +84,7 @@ const Command compare_command{
         "host, where it ran) and what is doubtful (one pass, a file given twice). A run of the\n"
         "history stands for a file as @N, the N-th latest run (@1 the latest), or @id:ID (see\n"
         "'quorlane history'); a file whose name starts with @ is given as ./@....",
-    .operands = "REPORT.json|@N|@id:ID...",
+    .operands = "REPORT.json...",
     .footer =
         "Median interval: from the k-th smallest to the k-th largest pass, the largest k that\n"
         "holds the median with a chance of 95 % or more; none for fewer than 6 passes.\n"
