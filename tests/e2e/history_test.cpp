@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,35 @@ TEST_F(HistoryTest, RunsAreRecordedListedReadBySqliteAndCompared) {
   EXPECT_EQ(missing.exit_status, ExitStatus::refused.code());
   EXPECT_EQ(missing.standard_error,
             "quorlane compare: '@3' cannot be read: the history holds fewer runs than 3\n");
+}
+
+// A run is set against the earlier runs of this machine, build and work: here one that took
+// half its time, made from a real run's report, whose own record is removed.
+TEST_F(HistoryTest, ARunMeasurablySlowerThanTheLastRunsSaysSo) {
+  const testing::ProgramResult first =
+      quorlane({"--display=none", "--runs=6", "--report=" + report_path("first.json")});
+  ASSERT_EQ(first.exit_status, ExitStatus::complete.code()) << first.standard_error;
+  nlohmann::ordered_json report =
+      nlohmann::ordered_json::parse(testing::read_file(report_path("first.json")));
+  for (auto& pass : report["passes"])
+    pass["monotonic_seconds"] = pass["monotonic_seconds"].get<double>() / 2;
+  std::ofstream(report_path("fast.json")) << report.dump(2) << "\n";
+  ASSERT_EQ(quorlane({"history", "remove", "1"}).exit_status, ExitStatus::complete.code());
+  // Imported, its host is its label, which a run gives its host's name.
+  ASSERT_EQ(quorlane({"history", "add", report_path("fast.json")}).exit_status,
+            ExitStatus::complete.code());
+
+  const testing::ProgramResult run = quorlane({"--display=none", "--runs=6"});
+  ASSERT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
+  const std::string lines = testing::without_warnings(run.standard_error);
+  const std::string told = "quorlane: this run was ";
+  const std::size_t at = lines.find(told);
+  ASSERT_NE(at, std::string::npos) << lines;
+  const std::string line = lines.substr(at, lines.find('\n', at) - at);
+  EXPECT_NE(line.find(" % slower than this machine's last run of this build (95 % interval "),
+            std::string::npos)
+      << line;
+  EXPECT_GT(std::stod(line.substr(told.size())), 50) << line;
 }
 
 TEST_F(HistoryTest, RunsThatKeepNoHistoryMakeNoStore) {
