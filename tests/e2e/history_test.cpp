@@ -125,6 +125,8 @@ TEST_F(HistoryTest, RunsThatKeepNoHistoryMakeNoStore) {
       {"--help", {"--help"}, ""},
       {"a refused option", {"--display=none", "--runs=0"}, ""},
       {"a listing of no history", {"history"}, ""},
+      {"a run shown of no history", {"history", "show", "1"}, ""},
+      {"a run removed of no history", {"history", "remove", "1"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

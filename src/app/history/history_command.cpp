@@ -87,6 +87,7 @@ ExitStatus show_run(const std::vector<std::string>& operands) {
   if (operands.size() != 2) return refuse("show takes one run's id", true);
   const std::optional<std::int64_t> id = id_of(operands[1]);
   if (!id) return refuse(quoted_for_message(operands[1]) + " is not a run's id", true);
+  if (!history_exists()) return refuse("the history holds no run " + operands[1]);
   std::string problem;
   std::unique_ptr<HistoryStore> store = store_of(false, problem);
   if (!store) return fail(problem);
@@ -134,6 +135,13 @@ ExitStatus remove_runs(const std::vector<std::string>& operands) {
     const std::optional<std::int64_t> id = id_of(operands[i]);
     if (!id) return refuse(quoted_for_message(operands[i]) + " is not a run's id", true);
     ids.push_back(*id);
+  }
+  if (!history_exists()) {
+    for (const std::int64_t id : ids)
+      std::fprintf(stderr,
+                   "quorlane history: run %lld was not removed: the history holds no run %lld\n",
+                   static_cast<long long>(id), static_cast<long long>(id));
+    return ExitStatus::refused;
   }
   std::string problem;
   std::unique_ptr<HistoryStore> store = store_of(false, problem);
