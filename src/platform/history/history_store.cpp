@@ -506,7 +506,7 @@ bool HistoryStore::remove(std::int64_t id, std::string& reason) {
 std::optional<std::string> history_path() {
   const char* data = std::getenv("XDG_DATA_HOME");
   std::filesystem::path folder;
-  // The base directory specification: a relative path is to be ignored.
+  // As XDG has it, a relative path is ignored.
   if (data != nullptr && data[0] == '/') {
     folder = data;
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
