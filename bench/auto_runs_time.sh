@@ -8,6 +8,8 @@
 # the passes counted, the precision reached, the median pass and the whole run's wall time;
 # then the medians of the rounds.
 set -euo pipefail
+# Its runs measure the program, not this machine's course: none is kept in the history.
+export QUORLANE_HISTORY=off
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
 rounds="${2:-3}"

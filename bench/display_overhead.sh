@@ -18,6 +18,8 @@
 # terminal's forms write to a terminal, where the machine draws its text into video memory, as
 # it does in `none-tty` (no display, standard output a terminal inside the private tmux).
 set -euo pipefail
+# Its runs measure the program, not this machine's course: none is kept in the history.
+export QUORLANE_HISTORY=off
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
 runs="${2:-5}"

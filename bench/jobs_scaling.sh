@@ -5,6 +5,8 @@
 #                                                  the reports and summary lines stay beside it)
 #   QUORLANE_RUNS  the counted passes of each run (default 6, the fewest with intervals)
 set -euo pipefail
+# Its runs measure the program, not this machine's course: none is kept in the history.
+export QUORLANE_HISTORY=off
 build_dir=${1:-build}
 out_dir=$build_dir/jobs-scaling
 picture=${2:-$out_dir/scaling.svg}

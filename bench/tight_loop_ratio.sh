@@ -4,6 +4,8 @@
 #   bench/tight_loop_ratio.sh [BUILD_DIR] [ROUNDS] [PROGRAM]
 # PROGRAM defaults to BUILD_DIR/quorlane; give an older build's binary to compare with it.
 set -euo pipefail
+# Its runs measure the program, not this machine's course: none is kept in the history.
+export QUORLANE_HISTORY=off
 cd "$(dirname "$0")/.."
 build_dir="${1:-build}"
 rounds="${2:-11}"

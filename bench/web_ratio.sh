@@ -6,6 +6,8 @@
 # Builds the site first (scripts/web.sh), unless QUORLANE_SITE names one built already (an
 # older build's, to compare with); needs what `scripts/setup.sh --web` installs.
 set -euo pipefail
+# Its runs measure the program, not this machine's course: none is kept in the history.
+export QUORLANE_HISTORY=off
 cd "$(dirname "$0")/.."
 build_dir="$(realpath "${1:-build}")"
 rounds="${2:-7}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what the bash completion offers, line by line, in a folder of its own that holds three
 # reports (one named like an option), a text file, a PNG and a sub-folder: the options not given
-# yet, their values, and the files that each option or the compare command takes.
+# yet, their values, and the files that each option or the compare command takes, and the
+# history command's actions.
 #   scripts/check_completion.sh BASH_COMPLETION
 set -euo pipefail
 completion="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -40,6 +41,11 @@ cases=(
   'quorlane compare -h a.json --'        '--format='
   'quorlane compare alpha.json -- -'     '-dash.json'
   'quorlane compare -- '                 'alpha.json beta.json -dash.json runs'
+  'quorlane h'                           'history'
+  'quorlane history '                    'show add remove'
+  'quorlane history --host=x --'         '--label= --since= --format= --help'
+  'quorlane history --format '           'text json csv svg'
+  'quorlane history add '                'alpha.json beta.json -dash.json runs'
 )
 failures=0
 for ((i = 0; i < ${#cases[@]}; i += 2)); do

@@ -50,8 +50,8 @@ for file in "$@"; do
     done
     arguments=("${words[@]:1}")
     command=()
-    if [[ ${arguments[0]-} == compare ]]; then
-      command=(compare)
+    if [[ ${arguments[0]-} == compare || ${arguments[0]-} == history ]]; then
+      command=("${arguments[0]}")
       arguments=("${arguments[@]:1}")
     fi
     asks_help=false

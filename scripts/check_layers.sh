@@ -41,7 +41,8 @@ layers=(
   report
   platform/web
   platform/process platform/console platform/display platform/files
-  platform/facts app/command_line app/run app/jobs app/compare app/compare/export
+  platform/facts platform/history app/command_line app/run app/jobs app/compare app/compare/export
+  app/history
   app
 )
 # machine/platform.h and machine/startup_state.h, the machine's face to the host, stand with its

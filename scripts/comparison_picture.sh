@@ -5,6 +5,8 @@
 # comparison's table of the same reports.
 #   scripts/comparison_picture.sh [QUORLANE_BINARY] [SVG_FILE]
 set -euo pipefail
+# Its runs make the pictures: none is kept in the history.
+export QUORLANE_HISTORY=off
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
 picture="${2:-docs/comparison.svg}"

@@ -6,6 +6,8 @@
 # light.
 #   scripts/pictures.sh [QUORLANE_BINARY]
 set -euo pipefail
+# Its runs make the pictures: none is kept in the history.
+export QUORLANE_HISTORY=off
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/quorlane}")"
 out="$(pwd)/docs"

@@ -43,13 +43,13 @@ if ((EUID != 0)); then
 fi
 
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev
-          nettle-dev libncurses-dev libsixel-dev zlib1g-dev libx11-dev scdoc)
+          nettle-dev libncurses-dev libsixel-dev zlib1g-dev libx11-dev scdoc libsqlite3-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvalijson-dev libvterm-dev
              xvfb xdotool tmux imagemagick x11-utils xfonts-base procps clang-format openbox screen
              xterm kitty libgl1-mesa-dri fonts-dejavu-core ncurses-term hyperfine mount
              clang-16 cmark-gfm jq libxml2-utils chromium
-             parallel dbus-x11 stress-ng)
+             parallel dbus-x11 stress-ng sqlite3)
 fi
 if [[ "${1:-}" == "--cross" ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -57,6 +57,7 @@ if [[ "${1:-}" == "--cross" ]]; then
   fi
   packages+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libpng-dev:arm64
              zlib1g-dev:arm64 nettle-dev:arm64 libncurses-dev:arm64 libsixel-dev:arm64
+             libsqlite3-dev:arm64
              libgtest-dev:arm64 libgmock-dev:arm64 libvalijson-dev)
 fi
 # The checks of the manual page and the completions read the page with man, and run the

@@ -1,10 +1,11 @@
 // Writes, at build time, the parts of the documents that follow the program's tables: the
 // report's JSON Schema, from its hand-kept template with the format, the totals and the
 // warning codes filled in, the manual page's list of the warnings, and the bash and zsh
-// completions, from their hand-kept scripts with the run's options and the commands filled in,
-// and what the manual page's text takes from the tables: the headings of its options, its list
-// of the totals, the report formats written and read, and the displays and terminal forms that
-// a report names (a CMake script that sets OPTION_<name>, TOTALS_LIST, REPORT_FORMAT, ...).
+// completions, from their hand-kept scripts with the run's and the history's options and the
+// commands filled in, and what the manual page's text takes from the tables: the headings of its
+// options, its list of the totals, the report formats written and read, and the displays and
+// terminal forms that a report names (a CMake script that sets OPTION_<name>, TOTALS_LIST,
+// REPORT_FORMAT, ...).
 //   quorlane_documents schema TEMPLATE OUTPUT
 //   quorlane_documents warnings OUTPUT
 //   quorlane_documents bash-completion TEMPLATE OUTPUT
@@ -23,6 +24,7 @@
 
 #include "app/command_line/options.h"
 #include "app/commands.h"
+#include "app/history/history_command.h"
 #include "app/run/run_warnings.h"
 #include "benchmark/named_totals.h"
 #include "platform/display/display.h"
@@ -279,12 +281,16 @@ int write_completion(const std::string& shell, const std::string& template_path,
   }
   std::string text = read.str();
   const std::vector<Option> options = run_option_rows();
+  const std::vector<Option> history = history_option_rows();
   const bool filled = shell == "bash" ? fill(text, {{"COMMAND_LINES", bash_commands()},
                                                     {"RUN_VALUES", bash_values(options)},
                                                     {"RUN_OPTIONS", bash_options(options)},
+                                                    {"HISTORY_VALUES", bash_values(history)},
+                                                    {"HISTORY_OPTIONS", bash_options(history)},
                                                     {"COMMANDS", command_words()}})
                                       : fill(text, {{"COMMAND_LINES", zsh_commands()},
                                                     {"RUN_ARGUMENTS", zsh_arguments(options)},
+                                                    {"HISTORY_ARGUMENTS", zsh_arguments(history)},
                                                     {"COMMANDS", command_words()}});
   if (!filled) {
     std::cerr << "quorlane_documents: " << template_path << " lacks a list to fill in\n";

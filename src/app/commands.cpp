@@ -1,5 +1,5 @@
 // The table of commands: the run (the host's options and display, then the program's own
-// start-up) and the comparison of reports.
+// start-up), the comparison of reports and the history.
 #include "app/commands.h"
 
 #include <utility>
@@ -7,6 +7,7 @@
 #include "app/command_line/options.h"
 #include "app/compare/compare_command.h"
 #include "app/compare/export/comparison_formats.h"
+#include "app/history/history_command.h"
 #include "app/jobs/copy_lead.h"
 #include "app/run/benchmark_run.h"
 #include "app/run/run_plan.h"
@@ -26,6 +27,11 @@ constexpr ProgramCommand commands[] = {
      .run = [](int argc,
                char** argv) { return run_compare_command(argc, argv, comparison_formats); },
      .options = [] { return compare_option_rows(comparison_formats); }},
+    {.word = "history",
+     .command = &history_command,
+     .help = "lists, shows, imports and removes the runs of the history",
+     .run = run_history_command,
+     .options = nullptr},
 };
 
 ExitStatus run_benchmark_command(int argc, char** argv) {

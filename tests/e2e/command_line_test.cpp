@@ -235,6 +235,7 @@ TEST(CommandLineTest, HelpAndVersion) {
         std::string("\n  --scale N "), std::string("\n  --runs N|auto "),
         std::string("\n  --warmup K "), std::string("\n  --precision P "),
         std::string("\n  --label NAME "), std::string("\n  --jobs N|all "),
+        std::string("\n  --no-history "),
         "\n  --terminal-graphics " + joined(words_of(terminal_graphics_choices()), "|") + "\n",
         std::string("\n  --screenshot FILE.png "), std::string("\n  --report FILE.json "),
         std::string("\n  -h,--help "), std::string("\n  -V,--version "),

@@ -18,9 +18,11 @@ TmuxSession::TmuxSession(int columns, int rows) {
   static std::atomic<int> sessions_made{0};
   socket_ = "quorlane-test-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions_made);
   // A plain shell with a known prompt; the sanitizers' settings of the test run go along, so
-  // that a program started in the pane is checked as the test itself is.
+  // that a program started in the pane is checked as the test itself is, and so does the test
+  // binary's own history folder, so that it keeps none in HOME's.
   std::string environment = "PATH=/usr/bin:/bin TERM=xterm-256color HOME=/tmp PS1='$ '";
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+  for (const char* name :
+       {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "QUORLANE_HISTORY", "XDG_DATA_HOME"}) {
     if (const char* value = std::getenv(name)) {
       environment += std::string(" ") + name + "=" + shell_quote(value);
     }

@@ -31,6 +31,7 @@ struct RunOptions {
   // Copies of the headless run at once, 1 ... the processors online; above 1 the run is led
   // by this process (copies.h).
   int jobs = 1;
+  bool no_history = false;  // --no-history: the run is not recorded in the history
 };
 
 inline constexpr int min_scale_factor = 1;

@@ -15,6 +15,7 @@
 #include "app/command_line/command_line.h"
 #include "app/command_line/printed_text.h"
 #include "app/compare/comparison_format.h"
+#include "app/compare/history_input.h"
 #include "app/compare/report_input.h"
 #include "benchmark/named_totals.h"
 #include "machine/exit_status.h"
@@ -34,7 +35,9 @@ ExitStatus refuse(const std::string& problem, bool with_hint) {
 std::optional<ReadReport> report_at(const std::string& path, std::string& reason,
                                     std::optional<FileIdentity>& file) {
   try {
-    const std::optional<std::string> text = report_input_text(path, reason, file);
+    const std::optional<std::string> text = names_history_run(path)
+                                                ? history_run_text(path, reason)
+                                                : report_input_text(path, reason, file);
     if (!text) {
       reason = "cannot be read: " + reason;
       return std::nullopt;
@@ -80,7 +83,9 @@ const Command compare_command{
         "fastest first, with the passes, the median of the passes' monotonic seconds and its\n"
         "95 % interval, the fastest pass, and the speed relative to the fastest with its 95 %\n"
         "interval; then what differs from the fastest's run (display, output, warm-up, build,\n"
-        "host, where it ran) and what is doubtful (one pass, a file given twice).",
+        "host, where it ran) and what is doubtful (one pass, a file given twice). A run of the\n"
+        "history stands for a file as @N, the N-th latest run (@1 the latest), or @id:ID (see\n"
+        "'quorlane history'); a file whose name starts with @ is given as ./@....",
     .operands = "REPORT.json...",
     .footer =
         "Median interval: from the k-th smallest to the k-th largest pass, the largest k that\n"

@@ -4,6 +4,7 @@
 
 #include "app/jobs/jobs_summary.h"
 #include "app/run/benchmark_run.h"
+#include "app/run/run_history.h"
 #include "app/run/series_report.h"
 #include "app/run/series_summary.h"
 #include "benchmark/jobs_figures.h"
@@ -53,7 +54,10 @@ JobsEnd jobs_end(RunPlan& plan, const CopyOutcome& alone,
   const std::vector<Warning> warnings = series_warnings(plan, alone.series);
   for (const Warning& warning : warnings)
     end.lines += warning_line(warning);
-  write_series_report(plan, alone.series, warnings, jobs);
+  if (const std::optional<std::string> report =
+          write_series_report(plan, alone.series, warnings, jobs)) {
+    record_in_history(*report);
+  }
   return end;
 }
 

@@ -9,6 +9,7 @@
 #include "app/run/final_wait_status.h"
 #include "app/run/pass_series.h"
 #include "app/run/result_after_end.h"
+#include "app/run/run_history.h"
 #include "app/run/run_warnings.h"
 #include "app/run/screenshot_once.h"
 #include "app/run/series_progress.h"
@@ -98,8 +99,9 @@ void run_benchmark_passes(Run& run) {
   {
     ArithmeticTrapsMasked masked;
     warnings = series_warnings(run.plan, series);
-    write_series_report(run.plan, series, warnings);
+    const std::optional<std::string> report = write_series_report(run.plan, series, warnings);
     note_series(run.plan, series, warnings);
+    if (report) record_in_history(*report);
   }
   // The last result, to stay on the terminal once a screen that showed it is given back.
   if (host::console_state().output_is_console && !series.counted.empty()) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/history/history_store.h"
 #include "report/report_reader.h"
 
 namespace quorlane {
@@ -35,7 +36,8 @@ RunPlan run_plan_of(RunOptions&& options) {
           .screenshot = std::move(options.screenshot),
           .report = std::move(options.report),
           .label = std::move(options.label),
-          .scale_factor = options.scale_factor};
+          .scale_factor = options.scale_factor,
+          .history = !options.no_history && history_wanted_by_environment()};
 }
 
 }  // namespace quorlane

@@ -16,10 +16,12 @@ struct RunPlan {
   OutputFile report;      // not wanted: no report
   std::string label;      // the run's name in its report; empty: the host's name
   int scale_factor = 3;   // the window's, which the report tells
+  bool history = true;    // the run is recorded in the history
 };
 
 // The run that `options` ask for: --warmup, then --runs or, with --runs=auto, as many as
-// --precision needs; the output files are taken over from `options`.
+// --precision needs; the output files are taken over from `options`. It is recorded in the
+// history unless --no-history or QUORLANE_HISTORY=off says otherwise.
 RunPlan run_plan_of(RunOptions&& options);
 
 }  // namespace quorlane

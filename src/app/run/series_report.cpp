@@ -2,6 +2,7 @@
 // host.
 #include "app/run/series_report.h"
 
+#include <optional>
 #include <string>
 
 #include "benchmark/statistics.h"
@@ -60,15 +61,15 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
   return report;
 }
 
-void write_series_report(RunPlan& plan, const PassSeries& series,
-                         const std::vector<Warning>& warnings,
-                         const std::optional<ReportedJobs>& jobs) {
-  if (!plan.report.wanted() || series.counted.empty()) return;
+std::optional<std::string> write_series_report(RunPlan& plan, const PassSeries& series,
+                                               const std::vector<Warning>& warnings,
+                                               const std::optional<ReportedJobs>& jobs) {
+  if ((!plan.report.wanted() && !plan.history) || series.counted.empty()) return std::nullopt;
   // A report written into standard output comes after the transcript.
   flush_output();
   ArithmeticTrapsMasked masked;
   std::string reason;
-  bool written = false;
+  std::optional<std::string> text;
   try {
     RunReport report = series_report(plan, series, warnings);
     if (jobs) {
@@ -76,11 +77,14 @@ void write_series_report(RunPlan& plan, const PassSeries& series,
       report.run.output_is_terminal = false;
       report.jobs = jobs;
     }
-    written = write_report_file(plan.report, report, reason);
+    text = report_file_text(report, reason);
   } catch (...) {
     reason = "out of memory";
   }
-  if (!written) note_output_failure("report", plan.report.path(), reason);
+  if (plan.report.wanted() && !(text && plan.report.write(*text, reason))) {
+    note_output_failure("report", plan.report.path(), reason);
+  }
+  return plan.history ? text : std::nullopt;
 }
 
 }  // namespace quorlane

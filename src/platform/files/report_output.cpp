@@ -9,16 +9,19 @@
 
 namespace quorlane {
 
-bool write_report_file(OutputFile& file, const RunReport& report, std::string& reason) noexcept {
+std::optional<std::string> report_file_text(const RunReport& report, std::string& reason) noexcept {
   ArithmeticTrapsMasked masked;
-  std::string text;
   try {
-    text = report_json(report) + "\n";
+    return report_json(report) + "\n";
   } catch (const std::exception&) {
     reason = std::strerror(ENOMEM);  // nothing has been created yet
-    return false;
+    return std::nullopt;
   }
-  return file.write(text, reason);
+}
+
+bool write_report_file(OutputFile& file, const RunReport& report, std::string& reason) noexcept {
+  const std::optional<std::string> text = report_file_text(report, reason);
+  return text && file.write(*text, reason);
 }
 
 }  // namespace quorlane

@@ -39,8 +39,8 @@ std::string cell_of(const Json& value) {
   }
 }
 
-// `cell` as a field of a record: as it is, or in quotes where it holds a comma, a quote, CR or
-// LF, each quote doubled.
+}  // namespace
+
 std::string csv_field(const std::string& cell) {
   if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string field = "\"";
@@ -50,8 +50,6 @@ std::string csv_field(const std::string& cell) {
   }
   return field + "\"";
 }
-
-}  // namespace
 
 std::string csv_comparison(const Comparison& comparison) {
   std::string text;

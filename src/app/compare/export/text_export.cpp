@@ -24,7 +24,12 @@ int character_columns(char32_t character) {
   return columns < 0 ? 1 : columns;
 }
 
-// The columns that `text` takes on a terminal: it is valid UTF-8, as shown_escaped leaves it.
+std::string shown_escaped_text(const std::string& text) {
+  return shown_escaped(text);
+}
+
+}  // namespace
+
 std::size_t columns_of(const std::string& text) {
   std::size_t columns = 0;
   for (std::size_t at = 0; at < text.size();) {
@@ -34,12 +39,6 @@ std::size_t columns_of(const std::string& text) {
   }
   return columns;
 }
-
-std::string shown_escaped_text(const std::string& text) {
-  return shown_escaped(text);
-}
-
-}  // namespace
 
 // Columns two blanks apart, the passes to the right and the rest to the left; the last column
 // is not padded.
