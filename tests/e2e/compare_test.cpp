@@ -496,10 +496,10 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       {{fast, fixture("slow"), fixture("other_totals")},
        "'" + fixture("other_totals") + "' did other work than '" + fast +
            "': its totals.points_inside is 26863833, not 26863832"},
-      {{fast, fixture("format_3")},
-       "'" + fixture("format_3") +
-           "' is a report of format 3, which this quorlane does not read (it reads formats 1 "
-           "and 2)"},
+      {{fast, fixture("format_4")},
+       "'" + fixture("format_4") +
+           "' is a report of format 4, which this quorlane does not read (it reads formats 1 "
+           "to 3)"},
       {{fast, not_json}, "'" + not_json + "' is not JSON (at byte 14)"},
       {{other_program, fast}, "'" + other_program + "' is not a quorlane report"},
       {{fast, no_passes},

@@ -13,6 +13,7 @@
 #include "platform/facts/host_info.h"
 #include "platform/files/report_output.h"
 #include "platform/process/arithmetic.h"
+#include "platform/process/thread_usage.h"
 
 namespace quorlane {
 
@@ -45,6 +46,11 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
     report.totals = series.counted.front().result.totals;
     report.drawing_digest = series.counted.front().drawing_digest;
   }
+  // This process ran the series: the run's one sitting.
+  report.sittings = {{.started_at = series.started_at,
+                      .load_average = series.load_average,
+                      .passes = static_cast<int>(series.counted.size()),
+                      .usage = read_process_usage()}};
   report.host = gather_host_info();
   for (const Warning& warning : warnings)
     report.warnings.push_back({.code = std::string(warning.code), .message = warning.message});
@@ -53,7 +59,8 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
 
 void write_series_report(RunPlan& plan, const PassSeries& series,
                          const std::vector<Warning>& warnings,
-                         const std::optional<ReportedJobs>& jobs) {
+                         const std::optional<ReportedJobs>& jobs,
+                         const std::vector<ReportedSitting>& sittings) {
   if (!plan.report.wanted() || series.counted.empty()) return;
   // A report written into standard output comes after the transcript.
   flush_output();
@@ -66,7 +73,10 @@ void write_series_report(RunPlan& plan, const PassSeries& series,
       // The copies' standard output was /dev/null, whatever the lead's is.
       report.run.output_is_terminal = false;
       report.jobs = jobs;
+      // The copy alone ran in a process of its own, whose usage the lead does not read.
+      report.sittings.front().usage.reset();
     }
+    if (!sittings.empty()) report.sittings = sittings;
     written = write_report_file(plan.report, report, reason);
   } catch (...) {
     reason = "out of memory";

@@ -19,9 +19,12 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
 
 // Writes series_report to the --report file, when one was asked for and a pass was counted; a
 // failure is told at the end (note_output_failure). Outside every measured span. A run of
-// --jobs adds its copies (`series` is then the copy alone's).
+// --jobs adds its copies (`series` is then the copy alone's). A run of --sittings gives its
+// `sittings` (`series` is then every sitting's passes in order); otherwise this process's
+// series is the one sitting.
 void write_series_report(RunPlan& plan, const PassSeries& series,
                          const std::vector<Warning>& warnings,
-                         const std::optional<ReportedJobs>& jobs = std::nullopt);
+                         const std::optional<ReportedJobs>& jobs = std::nullopt,
+                         const std::vector<ReportedSitting>& sittings = {});
 
 }  // namespace quorlane

@@ -102,6 +102,11 @@ RunReport series_report(const PassPlan& plan, const PassSeries& series, bool sho
               .precision_reached = relative_half_width(counted_spans(series)),
               .load_average = series.load_average},
       .passes = {},
+      // One sitting, whose process usage the host does not read.
+      .sittings = {{.started_at = series.started_at,
+                    .load_average = series.load_average,
+                    .passes = static_cast<int>(series.counted.size()),
+                    .usage = std::nullopt}},
       .totals = series.counted.front().result.totals,
       .drawing_digest = series.counted.front().drawing_digest,
       .build = this_build(),
