@@ -62,7 +62,7 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   const std::string folder = std::filesystem::temp_directory_path().string();
   const std::string not_an_option =
       " is not an option; the options are --display, --scale, --terminal-graphics, --screenshot, "
-      "--report, --runs, --warmup, --precision, --label, --jobs, --help and --version";
+      "--report, --runs, --warmup, --precision, --label, --jobs, --sittings, --help and --version";
   const std::string not_a_display = " is not a display; use auto, window, terminal or none";
   const std::string not_a_scale = " is not a scale; use a whole number from 1 to 8";
   const std::string not_runs =

@@ -124,6 +124,14 @@ std::vector<Option> option_table(RunOptions& options, Requests& requests) {
       completed(jobs_option(options),
                 "copies of the headless run at once, 1 ... the processors, or all", "copies",
                 {"all"}),
+      completed(
+          whole_number_option("--sittings", "K",
+                              "Sittings: the series run K times, each in a fresh process, "
+                              "headless, one after another",
+                              "a number of sittings", options.sittings, min_sittings, max_sittings),
+          "the series' sittings, each a fresh process, " + std::to_string(min_sittings) + " ... " +
+              std::to_string(max_sittings),
+          "sittings"),
       completed(flag_option("--help", "-h", "Show this help and end", requests.help),
                 "show a summary of the options and end"),
       completed(flag_option("--version", "-V", "Show the version and end", requests.version),
@@ -180,6 +188,16 @@ OptionsOutcome parse_run_options(int argc, char** argv, std::span<const ProgramC
   // The copies share no screen: they run headless, and auto takes none for them.
   if (options.jobs > 1 && shows_a_screen(options.display)) {
     return refuse("--jobs runs its copies without a display, and --display=" +
+                  std::string(options.display.word) +
+                  " shows one; leave --display out or give --display=none");
+  }
+
+  // Each sitting is a headless process of its own, led by this one; --jobs leads its own.
+  if (options.sittings > 1 && options.jobs > 1) {
+    return refuse("--sittings and --jobs each run processes of their own; give one of them");
+  }
+  if (options.sittings > 1 && shows_a_screen(options.display)) {
+    return refuse("--sittings runs each sitting without a display, and --display=" +
                   std::string(options.display.word) +
                   " shows one; leave --display out or give --display=none");
   }

@@ -31,6 +31,9 @@ struct RunOptions {
   // Copies of the headless run at once, 1 ... the processors online; above 1 the run is led
   // by this process (copies.h).
   int jobs = 1;
+  // Sittings: the series run this many times, each in a fresh process of this program, one
+  // after another; above 1 the run is led by this process (sitting_lead.h).
+  int sittings = 1;
 };
 
 inline constexpr int min_scale_factor = 1;
@@ -43,6 +46,8 @@ inline constexpr int min_automatic_runs = 5;
 inline constexpr int max_automatic_runs = 100;
 inline constexpr double min_precision_per_cent = 0.1;
 inline constexpr double max_precision_per_cent = 50;
+inline constexpr int min_sittings = 1;
+inline constexpr int max_sittings = 20;
 
 // What the command line asks for: a run with `options`, or an end with `exit_status`: after
 // --help or --version, ExitStatus::complete with their text written (ExitStatus::failure,
