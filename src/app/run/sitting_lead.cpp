@@ -287,29 +287,7 @@ class SittingsLead {
   ProcessUsage usage_;
 };
 
-std::string formatted(const char* format, auto... values) {
-  char text[320];
-  const int length = std::snprintf(text, sizeof text, format, values...);
-  if (length < 0) return {};
-  return std::string(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
-}
-
 }  // namespace
-
-std::string sittings_summary_line(const std::vector<double>& medians, int planned, bool complete) {
-  const std::optional<SpanStatistics> s = span_statistics(medians);
-  if (!s) return {};
-  std::string line = complete
-                         ? formatted("%d sittings: ", s->count)
-                         : formatted("%d of %d sittings (stopped by Ctrl-C): ", s->count, planned);
-  line += formatted("%.4f s (median of their medians), min %.4f s, max %.4f s", s->median,
-                    s->minimum, s->maximum);
-  if (s->standard_deviation && s->mean > 0) {
-    line += formatted(", their standard deviation %.2f %% of their mean",
-                      100 * *s->standard_deviation / s->mean);
-  }
-  return line + "\n";
-}
 
 void lead_sittings(int argc, char** argv, RunOptions& options) {
   SittingsLead lead(argc, argv);

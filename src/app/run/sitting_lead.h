@@ -16,7 +16,4 @@ namespace quorlane {
 // the warnings on standard error, the report of every sitting.
 [[noreturn]] void lead_sittings(int argc, char** argv, RunOptions& options);
 
-// The summary of sittings whose medians are `medians`: their median, range and spread.
-std::string sittings_summary_line(const std::vector<double>& medians, int planned, bool complete);
-
 }  // namespace quorlane
