@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "benchmark/statistics.h"
-
 #include "machine/text/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
@@ -14,43 +12,23 @@
 #include "platform/files/report_output.h"
 #include "platform/process/arithmetic.h"
 #include "platform/process/thread_usage.h"
+#include "report/measured_report.h"
 
 namespace quorlane {
 
 RunReport series_report(const RunPlan& plan, const PassSeries& series,
                         const std::vector<Warning>& warnings) {
-  RunReport report;
+  RunReport report =
+      measured_report(plan.passes, series, {.passes = true, .process = read_process_usage()});
   report.build = reported_build();
   report.version = report.build.version;
-  report.started_at = series.started_at;
   const std::string display = chosen_display().name();
   const char* terminal_graphics = shown_terminal_graphics();
-  report.run = ReportedRun{
-      .passes = static_cast<int>(series.counted.size()),
-      .warmup_passes = plan.passes.warmup_runs,
-      .display = display,
-      .terminal_graphics =
-          terminal_graphics ? std::optional<std::string>(terminal_graphics) : std::nullopt,
-      .scale = display == "window" ? std::optional<int>(plan.scale_factor) : std::nullopt,
-      .output_is_terminal = standard_output_is_terminal(),
-      .label = plan.label.empty() ? host_name() : plan.label,
-      .complete = series.complete,
-      .automatic = plan.passes.automatic,
-      .precision = plan.passes.automatic ? std::optional(plan.passes.precision) : std::nullopt,
-      .precision_reached = relative_half_width(counted_spans(series)),
-      .load_average = series.load_average,
-  };
-  for (const MeasuredPass& pass : series.counted)
-    report.passes.push_back({.result = pass.result, .usage = pass.usage});
-  if (!series.counted.empty()) {
-    report.totals = series.counted.front().result.totals;
-    report.drawing_digest = series.counted.front().drawing_digest;
-  }
-  // This process ran the series: the run's one sitting.
-  report.sittings = {{.started_at = series.started_at,
-                      .load_average = series.load_average,
-                      .passes = static_cast<int>(series.counted.size()),
-                      .usage = read_process_usage()}};
+  report.run.display = display;
+  if (terminal_graphics) report.run.terminal_graphics = terminal_graphics;
+  if (display == "window") report.run.scale = plan.scale_factor;
+  report.run.output_is_terminal = standard_output_is_terminal();
+  report.run.label = plan.label.empty() ? host_name() : plan.label;
   report.host = gather_host_info();
   for (const Warning& warning : warnings)
     report.warnings.push_back({.code = std::string(warning.code), .message = warning.message});
