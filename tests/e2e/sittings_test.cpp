@@ -305,6 +305,9 @@ TEST_F(SittingsTest, RefusedValuesAndCombinations) {
       {{"--sittings=2", "--display=terminal"},
        "quorlane: --sittings runs each sitting without a display, and --display=terminal shows "
        "one; leave --display out or give --display=none (see 'quorlane --help')\n"},
+      {{"--sittings=2", "--screenshot=/dev/stdout"},
+       "quorlane: --screenshot: '/dev/stdout' is this program's own stream, which a sitting of "
+       "--sittings has not; give a file"},
       {{"--sitting-role=1/2,99", "--display=none"},
        "quorlane: '--sitting-role=1/2,99' is not an option; the options are "},
   };

@@ -1,6 +1,8 @@
 // The program's options, one row each, and what the command line asks for.
 #include "app/command_line/options.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "app/command_line/printed_text.h"
 #include "platform/facts/build_info.h"
 #include "platform/facts/host_info.h"
+#include "platform/files/output_target.h"
 
 namespace quorlane {
 namespace {
@@ -195,6 +198,14 @@ OptionsOutcome parse_run_options(int argc, char** argv, std::span<const ProgramC
   // Each sitting is a headless process of its own, led by this one; --jobs leads its own.
   if (options.sittings > 1 && options.jobs > 1) {
     return refuse("--sittings and --jobs each run processes of their own; give one of them");
+  }
+  if (options.sittings > 1 && options.screenshot.wanted()) {
+    const Target target = look_at(options.screenshot.path());
+    if (target.kind == Kind::own_stream && target.stream_fd <= STDOUT_FILENO) {
+      return refuse("--screenshot: " + quoted_for_message(options.screenshot.path()) +
+                    " is this program's own stream, which a sitting of --sittings has not; give "
+                    "a file");
+    }
   }
   if (options.sittings > 1 && shows_a_screen(options.display)) {
     return refuse("--sittings runs each sitting without a display, and --display=" +
