@@ -11,6 +11,8 @@
 #include "app/jobs/copy_lead.h"
 #include "app/run/benchmark_run.h"
 #include "app/run/run_plan.h"
+#include "app/run/sitting_lead.h"
+#include "app/run/sitting_run.h"
 #include "platform/display/display.h"
 
 namespace quorlane {
@@ -35,9 +37,14 @@ constexpr ProgramCommand commands[] = {
 };
 
 ExitStatus run_benchmark_command(int argc, char** argv) {
+  // A sitting of --sittings is this program started again with its role in front.
+  take_sitting_role(argc, argv);
   OptionsOutcome outcome = parse_run_options(argc, argv, commands);
   if (!outcome.run) return outcome.exit_status;
   RunOptions& options = outcome.options;
+  if (const SittingRole* sitting = this_sitting()) make_sitting_options(*sitting, options);
+  // With --sittings above 1 this process leads the sittings and ends there.
+  if (options.sittings > 1) lead_sittings(argc, argv, options);
   // With --jobs above 1 this process leads the copies and ends there; each copy goes on here.
   if (options.jobs > 1) lead_copies(options);
   choose_display(options.display, options.scale_factor, options.terminal_graphics);

@@ -19,4 +19,11 @@ struct PassUsage {
   double cpu_seconds() const noexcept { return user_seconds + system_seconds; }
 };
 
+// What a whole process used by its end, or by the time it was read: a sitting's.
+struct ProcessUsage {
+  double user_seconds = 0;
+  double system_seconds = 0;
+  std::uint64_t max_resident_bytes = 0;  // the most of its memory that was resident at once
+};
+
 }  // namespace quorlane

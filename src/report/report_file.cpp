@@ -97,6 +97,22 @@ Json pass_object(const ReportedPass& pass) {
   return object;
 }
 
+Json sittings_array(const std::vector<ReportedSitting>& sittings) {
+  Json list = Json::array();
+  for (const ReportedSitting& sitting : sittings) {
+    Json object{{"started_at", sitting.started_at},
+                {"load_average", or_null(sitting.load_average)},
+                {"passes", sitting.passes}};
+    if (sitting.usage) {
+      object["cpu_seconds"] = {{"user", sitting.usage->user_seconds},
+                               {"system", sitting.usage->system_seconds}};
+      object["max_resident_bytes"] = sitting.usage->max_resident_bytes;
+    }
+    list.push_back(std::move(object));
+  }
+  return list;
+}
+
 Json warnings_array(const std::vector<ReportedWarning>& warnings) {
   Json list = Json::array();
   for (const ReportedWarning& warning : warnings)
@@ -188,6 +204,7 @@ Json report_object(const RunReport& report) {
       {"started_at", report.started_at},
       {"run", run_object(run)},
       {"passes", std::move(passes)},
+      {"sittings", sittings_array(report.sittings)},
       {"statistics",
        {{"monotonic_seconds", statistics_object(monotonic)},
         {"result_seconds", statistics_object(span_statistics(result_seconds))}}},

@@ -2,11 +2,11 @@
 // fingerprint of the drawing, the build and the host, as one JSON object
 // (report.schema.json, which the build writes from schema/report.schema.in.json).
 //
-// Layout (format 2). Keys appear in this order; integers are JSON integers; seconds are the
+// Layout (format 3). Keys appear in this order; integers are JSON integers; seconds are the
 // shortest decimal text that reads back as the same double; what cannot be known is null:
 //
 //   {
-//     "format": 2,                         // raised when a key changes meaning or goes away
+//     "format": 3,                         // raised when a key changes meaning or goes away
 //     "program": {"name": "quorlane", "version": "0.1.0"},
 //     "started_at": "2026-12-24T06:40:00Z", // UTC, whole seconds, when the first pass began
 //     "run": {
@@ -37,6 +37,13 @@
 //                                          //   the span (cpufreq, else /proc/cpuinfo)
 //                                          // where the host reads no usage (the web module),
 //                                          //   no cpu_seconds nor switches, and steal null
+//     ],
+//     "sittings": [                        // the processes that ran them, one after another
+//                                          //   (--sittings); a run of one sitting has one
+//       {"started_at": "2026-12-24T06:40:00Z", "load_average": 0.52 or null,
+//        "passes": 10,                     // its counted passes: the next 10 of "passes"
+//        "cpu_seconds": {"user": 12.1, "system": 0.04},  // of its whole process
+//        "max_resident_bytes": 9437184}    // neither where the host reads no usage
 //     ],
 //     "statistics": {                      // of the counted passes (benchmark/statistics.h)
 //       "monotonic_seconds": {"mean": ..., "standard_deviation": ... (null for one pass),
@@ -86,7 +93,8 @@
 //
 // Text that is not valid UTF-8 (a processor name, say) has each bad byte replaced by U+FFFD.
 //
-// Format 1, written before, held one pass: "format", "program", then "result" ("text",
+// Format 2, written before, had no "sittings": its passes are one sitting's.
+// Format 1, written before that, held one pass: "format", "program", then "result" ("text",
 // "seconds", "monotonic_seconds", "ns_per_point"), "totals" and "drawing" as above, "display",
 // and "host" with "compiler" and "build_type" in it. report_reader.h reads both.
 #pragma once
@@ -103,7 +111,7 @@ namespace quorlane {
 
 // The format written: that of the layout above, raised by hand when a key changes meaning or
 // goes away, or the newer one that a total entered in (named_totals.h).
-inline constexpr int report_layout_format = 2;
+inline constexpr int report_layout_format = 3;
 inline constexpr int report_format = std::max(report_layout_format, newest_total_format());
 
 // `time` as UTC in ISO 8601, to the whole second: "2026-12-24T06:40:00Z".

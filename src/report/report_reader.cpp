@@ -226,6 +226,29 @@ class ReportFields {
       fail("run.passes", "is not " + std::to_string(passes->size()) + ", the number of passes");
     }
   }
+  // The passes of each sitting, which must add up to the `passes` read already.
+  void sittings(std::size_t passes, std::vector<std::size_t>& counts) {
+    const Json* sittings = find(root_, "sittings");
+    if (sittings == nullptr || !sittings->is_array() || sittings->empty() ||
+        sittings->size() > most_report_sittings) {
+      return fail("sittings",
+                  "is not a list of 1 to " + std::to_string(most_report_sittings) + " sittings");
+    }
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < sittings->size(); ++i) {
+      const Json* count = find((*sittings)[i], "passes");
+      if (!is_whole_number(count) || count->get<std::uint64_t>() == 0 ||
+          count->get<std::uint64_t>() > most_report_passes) {
+        return fail("sittings[" + std::to_string(i) + "].passes",
+                    "is not a number of passes from 1 to " + std::to_string(most_report_passes));
+      }
+      counts.push_back(count->get<std::size_t>());
+      sum += counts.back();
+    }
+    if (sum != passes) {
+      fail("sittings", "do not add up to " + std::to_string(passes) + ", the number of passes");
+    }
+  }
   // The conditions of the run: none where the key is missing, null or "unknown" (`field` is left
   // alone then), refused where it is of another kind.
   void fact_text(std::string path, std::optional<std::string>& field) {
@@ -341,6 +364,17 @@ std::string readable_formats() {
          std::to_string(newest_readable_report_format);
 }
 
+std::vector<std::vector<double>> sittings(const ReadReport& report) {
+  std::vector<std::vector<double>> lists;
+  auto next = report.pass_seconds.begin();
+  for (const std::size_t count : report.sitting_passes) {
+    const auto end = next + static_cast<std::ptrdiff_t>(count);
+    lists.emplace_back(next, end);
+    next = end;
+  }
+  return lists;
+}
+
 std::optional<ReadReport> read_report(std::string_view text, std::string& reason) {
   ParsedText parsed;
   const Json& root = parsed.value;
@@ -379,6 +413,11 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
                    report.pass_seconds);
   } else {
     fields.passes(report.pass_seconds);
+  }
+  if (report.format >= 3) {
+    fields.sittings(report.pass_seconds.size(), report.sitting_passes);
+  } else {
+    report.sitting_passes = {report.pass_seconds.size()};
   }
   for (const NamedTotal& total : named_totals) {
     if (!holds_total(report.format, total)) continue;

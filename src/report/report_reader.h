@@ -1,6 +1,7 @@
-// A --report file read back, of this format or the one before it: what a comparison of runs
+// A --report file read back, of this format or one before it: what a comparison of runs
 // needs of it. The formats are laid out in report_file.h; format 1 holds one pass
-// (result.monotonic_seconds), format 2 each counted pass (passes[].monotonic_seconds).
+// (result.monotonic_seconds), format 2 each counted pass (passes[].monotonic_seconds), format
+// 3 also the sittings that ran them (sittings[].passes).
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,9 @@ inline constexpr double longest_pass_seconds = 86'400;
 // The passes a report of format 2 may hold: as many as --runs counts.
 inline constexpr std::size_t most_report_passes = 1000;
 
+// The sittings a report of format 3 may hold: as many as --sittings runs.
+inline constexpr std::size_t most_report_sittings = 20;
+
 // How deep a report's values may nest: a report nests 4 deep (passes[].result.text). A text
 // nested deeper is refused as soon as the parser meets the level past it, before it has built
 // anything of that level.
@@ -41,18 +45,25 @@ struct ReadReport {
   // The monotonic span of each counted pass, in seconds, in the order they ran; at least one,
   // each from shortest_pass_seconds to longest_pass_seconds.
   std::vector<double> pass_seconds;
+  // How many of them each sitting ran, in order: at least one each, adding up to all of them.
+  // A report of format 1 or 2 is one sitting.
+  std::vector<std::size_t> sitting_passes;
   RunTotals totals;             // those that its format holds (holds_total); the others 0
   std::string drawing_digest;   // "sha256:" and 64 lower-case hexadecimal digits
   std::string processor_model;  // empty where the report names none
   RunConditions conditions;     // how and where it ran, as far as the report tells
 };
 
+// The monotonic spans of `report`'s passes, a list for each sitting, in order.
+std::vector<std::vector<double>> sittings(const ReadReport& report);
+
 // Reads the text of a report. None, with `reason` saying why in words that follow the file's
 // name ("is not JSON (at byte 12)", "is a report of format 3, ..."), where the text is not
 // JSON, holds more than one JSON value or anything after it (a NUL byte included), gives one
 // key twice in an object, nests deeper than deepest_report_nesting, is not a quorlane report,
 // is of a format this build does not read, or lacks a value a comparison needs or holds one
-// out of its bounds. A report of format 2 must also count its passes in run.passes. The
+// out of its bounds. A report of format 2 or 3 must also count its passes in run.passes, and one
+// of format 3 list 1 to most_report_sittings sittings whose passes add up to them. The
 // conditions of the run are read where they stand (none where a report lacks one, or holds null or
 // "unknown"), and one of the wrong kind is refused like a missing measurement. The statistics
 // that a format 2 report holds are not read: they follow from the passes. Throws only

@@ -71,6 +71,16 @@ struct ReportedPass {
   std::optional<PassReadings> readings{};
 };
 
+// A sitting: one process's series of passes, of those a run of --sittings ran one after
+// another (a run of one sitting is one). Its passes are the next `passes` of the report's.
+struct ReportedSitting {
+  std::string started_at;  // utc_timestamp of its first pass's start
+  std::optional<double> load_average;
+  int passes = 0;  // counted
+  // What its process used by its end; none where the host reads no such thing (the web module).
+  std::optional<ProcessUsage> usage;
+};
+
 // Something the run noticed that makes its numbers less trustworthy: a short code and a
 // sentence (app/run/run_warnings.h holds them all).
 struct ReportedWarning {
@@ -96,9 +106,10 @@ struct RunReport {
   std::string version;     // the program's version
   std::string started_at;  // utc_timestamp of the first pass's start
   ReportedRun run;
-  std::vector<ReportedPass> passes;  // the counted passes, in order
-  RunTotals totals;                  // of one pass
-  std::string drawing_digest;        // of one pass: "sha256:" and 64 lower-case hexadecimal digits
+  std::vector<ReportedPass> passes;       // the counted passes, in order, of every sitting
+  std::vector<ReportedSitting> sittings;  // in order; their passes add up to `passes`
+  RunTotals totals;                       // of one pass
+  std::string drawing_digest;  // of one pass: "sha256:" and 64 lower-case hexadecimal digits
   ReportedBuild build;
   HostInfo host;
   std::vector<ReportedWarning> warnings;

@@ -88,6 +88,13 @@ TEST_F(ReportTest, CompleteRunReportAgreesWithTheRun) {
 
   EXPECT_EQ(report.at("format"), report_format);
   EXPECT_EQ(report.at("program").at("version"), QUORLANE_VERSION);
+  // The run is its one sitting, whose process used at least the pass's CPU time.
+  ASSERT_EQ(report.at("sittings").size(), 1u);
+  const auto& sitting = report.at("sittings")[0];
+  EXPECT_EQ(sitting.at("passes"), 1);
+  EXPECT_EQ(sitting.at("started_at"), report.at("started_at"));
+  EXPECT_GE(sitting.at("cpu_seconds").at("user").get<double>(),
+            report.at("passes")[0].at("cpu_seconds").at("user").get<double>());
   const auto& run = report.at("run");
   EXPECT_EQ(run.at("passes"), 1);
   EXPECT_EQ(run.at("warmup_passes"), 0);

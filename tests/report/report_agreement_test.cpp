@@ -17,11 +17,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A report as the program writes it, of five passes: the fixture in the format written, a
-// total that has entered since it was made counted as none.
+// A report as the program writes it, of five passes in two sittings of three and two: the
+// fixture in the format written, a total that has entered since it was made counted as none.
 Json written_report() {
-  Json report = Json::parse(
-      testing::read_file(std::string(QUORLANE_SOURCE_DIR) + "/tests/fixtures/reports/fast.json"));
+  Json report = Json::parse(testing::read_file(std::string(QUORLANE_SOURCE_DIR) +
+                                               "/tests/fixtures/reports/sittings.json"));
   report["format"] = report_format;
   for (const NamedTotal& total : named_totals) {
     if (!report["totals"].contains(total.name)) report["totals"][std::string(total.name)] = 0;
@@ -84,10 +84,31 @@ std::string with_passes(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
       report["passes"].push_back(pass);
     report["run"]["passes"] = count;
+    report["sittings"] = Json::array({report["sittings"][0]});
+    report["sittings"][0]["passes"] = count;
   });
 }
 
-// What the schema cannot say: that run.passes counts the list passes (the reader refuses a
+// The report with its five passes in `count` sittings: one of all but the last, then one each.
+std::string with_sittings(std::size_t count) {
+  return changed([count](Json& report) {
+    const Json sitting = report["sittings"][0];
+    report["sittings"] = Json::array();
+    for (std::size_t i = 0; i < count; ++i)
+      report["sittings"].push_back(sitting);
+    report["passes"] = Json::array();
+    for (std::size_t i = 0; i < count + 4; ++i)
+      report["passes"].push_back(
+          {{"monotonic_seconds", 1.2}, {"result", {{"text", " 1.2"}, {"seconds", 1.2}}}});
+    report["run"]["passes"] = count + 4;
+    report["sittings"][0]["passes"] = 5;
+    for (std::size_t i = 1; i < count; ++i)
+      report["sittings"][i]["passes"] = 1;
+  });
+}
+
+// What the schema cannot say: that run.passes counts the list passes and the sittings' passes
+// add up to it (the reader refuses a
 // report where it does not; the schema's description says so), and, to a validator that takes
 // 6.0 for the whole number 6 as JSON Schema does, that a whole number is written without a
 // fraction. valijson with strong types, as the tests run it, tells 6.0 from 6 as the reader does.
@@ -104,6 +125,8 @@ TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
       {"most_passes", with_passes(most_report_passes), false},
       {"count_of_minus_0", with_number_spelt("/totals/points_inside", "-0"), false},
       {"jobs", with_jobs(2), false},
+      {"one_sitting", with_sittings(1), false},
+      {"most_sittings", with_sittings(most_report_sittings), false},
       {"pass_of_0", with_pass(0), true},
       {"negative_pass", with_pass(-1.2), true},
       {"smallest_double", with_pass(5e-324), true},
@@ -132,6 +155,11 @@ TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
       {"format_after", changed([](Json& r) { r["format"] = report_format + 1; }), true},
       {"format_spelt_real", with_number_spelt("/format", std::to_string(report_format) + ".0"),
        true},
+      {"no_sittings", with_sittings(0), true},
+      {"too_many_sittings", with_sittings(most_report_sittings + 1), true},
+      {"sittings_missing", changed([](Json& r) { r.erase("sittings"); }), true},
+      {"sitting_of_no_pass", changed([](Json& r) { r["sittings"][1]["passes"] = 0; }), true},
+      {"sitting_passes_as_real", with_number_spelt("/sittings/1/passes", "2.0"), true},
       {"counted_passes_spelt_real", with_number_spelt("/run/passes", "5.0"), true},
       {"total_spelt_real", with_number_spelt("/totals/viewports", "72000.0"), true},
       {"total_spelt_exponent", with_number_spelt("/totals/viewports", "72e3"), true},
@@ -155,6 +183,14 @@ TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
   EXPECT_FALSE(read_report(miscounted, reason).has_value());
   EXPECT_EQ(reason, "is not a whole report of format " + std::to_string(report_format) +
                         ": run.passes is not 5, the number of passes");
+  const std::string sittings_miscounted = changed([](Json& r) { r["sittings"][1]["passes"] = 3; });
+  EXPECT_EQ(testing::report_schema_problems(Json::parse(sittings_miscounted)),
+            std::vector<std::string>{});
+  EXPECT_FALSE(read_report(sittings_miscounted, reason).has_value());
+  EXPECT_EQ(reason,
+            "is not a whole report of format " + std::to_string(report_format) +
+                ": sittings do not add up to 5, the number of "
+            "passes");
 }
 
 }  // namespace

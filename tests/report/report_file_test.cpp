@@ -75,6 +75,19 @@ RunReport sample_report() {
   report.run.load_average = 0.5;
   report.passes = {sample_pass(12.339871234567891, " 12.33984375", 12.33984375),
                    sample_pass(12.5, " 12.5", 12.5), sample_pass(12.25, " 12.25", 12.25)};
+  // Two sittings, the second stopped after one pass.
+  report.sittings = {
+      {.started_at = "2026-12-24T06:40:00Z",
+       .load_average = 0.5,
+       .passes = 2,
+       .usage =
+           ProcessUsage{
+               .user_seconds = 24.75, .system_seconds = 0.0625, .max_resident_bytes = 9'437'184}},
+      {.started_at = "2026-12-24T06:40:26Z",
+       .load_average = std::nullopt,
+       .passes = 1,
+       .usage = ProcessUsage{
+           .user_seconds = 12.5, .system_seconds = 0.03125, .max_resident_bytes = 5'000'000'000}}};
   // Each total differs, and points_plotted needs more than 32 bits.
   std::uint64_t count = 72'000;
   for (const NamedTotal& total : named_totals)
@@ -128,10 +141,10 @@ TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
   const json parsed = json::parse(report_json(report));
 
   // The layout documented in the header, in that order, not sorted.
-  EXPECT_EQ(
-      keys_of(parsed),
-      (std::vector<std::string>{"format", "program", "started_at", "run", "passes", "statistics",
-                                "ns_per_point", "totals", "drawing", "build", "host", "warnings"}));
+  EXPECT_EQ(keys_of(parsed),
+            (std::vector<std::string>{"format", "program", "started_at", "run", "passes",
+                                      "sittings", "statistics", "ns_per_point", "totals", "drawing",
+                                      "build", "host", "warnings"}));
   expect_unsigned(parsed["format"], report_format);
 
   EXPECT_EQ(keys_of(parsed["program"]), (std::vector<std::string>{"name", "version"}));
@@ -174,6 +187,22 @@ TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
     expect_unsigned(passes[i]["involuntary_context_switches"], 17);
     expect_double(passes[i]["steal_seconds"], 0.5);
   }
+
+  const json& sittings = parsed["sittings"];
+  ASSERT_EQ(sittings.size(), 2u);
+  for (std::size_t i = 0; i < sittings.size(); ++i) {
+    const ReportedSitting& sitting = report.sittings[i];
+    EXPECT_EQ(keys_of(sittings[i]),
+              (std::vector<std::string>{"started_at", "load_average", "passes", "cpu_seconds",
+                                        "max_resident_bytes"}));
+    expect_string(sittings[i]["started_at"], sitting.started_at);
+    expect_unsigned(sittings[i]["passes"], static_cast<std::uint64_t>(sitting.passes));
+    expect_double(sittings[i]["cpu_seconds"]["user"], sitting.usage->user_seconds);
+    expect_double(sittings[i]["cpu_seconds"]["system"], sitting.usage->system_seconds);
+    expect_unsigned(sittings[i]["max_resident_bytes"], sitting.usage->max_resident_bytes);
+  }
+  expect_double(sittings[0]["load_average"], 0.5);
+  EXPECT_TRUE(sittings[1]["load_average"].is_null());
 
   EXPECT_EQ(keys_of(parsed["statistics"]),
             (std::vector<std::string>{"monotonic_seconds", "result_seconds"}));
@@ -390,6 +419,8 @@ TEST(ReportJsonTest, LeavesOutWhatTheHostDoesNotRead) {
   report.run.label.reset();
   for (ReportedPass& pass : report.passes)
     pass.usage.reset();
+  for (ReportedSitting& sitting : report.sittings)
+    sitting.usage.reset();
   const std::string text = report_json(report);
   const json written = json::parse(text);
 
@@ -401,6 +432,8 @@ TEST(ReportJsonTest, LeavesOutWhatTheHostDoesNotRead) {
               (std::vector<std::string>{"monotonic_seconds", "result", "steal_seconds"}));
     EXPECT_TRUE(pass["steal_seconds"].is_null());
   }
+  for (const json& sitting : written["sittings"])
+    EXPECT_EQ(keys_of(sitting), (std::vector<std::string>{"started_at", "load_average", "passes"}));
   EXPECT_EQ(schema_problems(written), std::vector<std::string>{});
 
   std::string reason;

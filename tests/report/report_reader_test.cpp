@@ -1,4 +1,4 @@
-// Reports read back: the fixtures of both formats, and the reason given for each kind of text
+// Reports read back: the fixtures of each format, and the reason given for each kind of text
 // that is not a report this build reads. What the writer writes is read back in
 // tests/e2e/compare_test.cpp, from a real run.
 #include "report/report_reader.h"
@@ -37,16 +37,25 @@ void expect_work(const ReadReport& report) {
   EXPECT_EQ(report.drawing_digest, work_digest);
 }
 
-TEST(ReportReaderTest, ReadsEachPassOfFormat2AndTheOneOfFormat1) {
+// Each sitting's passes in order; a report of format 2 or 1 is one sitting of all its passes.
+TEST(ReportReaderTest, ReadsEachSittingOfFormat3AndTheOneSittingOfTheFormatsBefore) {
+  const ReadReport sat = read_fixture("sittings.json");
+  EXPECT_EQ(sat.format, 3);
+  EXPECT_EQ(sat.pass_seconds, (std::vector<double>{1.20, 1.19, 1.21, 1.20, 1.22}));
+  EXPECT_EQ(sittings(sat), (std::vector<std::vector<double>>{{1.20, 1.19, 1.21}, {1.20, 1.22}}));
+  expect_work(sat);
+
   const ReadReport passes = read_fixture("fast.json");
   EXPECT_EQ(passes.format, 2);
   EXPECT_EQ(passes.pass_seconds, (std::vector<double>{1.20, 1.19, 1.21, 1.20, 1.22}));
+  EXPECT_EQ(sittings(passes), (std::vector<std::vector<double>>{{1.20, 1.19, 1.21, 1.20, 1.22}}));
   EXPECT_EQ(passes.processor_model, "Fast Machine 9000");
   expect_work(passes);
 
   const ReadReport one = read_fixture("format_1.json");
   EXPECT_EQ(one.format, 1);
   EXPECT_EQ(one.pass_seconds, std::vector<double>{0.96});
+  EXPECT_EQ(sittings(one), (std::vector<std::vector<double>>{{0.96}}));
   EXPECT_EQ(one.processor_model, "AMD EPYC");
   expect_work(one);
 }
@@ -110,6 +119,46 @@ TEST(ReportReaderTest, SaysWhyATextIsNotAReportItReads) {
     std::string reason;
     EXPECT_FALSE(read_report(report.dump(), reason).has_value()) << c.name;
     EXPECT_EQ(reason, c.reason) << c.name;
+  }
+
+  // Format 3 lists the sittings, whose passes must add up to the report's.
+  const std::string sittings_incomplete = "is not a whole report of format 3: ";
+  const struct {
+    const char* name;
+    Json sittings;
+    std::string reason;
+  } sitting_cases[] = {
+      {"no_sittings", Json::array(),
+       sittings_incomplete + "sittings is not a list of 1 to 20 sittings"},
+      {"sittings_not_a_list", Json::object(),
+       sittings_incomplete + "sittings is not a list of 1 to 20 sittings"},
+      {"too_many_sittings", Json(std::vector<Json>(21, Json{{"passes", 1}})),
+       sittings_incomplete + "sittings is not a list of 1 to 20 sittings"},
+      {"sitting_of_no_pass", Json::array({{{"passes", 2}}, {{"passes", 0}}}),
+       sittings_incomplete + "sittings[1].passes is not a number of passes from 1 to 1000"},
+      {"sitting_without_its_passes", Json::array({Json::object()}),
+       sittings_incomplete + "sittings[0].passes is not a number of passes from 1 to 1000"},
+      {"too_few_in_all", Json::array({{{"passes", 1}}}),
+       sittings_incomplete + "sittings do not add up to 2, the number of passes"},
+      {"too_many_in_all", Json::array({{{"passes", 2}}, {{"passes", 1}}}),
+       sittings_incomplete + "sittings do not add up to 2, the number of passes"},
+  };
+  for (const auto& c : sitting_cases) {
+    Json report = small_report();
+    report["format"] = 3;
+    report["sittings"] = c.sittings;
+    std::string reason;
+    EXPECT_FALSE(read_report(report.dump(), reason).has_value()) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
+  }
+  {
+    Json report = small_report();
+    report["format"] = 3;
+    report["sittings"] = Json::array({{{"passes", 1}}, {{"passes", 1}}});
+    std::string reason;
+    const std::optional<ReadReport> read = read_report(report.dump(), reason);
+    ASSERT_TRUE(read.has_value()) << reason;
+    EXPECT_EQ(sittings(*read), (std::vector<std::vector<double>>{{1.25}, {1.5}}));
   }
 
   std::string reason;

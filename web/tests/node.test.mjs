@@ -30,6 +30,11 @@ test('under Node the module writes the native transcript and report', () => {
   const knowable = (object) => Object.keys(object).filter((key) => !unknowable.includes(key));
   assert.deepEqual(Object.keys(report.run), knowable(native.report.run));
   assert.deepEqual(Object.keys(report.passes[0]), knowable(native.report.passes[0]));
+  // One sitting, of every pass, without its process's usage.
+  assert.deepEqual(Object.keys(report.sittings[0]),
+                   Object.keys(native.report.sittings[0]).filter((key) => !['cpu_seconds', 'max_resident_bytes'].includes(key)));
+  assert.deepEqual([report.sittings.length, report.sittings[0].passes, report.sittings[0].started_at],
+                   [1, report.passes.length, report.started_at]);
   assert.deepEqual(Object.keys(report.statistics.monotonic_seconds),
                    Object.keys(native.report.statistics.monotonic_seconds));
   assert.deepEqual(Object.keys(report.host), [...Object.keys(native.report.host), 'user_agent']);

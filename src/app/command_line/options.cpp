@@ -1,6 +1,8 @@
 // The program's options, one row each, and what the command line asks for.
 #include "app/command_line/options.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/display/picture_forms.h"
 #include "platform/facts/build_info.h"
 #include "platform/facts/host_info.h"
+#include "platform/files/output_target.h"
 
 namespace quorlane {
 namespace {
@@ -135,6 +138,14 @@ std::vector<Option> option_table(RunOptions& options, Requests& requests) {
                             "Keep no record of this run in the history (as QUORLANE_HISTORY=off)",
                             options.no_history),
                 "keep no record of this run in the history"),
+      completed(
+          whole_number_option("--sittings", "K",
+                              "Sittings: the series run K times, each in a fresh process, "
+                              "headless, one after another",
+                              "a number of sittings", options.sittings, min_sittings, max_sittings),
+          "the series' sittings, each a fresh process, " + std::to_string(min_sittings) + " ... " +
+              std::to_string(max_sittings),
+          "sittings"),
       completed(flag_option("--help", "-h", "Show this help and end", requests.help),
                 "show a summary of the options and end"),
       completed(flag_option("--version", "-V", "Show the version and end", requests.version),
@@ -191,6 +202,24 @@ OptionsOutcome parse_run_options(int argc, char** argv, std::span<const ProgramC
   // The copies share no screen: they run headless, and auto takes none for them.
   if (options.jobs > 1 && shows_a_screen(options.display)) {
     return refuse("--jobs runs its copies without a display, and --display=" +
+                  std::string(options.display.word) +
+                  " shows one; leave --display out or give --display=none");
+  }
+
+  // Each sitting is a headless process of its own, led by this one; --jobs leads its own.
+  if (options.sittings > 1 && options.jobs > 1) {
+    return refuse("--sittings and --jobs each run processes of their own; give one of them");
+  }
+  if (options.sittings > 1 && options.screenshot.wanted()) {
+    const Target target = look_at(options.screenshot.path());
+    if (target.kind == Kind::own_stream && target.stream_fd <= STDOUT_FILENO) {
+      return refuse("--screenshot: " + quoted_for_message(options.screenshot.path()) +
+                    " is this program's own stream, which a sitting of --sittings has not; give "
+                    "a file");
+    }
+  }
+  if (options.sittings > 1 && shows_a_screen(options.display)) {
+    return refuse("--sittings runs each sitting without a display, and --display=" +
                   std::string(options.display.word) +
                   " shows one; leave --display out or give --display=none");
   }

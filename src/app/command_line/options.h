@@ -32,6 +32,9 @@ struct RunOptions {
   // by this process (copies.h).
   int jobs = 1;
   bool no_history = false;  // --no-history: the run is not recorded in the history
+  // Sittings: the series run this many times, each in a fresh process of this program, one
+  // after another; above 1 the run is led by this process (sitting_lead.h).
+  int sittings = 1;
 };
 
 inline constexpr int min_scale_factor = 1;
@@ -44,6 +47,8 @@ inline constexpr int min_automatic_runs = 5;
 inline constexpr int max_automatic_runs = 100;
 inline constexpr double min_precision_per_cent = 0.1;
 inline constexpr double max_precision_per_cent = 50;
+inline constexpr int min_sittings = 1;
+inline constexpr int max_sittings = 20;
 
 // What the command line asks for: a run with `options`, or an end with `exit_status`: after
 // --help or --version, ExitStatus::complete with their text written (ExitStatus::failure,

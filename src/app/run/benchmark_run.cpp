@@ -15,6 +15,7 @@
 #include "app/run/series_progress.h"
 #include "app/run/series_report.h"
 #include "app/run/series_summary.h"
+#include "app/run/sitting_run.h"
 #include "benchmark/presentation.h"
 #include "benchmark/workload.h"
 #include "machine/exit_status.h"
@@ -81,6 +82,11 @@ void run_benchmark_passes(Run& run) {
   // A copy of --jobs hands its passes to the lead, which tells and reports them.
   if (this_copy() != nullptr) {
     run_as_copy(plan, run.screenshot);
+    return;
+  }
+  // A sitting of --sittings hands its passes to its lead likewise.
+  if (this_sitting() != nullptr) {
+    run_as_sitting(plan, run.screenshot);
     return;
   }
   // Ctrl-C stops a series after the pass under way; one pass it leaves as it always was.

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view started_key = "started ";
 constexpr std::string_view pass_key = "pass ";
+constexpr std::string_view stopped_line = "stopped";
 constexpr std::string_view end_line = "end";
 
 void append_double(std::string& line, double value) {
@@ -134,6 +135,7 @@ std::string copy_result_text(const PassSeries& series) {
     line += pass.drawing_digest + " " + result.text + "\n";
     text += line;
   }
+  if (!series.complete) text += std::string(stopped_line) + "\n";
   return text + std::string(end_line) + "\n";
 }
 
@@ -151,6 +153,8 @@ std::optional<PassSeries> read_copy_result(std::string_view text) {
       if (!fields.read_optional_double(series.load_average)) return std::nullopt;
       series.started_at = std::string(fields.rest());
       started = true;
+    } else if (line == stopped_line && series.complete) {
+      series.complete = false;
     } else if (line == end_line) {
       if (!text.empty() || series.counted.empty()) return std::nullopt;
       return series;

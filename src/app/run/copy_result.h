@@ -1,5 +1,6 @@
-// What a copy of --jobs hands to the process that leads it, over a pipe: that it is ready to
-// start, then its counted passes, as lines of text that read back to the same values.
+// What a copy of --jobs, or a sitting of --sittings, hands to the process that leads it, over a
+// pipe: (a copy) that it is ready to start, then its counted passes, as lines of text that read
+// back to the same values.
 #pragma once
 
 #include <optional>
@@ -15,8 +16,9 @@ inline constexpr std::string_view copy_ready_line = "ready\n";
 
 // `series` as the copy hands it over: a line for when it began (and the load then), one per
 // counted pass (every number exactly, its usage, its digest, the result's text last) and a
-// closing line, so that a copy that ended halfway is told from one that handed over all. A
-// copy's series is always complete: Ctrl-C reaches the lead, not the copies.
+// closing line, so that a copy that ended halfway is told from one that handed over all; before
+// it, a line that says the series was stopped, where it was (a sitting that Ctrl-C stopped; a
+// copy's series is always complete: Ctrl-C reaches the lead, not the copies).
 std::string copy_result_text(const PassSeries& series);
 
 // The series back from what a copy handed over after copy_ready_line; none where it is not

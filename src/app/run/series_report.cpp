@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "benchmark/statistics.h"
-
 #include "machine/text/standard_output.h"
 #include "platform/console/tty.h"
 #include "platform/display/display.h"
@@ -15,42 +13,28 @@
 #include "platform/facts/machine_facts.h"
 #include "platform/files/report_output.h"
 #include "platform/process/arithmetic.h"
+#include "platform/process/thread_usage.h"
+#include "report/measured_report.h"
 
 namespace quorlane {
 
 RunReport series_report(const RunPlan& plan, const PassSeries& series,
                         const std::vector<Warning>& warnings) {
-  RunReport report;
+  RunReport report =
+      measured_report(plan.passes, series, {.passes = true, .process = read_process_usage()});
   report.build = reported_build();
   report.version = report.build.version;
-  report.started_at = series.started_at;
   const std::string display = chosen_display().name();
   const char* terminal_graphics = shown_terminal_graphics();
-  report.run = ReportedRun{
-      .passes = static_cast<int>(series.counted.size()),
-      .warmup_passes = plan.passes.warmup_runs,
-      .display = display,
-      .terminal_graphics =
-          terminal_graphics ? std::optional<std::string>(terminal_graphics) : std::nullopt,
-      .scale = display == "window" ? std::optional<int>(plan.scale_factor) : std::nullopt,
-      .output_is_terminal = standard_output_is_terminal(),
-      .label = plan.label.empty() ? host_name() : plan.label,
-      .complete = series.complete,
-      .automatic = plan.passes.automatic,
-      .precision = plan.passes.automatic ? std::optional(plan.passes.precision) : std::nullopt,
-      .precision_reached = relative_half_width(counted_spans(series)),
-      .load_average = series.load_average,
-      .display_facts = shown_display_facts(),
-  };
+  report.run.display = display;
+  if (terminal_graphics) report.run.terminal_graphics = terminal_graphics;
+  if (display == "window") report.run.scale = plan.scale_factor;
+  report.run.output_is_terminal = standard_output_is_terminal();
+  report.run.label = plan.label.empty() ? host_name() : plan.label;
+  report.run.display_facts = shown_display_facts();
   std::vector<PassReadings> readings;
   for (const MeasuredPass& pass : series.counted) {
-    report.passes.push_back(
-        {.result = pass.result, .usage = pass.usage, .readings = pass.readings});
     if (pass.readings) readings.push_back(*pass.readings);
-  }
-  if (!series.counted.empty()) {
-    report.totals = series.counted.front().result.totals;
-    report.drawing_digest = series.counted.front().drawing_digest;
   }
   report.host = gather_host_info();
   if (std::optional<NamedFact> temperature = series_temperature(readings)) {
@@ -63,7 +47,8 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
 
 std::optional<std::string> write_series_report(RunPlan& plan, const PassSeries& series,
                                                const std::vector<Warning>& warnings,
-                                               const std::optional<ReportedJobs>& jobs) {
+                                               const std::optional<ReportedJobs>& jobs,
+                                               const std::vector<ReportedSitting>& sittings) {
   if ((!plan.report.wanted() && !plan.history) || series.counted.empty()) return std::nullopt;
   // A report written into standard output comes after the transcript.
   flush_output();
@@ -76,7 +61,10 @@ std::optional<std::string> write_series_report(RunPlan& plan, const PassSeries& 
       // The copies' standard output was /dev/null, whatever the lead's is.
       report.run.output_is_terminal = false;
       report.jobs = jobs;
+      // The copy alone ran in a process of its own, whose usage the lead does not read.
+      report.sittings.front().usage.reset();
     }
+    if (!sittings.empty()) report.sittings = sittings;
     text = report_file_text(report, reason);
   } catch (...) {
     reason = "out of memory";

@@ -60,4 +60,19 @@ std::string series_summary_line(std::span<const double> spans, const SeriesEnd& 
   return line + "\n";
 }
 
+std::string sittings_summary_line(std::span<const double> medians, int planned, bool complete) {
+  const std::optional<SpanStatistics> s = span_statistics(medians);
+  if (!s) return {};
+  std::string line = complete
+                         ? formatted("%d sittings: ", s->count)
+                         : formatted("%d of %d sittings (stopped by Ctrl-C): ", s->count, planned);
+  line += formatted("%.4f s (median of their medians), min %.4f s, max %.4f s", s->median,
+                    s->minimum, s->maximum);
+  if (s->standard_deviation && s->mean > 0) {
+    line += formatted(", their standard deviation %.2f %% of their mean",
+                      100 * *s->standard_deviation / s->mean);
+  }
+  return line + "\n";
+}
+
 }  // namespace quorlane

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quorlane {
 
@@ -20,6 +21,12 @@ struct SeriesEnd {
 // (or that there are too few runs for one), their range and their count, in seconds to four
 // places; then how an automatic series ended (the precision reached) and a stop.
 std::string series_summary_line(std::span<const double> spans, const SeriesEnd& end);
+
+// "3 sittings: 1.2031 s (median of their medians), min 1.1990 s, max 1.2313 s, their standard
+// deviation 1.42 % of their mean" and a line break, of sittings whose medians are `medians`;
+// "2 of 3 sittings (stopped by Ctrl-C): ..." for sittings that Ctrl-C stopped before the
+// `planned`; the standard deviation only of more than one.
+std::string sittings_summary_line(std::span<const double> medians, int planned, bool complete);
 
 // The fewest passes whose median has a 95 % interval, as the lines say where there are fewer.
 int fewest_for_an_interval();

@@ -69,6 +69,19 @@ UsageReading read_thread_usage() noexcept {
   return reading;
 }
 
+ProcessUsage process_usage_of(const struct rusage& usage) noexcept {
+  // Linux counts the resident high-water mark in kibibytes.
+  return {.user_seconds = seconds_of(usage.ru_utime),
+          .system_seconds = seconds_of(usage.ru_stime),
+          .max_resident_bytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024};
+}
+
+ProcessUsage read_process_usage() noexcept {
+  rusage usage{};
+  if (::getrusage(RUSAGE_SELF, &usage) != 0) return {};
+  return process_usage_of(usage);
+}
+
 PassUsage usage_between(const UsageReading& before, const UsageReading& after,
                         unsigned processor_count) noexcept {
   PassUsage usage{

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include <sys/resource.h>
+
 #include "benchmark/pass_usage.h"
 
 namespace quorlane {
@@ -23,6 +25,11 @@ struct UsageReading {
 // getrusage(RUSAGE_THREAD) and /proc/stat: a few system calls, made outside every measured
 // span.
 UsageReading read_thread_usage() noexcept;
+
+// What the calling process has used so far (getrusage(RUSAGE_SELF)), or what an ended child
+// used, as wait4 gave it.
+ProcessUsage read_process_usage() noexcept;
+ProcessUsage process_usage_of(const struct rusage& usage) noexcept;
 
 // The usage between `before` and `after`, with the stolen time shared out over
 // `processor_count` processors.

@@ -16,10 +16,10 @@
 
 #include "benchmark/pass_series.h"
 #include "benchmark/presentation.h"
-#include "benchmark/statistics.h"
 #include "benchmark/workload.h"
 #include "machine/screen/video_memory.h"
 #include "platform/web/page_imports.h"
+#include "report/measured_report.h"
 #include "report/report_file.h"
 
 namespace quorlane {
@@ -86,30 +86,11 @@ std::string this_drawing_digest() {
 // The report of a series run as the page or Node runs it: shown in the browser or nowhere. The
 // host reads no processor time, load or name of its own, and notices nothing to warn of.
 RunReport series_report(const PassPlan& plan, const PassSeries& series, bool shows_screen) {
-  RunReport report{
-      .version = QUORLANE_BUILD_VERSION,
-      .started_at = series.started_at,
-      .run = {.passes = static_cast<int>(series.counted.size()),
-              .warmup_passes = plan.warmup_runs,
-              .display = shows_screen ? "browser" : "none",
-              .terminal_graphics = std::nullopt,
-              .scale = std::nullopt,
-              .output_is_terminal = false,
-              .label = std::nullopt,
-              .complete = series.complete,
-              .automatic = plan.automatic,
-              .precision = plan.automatic ? std::optional(plan.precision) : std::nullopt,
-              .precision_reached = relative_half_width(counted_spans(series)),
-              .load_average = series.load_average},
-      .passes = {},
-      .totals = series.counted.front().result.totals,
-      .drawing_digest = series.counted.front().drawing_digest,
-      .build = this_build(),
-      .host = this_host(),
-      .warnings = {},
-      .jobs = std::nullopt};
-  for (const MeasuredPass& pass : series.counted)
-    report.passes.push_back({.result = pass.result, .usage = std::nullopt});
+  RunReport report = measured_report(plan, series, {.passes = false, .process = std::nullopt});
+  report.version = QUORLANE_BUILD_VERSION;
+  report.run.display = shows_screen ? "browser" : "none";
+  report.build = this_build();
+  report.host = this_host();
   return report;
 }
 

@@ -1,4 +1,5 @@
-// What a copy hands its lead: read back exactly as it was, and only when it came whole.
+// What a copy or a sitting hands its lead: read back exactly as it was, and only when it came
+// whole.
 #include "app/run/copy_result.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ PassSeries sample_series() {
 void expect_same(const PassSeries& read, const PassSeries& written) {
   EXPECT_EQ(read.started_at, written.started_at);
   EXPECT_EQ(read.load_average, written.load_average);
+  EXPECT_EQ(read.complete, written.complete);
   ASSERT_EQ(read.counted.size(), written.counted.size());
   for (std::size_t i = 0; i < read.counted.size(); ++i) {
     const MeasuredPass& a = read.counted[i];
@@ -70,6 +72,13 @@ TEST(CopyResultTest, ReadsBackEveryValueExactly) {
   const std::optional<PassSeries> read_again = read_copy_result(copy_result_text(unknown_load));
   ASSERT_TRUE(read_again);
   expect_same(*read_again, unknown_load);
+
+  // A sitting that Ctrl-C stopped says so.
+  PassSeries stopped = sample_series();
+  stopped.complete = false;
+  const std::optional<PassSeries> read_stopped = read_copy_result(copy_result_text(stopped));
+  ASSERT_TRUE(read_stopped);
+  expect_same(*read_stopped, stopped);
 }
 
 TEST(CopyResultTest, OnlyAWholeResultIsRead) {
@@ -93,6 +102,8 @@ TEST(CopyResultTest, OnlyAWholeResultIsRead) {
       {"a_number_that_does_not_read", whole.substr(0, pass_line + first_pass_line_end.size()) +
                                           "x" +
                                           whole.substr(pass_line + first_pass_line_end.size())},
+      {"stopped_twice", whole.substr(0, whole.size() - 4) + "stopped\nstopped\nend\n"},
+      {"stopped_after_the_end", whole + "stopped\n"},
       {"a_negative_count",
        "started - 2026-12-24T06:40:00Z\npass 0x1p+0 0x1p+0 0x1p+0 0x1p+0 "
        "-1 1 1 1 1 0x0p+0 0x0p+0 0 - sha256:a  1\nend\n"},

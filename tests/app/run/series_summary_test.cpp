@@ -1,4 +1,4 @@
-// The summary line of a run's counted passes, from worked series.
+// The summary lines of a run's counted passes and of its sittings, from worked series.
 #include "app/run/series_summary.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,41 @@ TEST(SeriesSummaryTest, MedianWithItsIntervalRangeAndCount) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(series_summary_line(c.spans, c.end), c.line) << c.name;
+  }
+}
+
+// Medians 1.0, 1.1 and 1.2: their median 1.1, their mean 1.1 and their sample standard
+// deviation 0.1, which is 9.09 % of it. One sitting has no deviation.
+TEST(SeriesSummaryTest, SittingsTheirMediansRangeAndSpread) {
+  const struct {
+    const char* name;
+    std::vector<double> medians;
+    int planned;
+    bool complete;
+    std::string line;
+  } cases[] = {
+      {"Three",
+       {1.2, 1.0, 1.1},
+       3,
+       true,
+       "3 sittings: 1.1000 s (median of their medians), min 1.0000 s, max 1.2000 s, their "
+       "standard deviation 9.09 % of their mean\n"},
+      {"Stopped",
+       {1.0, 1.2},
+       5,
+       false,
+       "2 of 5 sittings (stopped by Ctrl-C): 1.1000 s (median of their medians), min 1.0000 s, "
+       "max 1.2000 s, their standard deviation 12.86 % of their mean\n"},
+      {"StoppedInTheFirst",
+       {1.5},
+       4,
+       false,
+       "1 of 4 sittings (stopped by Ctrl-C): 1.5000 s (median of their medians), min 1.5000 s, "
+       "max 1.5000 s\n"},
+      {"None", {}, 3, false, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sittings_summary_line(c.medians, c.planned, c.complete), c.line) << c.name;
   }
 }
 
