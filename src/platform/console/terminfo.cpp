@@ -2,6 +2,7 @@
 // strings that take the parameters they are given.
 #include "platform/console/terminfo.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,13 @@ std::string without_padding(std::string_view sequence) {
 class DescribedTerminal {
  public:
   explicit DescribedTerminal(const char* name) : previous_(cur_term) {
+    // The terminfo library ends the process when an allocation of its own fails, whatever
+    // status it is given: it is asked only with room to spare, and without room the terminal
+    // is one with no description.
+    if (!room_to_spare()) {
+      out_of_memory_ = true;
+      return;
+    }
     // With somewhere to put its status, setupterm neither prints nor ends the process on a
     // terminal type that it cannot find. It returns 0 (curses' OK) when it found one.
     int status = 0;
@@ -50,6 +58,18 @@ class DescribedTerminal {
   DescribedTerminal& operator=(const DescribedTerminal&) = delete;
 
   bool found() const { return found_; }
+  bool out_of_memory() const { return out_of_memory_; }
+
+  // Whether the address space holds far more than a description and its reading take: a
+  // mapping of that size is made and given back at once.
+  static bool room_to_spare() noexcept {
+    constexpr std::size_t spare = std::size_t{4} << 20;
+    void* const room = ::mmap(nullptr, spare, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    ::munmap(room, spare);
+    return true;
+  }
 
   // Sets `sequence` to the string capability `name` where the description has it, and where
   // it takes no parameters but the first `parameters` numbers: one that asks for more, or for
@@ -87,6 +107,7 @@ class DescribedTerminal {
 
   TERMINAL* previous_;
   bool found_ = false;
+  bool out_of_memory_ = false;
 };
 
 }  // namespace
@@ -94,6 +115,7 @@ class DescribedTerminal {
 TerminalDescription read_terminal_description(const char* name) {
   TerminalDescription description;
   const DescribedTerminal terminal(name);
+  description.out_of_memory = terminal.out_of_memory();
   if (!terminal.found()) return description;
   description.found = true;
   TerminalSequences& sequences = description.sequences;

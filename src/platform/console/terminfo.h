@@ -26,6 +26,7 @@ struct TerminalSequences {
 
 struct TerminalDescription {
   bool found = false;             // the terminfo database knows the terminal type
+  bool out_of_memory = false;     // not read: too little memory was left to read it
   bool can_show_display = false;  // it addresses the cursor and has an alternate screen or a clear
   int colours = 0;                // its number of colours (colors); 0 where it gives none
   bool direct_colour = false;     // it takes 24-bit colours (RGB or Tc)
@@ -34,7 +35,7 @@ struct TerminalDescription {
 
 // The description of terminal type `name` (nullptr: $TERM's), read without printing anything
 // or ending the process. An unknown type, or none, is not found and has only the standard
-// sequences. Uses the terminfo library's global terminal, which it leaves as it found it:
+// sequences, as does one left unread for want of memory. Uses the terminfo library's global terminal, which it leaves as it found it:
 // call it on one thread at a time.
 TerminalDescription read_terminal_description(const char* name = nullptr);
 

@@ -61,6 +61,10 @@ bool terminal_display_possible(std::string& why) {
   }
   const TerminalDescription description = read_terminal_description();
   if (description.can_show_display) return true;
+  if (description.out_of_memory) {
+    why = "too little memory is left to read the terminal's description";
+    return false;
+  }
   why = "the terminal type '" + shown_escaped(type) + "' " +
         (description.found ? "lacks cursor addressing or a way to clear the screen"
                            : "is not in the terminfo database");
