@@ -109,11 +109,11 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
     // Nothing of the copies' texts, and one summary line for them.
     EXPECT_EQ(run.standard_output, "");
     const std::string errors = testing::without_warnings(run.standard_error);
-    EXPECT_THAT(errors, ::testing::MatchesRegex(std::to_string(copies) +
-                                                " copies: [0-9.]+ s \\(median of the slowest, "
-                                                "copy [0-9]+; [^)]*\\), [0-9.]+ s alone; "
-                                                "[0-9.]+ × the copy alone, [0-9.]+ % of linear; "
-                                                "[0-9.]+ million points/s\n"));
+    EXPECT_THAT(errors, ::testing::MatchesRegex(
+                            std::to_string(copies) +
+                            " copies: [0-9.]+ × the copy alone \\([^)]*\\), [0-9.]+ % of "
+                            "linear; [0-9.]+ million points/s, each copy's own summed; [0-9.]+ s "
+                            "a pass alone; the slowest, copy [0-9]+, [0-9.]+ s a pass\n"));
 
     const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
     EXPECT_THAT(testing::report_schema_problems(report), ::testing::IsEmpty());
@@ -132,12 +132,13 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
     EXPECT_EQ(processors_taken.size(), static_cast<std::size_t>(copies));
     EXPECT_EQ(report.at("jobs").at("alone").at("processor"),
               together.at("copies").at(0).at("processor"));
-    // The figures follow from the spans.
+    // The figures follow from the spans: each copy's rate, summed.
     const double alone = report.at("passes").at(0).at("monotonic_seconds");
-    const double slowest = together.at("median_seconds");
-    EXPECT_DOUBLE_EQ(report.at("jobs").at("scaling").at("multiple").get<double>(),
-                     copies * alone / slowest);
-    EXPECT_DOUBLE_EQ(together.at("points_per_second").get<double>(), copies * 72e6 / slowest);
+    double rate = 0;
+    for (const nlohmann::json& copy : together.at("copies"))
+      rate += 1 / copy.at("monotonic_seconds").at(0).get<double>();
+    EXPECT_DOUBLE_EQ(report.at("jobs").at("scaling").at("multiple").get<double>(), alone * rate);
+    EXPECT_DOUBLE_EQ(together.at("points_per_second").get<double>(), 72e6 * rate);
 
     // The frame of the copy alone is the drawing every copy was checked against.
     const std::vector<std::uint8_t> pixels = testing::read_png(screenshot_path_).pixels;

@@ -8,10 +8,11 @@
 
 namespace quorlane {
 
-// "4 copies: 1.9100 s (median of the slowest, copy 3; 95 % interval 1.9000 s to 1.9300 s),
-// 1.8012 s alone; 3.77 x the copy alone (95 % interval 3.70 to 3.85), 94.3 % of linear;
-// 150.8 million points/s" and a line break. Where a median has no interval (fewer than 6
-// passes), what it takes is said instead; where the ratio has none, nothing is.
+// "4 copies: 3.77 x the copy alone (95 % interval 3.70 to 3.85), 94.3 % of linear; 150.8
+// million points/s, each copy's own summed; 1.8013 s a pass alone; the slowest, copy 3, 1.9100
+// s a pass (95 % interval 1.9000 s to 1.9300 s)" and a line break. Where the scaling has no
+// interval (fewer than 6 passes), what it takes is said instead; where the slowest copy's
+// median has none, nothing is.
 std::string jobs_summary_line(const JobsFigures& figures);
 
 }  // namespace quorlane
