@@ -50,7 +50,15 @@ JobsEnd jobs_end(RunPlan& plan, const CopyOutcome& alone,
                                                    .complete = true});
   }
   end.lines += jobs_summary_line(jobs.figures);
-  const std::vector<Warning> warnings = series_warnings(plan, alone.series);
+  JobsFacts copies_facts{.copies = {}, .scaling = jobs.figures.scaling};
+  for (const CopyOutcome& copy : together) {
+    CopyFacts facts{.copy = copy.number, .spans = counted_spans(copy.series), .usage = {}};
+    for (const MeasuredPass& pass : copy.series.counted)
+      facts.usage.push_back(pass.usage);
+    copies_facts.copies.push_back(std::move(facts));
+  }
+  const std::vector<Warning> warnings =
+      series_warnings(plan, alone.series, std::move(copies_facts));
   for (const Warning& warning : warnings)
     end.lines += warning_line(warning);
   write_series_report(plan, alone.series, warnings, jobs);

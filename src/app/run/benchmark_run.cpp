@@ -31,13 +31,15 @@
 
 namespace quorlane {
 
-std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& series) {
+std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& series,
+                                     JobsFacts jobs) {
   RunFacts facts{.spans = counted_spans(series),
                  .usage = {},
                  .warmup_passes = plan.passes.warmup_runs,
                  .load_average = series.load_average,
                  .processor_count = online_processor_count(),
-                 .drew_on_terminal = shown_terminal_graphics() != nullptr};
+                 .drew_on_terminal = shown_terminal_graphics() != nullptr,
+                 .jobs = std::move(jobs)};
   for (const MeasuredPass& pass : series.counted)
     facts.usage.push_back(pass.usage);
   return run_warnings(facts);
