@@ -17,6 +17,7 @@
 
 #include "machine/exit_status.h"
 #include "report/report_file.h"
+#include "support/patience.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
@@ -175,7 +176,8 @@ TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
 
 TEST_F(JobsTest, EndingSignalsEndEveryCopyWithinTheBound) {
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
-    testing::WatchedProgram lead({"--display=none", "--jobs=2", "--runs=2"});
+    testing::WatchedProgram lead(
+        {"--display=none", "--jobs=2", "--runs=2", "--report=" + report_path_});
     // Once the copies run together.
     const std::set<int> copies = wait_for_copies(lead, 2);
     ASSERT_EQ(copies.size(), 2u) << lead.standard_error();
@@ -186,7 +188,34 @@ TEST_F(JobsTest, EndingSignalsEndEveryCopyWithinTheBound) {
     EXPECT_EQ(lead.exit_status(), ExitStatus::ended_by(signal_number).code());
     EXPECT_TRUE(all_gone_within(copies, 0ms)) << signal_number;
     EXPECT_EQ(lead.standard_output(), "");
+    // Ctrl-C says what it ended, as a single run does; the other signals end it silently.
+    EXPECT_EQ(lead.standard_error(), signal_number == SIGINT
+                                         ? "quorlane: Ctrl-C ended the run while the 2 copies ran "
+                                           "together, before a figure; no report was written to " +
+                                               report_path_ + "\n"
+                                         : "")
+        << signal_number;
+    EXPECT_FALSE(std::filesystem::exists(report_path_));
   }
+}
+
+TEST_F(JobsTest, ACopyStoppedEndsTheRunNamingIt) {
+  testing::WatchedProgram lead({"--display=none", "--jobs=3", "--runs=2"});
+  const std::set<int> copies = wait_for_copies(lead, 3);
+  ASSERT_EQ(copies.size(), 3u) << lead.standard_error();
+  const int stopped = *std::next(copies.begin());
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(stopped, SIGSTOP);
+  ASSERT_TRUE(lead.wait_for_end(testing::patience)) << "a stopped copy held the run up";
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+  EXPECT_EQ(lead.exit_status(), ExitStatus::own_fault.code());
+  EXPECT_THAT(
+      lead.standard_error(),
+      ::testing::MatchesRegex("quorlane: copy [123] of 3 \\(pid " + std::to_string(stopped) +
+                              "\\) was stopped \\(state T in /proc: a stop signal or a "
+                              "debugger\\); the run is void\n"));
+  // Every copy reaped, the stopped one too.
+  EXPECT_TRUE(all_gone_within(copies, 0ms));
 }
 
 TEST_F(JobsTest, ACopyKilledFromOutsideEndsTheRunNamingIt) {
