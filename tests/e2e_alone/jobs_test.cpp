@@ -3,6 +3,7 @@
 // process behind, as /proc shows, within the bound of every end.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -99,7 +100,11 @@ class JobsTest : public ::testing::Test {
 };
 
 TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
-  const int processors = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  // "all" is the processors that the run may use.
+  const int processors = CPU_COUNT(&mine);
   ASSERT_GE(processors, 2) << "--jobs needs two processors to show anything";
   for (const std::string jobs : {"2", "all"}) {
     const testing::ProgramResult run =
@@ -148,6 +153,49 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
               drawing_digest(pixels.data() + drawing_offset, drawing_size));
     EXPECT_EQ(report.at("totals").at("random_draws"), 478'638'398);
   }
+}
+
+// Runs `arguments` with this thread (and so the program) allowed only `processors`.
+testing::ProgramResult run_on(const std::vector<int>& processors,
+                              const std::vector<std::string>& arguments) {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ::sched_getaffinity(0, sizeof before, &before);
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  for (const int processor : processors)
+    CPU_SET(processor, &allowed);
+  ::sched_setaffinity(0, sizeof allowed, &allowed);
+  testing::ProgramResult result = testing::run_quorlane(arguments);
+  ::sched_setaffinity(0, sizeof before, &before);
+  return result;
+}
+
+TEST_F(JobsTest, AllAndTheBoundAreTheProcessorsTheRunMayUse) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  std::vector<int> two;
+  for (int processor = CPU_SETSIZE - 1; processor >= 0 && two.size() < 2; --processor) {
+    if (CPU_ISSET(processor, &mine)) two.insert(two.begin(), processor);
+  }
+  ASSERT_EQ(two.size(), 2u) << "needs two processors";
+  const testing::ProgramResult all =
+      run_on(two, {"--display=none", "--jobs=all", "--report=" + report_path_});
+  ASSERT_EQ(all.exit_status, ExitStatus::complete.code()) << all.standard_error;
+  EXPECT_THAT(all.standard_error, ::testing::StartsWith("2 copies: "));
+  const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
+  std::set<int> taken;
+  for (const nlohmann::json& copy : report.at("jobs").at("together").at("copies"))
+    taken.insert(copy.at("processor").get<int>());
+  EXPECT_EQ(taken, std::set<int>(two.begin(), two.end()));
+  EXPECT_EQ(report.at("jobs").at("alone").at("processor"), two.front());
+
+  const testing::ProgramResult three = run_on(two, {"--display=none", "--jobs=3"});
+  EXPECT_EQ(three.exit_status, ExitStatus::refused.code());
+  EXPECT_EQ(three.standard_error,
+            "quorlane: --jobs: '3' is not a number of copies; use a whole number from 1 to 2, or "
+            "all (see 'quorlane --help')\n");
 }
 
 TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {

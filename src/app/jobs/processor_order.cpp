@@ -1,14 +1,14 @@
 // The copies' processors: the topology files read, and the order worked out from them.
 #include "app/jobs/processor_order.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
+
+#include "platform/process/usable_processors.h"
 
 namespace quorlane {
 namespace {
@@ -97,13 +97,9 @@ std::vector<int> copy_processor_order(const std::vector<ProcessorPlace>& places)
 }
 
 std::vector<int> copy_processors() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {};
   std::vector<ProcessorPlace> places;
-  for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-    if (CPU_ISSET(processor, &allowed)) places.push_back(place_of(processor));
-  }
+  for (const int processor : usable_processors().affinity)
+    places.push_back(place_of(processor));
   return copy_processor_order(places);
 }
 

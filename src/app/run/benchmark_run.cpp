@@ -28,6 +28,7 @@
 #include "platform/files/output_failures.h"
 #include "platform/process/arithmetic.h"
 #include "platform/process/signals.h"
+#include "platform/process/usable_processors.h"
 
 namespace quorlane {
 
@@ -39,6 +40,7 @@ std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& seri
                  .load_average = series.load_average,
                  .processor_count = online_processor_count(),
                  .drew_on_terminal = shown_terminal_graphics() != nullptr,
+                 .quota_processors = usable_processors().quota_processors,
                  .jobs = std::move(jobs)};
   for (const MeasuredPass& pass : series.counted)
     facts.usage.push_back(pass.usage);

@@ -175,6 +175,20 @@ Said copies_preempted(const RunFacts& facts) {
       100 * preempted_share);
 }
 
+// A cgroup's CPU quota gives the run less time than its copies (one, or those of --jobs) would
+// take running at once: the kernel throttles them.
+Said cpu_quota(const RunFacts& facts) {
+  const std::size_t copies = std::max<std::size_t>(facts.jobs.copies.size(), 1);
+  if (!facts.quota_processors || *facts.quota_processors >= static_cast<double>(copies)) {
+    return std::nullopt;
+  }
+  return formatted(
+      "the cgroup's cpu.max quota gives the run %.2f processors' time for %zu %s at once: the "
+      "kernel throttles %s, and the times are the quota's, not the processors'",
+      *facts.quota_processors, copies, copies == 1 ? "pass" : "copies",
+      copies == 1 ? "it" : "them");
+}
+
 struct WarningRule {
   std::string_view code;  // as the report writes it
   Said (*rule)(const RunFacts& facts);
@@ -201,6 +215,9 @@ constexpr WarningRule warning_rules[] = {
     {"above_linear", above_linear,
      "With *--jobs*: the copies together gave more than as many times the copy\n"
      "alone as there were copies, so the copy alone ran slower than they did."},
+    {"cpu_quota", cpu_quota,
+     "A cgroup v2 *cpu.max* quota of the run's cgroup, or of one above it, gives\n"
+     "less than a processor's time to each pass running at once."},
     {"copies_preempted", copies_preempted,
      "With *--jobs*: a counted pass of a copy running with the others lost more\n"
      "than 10 % of its span to other work."},

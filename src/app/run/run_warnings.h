@@ -38,6 +38,8 @@ struct RunFacts {
   std::optional<double> load_average;
   unsigned processor_count = 1;
   bool drew_on_terminal = false;  // the terminal display showed the passes
+  // The cgroup's CPU quota as processors (usable_processors.h); none where none is set.
+  std::optional<double> quota_processors;
   JobsFacts jobs;
 };
 

@@ -97,6 +97,22 @@ TEST(RunWarningsTest, EachRuleGoesByItsThreshold) {
          f.jobs.copies[2].usage[1] = ran(1.79);
        },
        {"copies_preempted"}},
+      // A quota of half a processor slows a single run; 4 processors' time is enough for four
+      // copies, 3.5 is not.
+      {"QuotaBelowOne", [](RunFacts& f) { f.quota_processors = 0.5; }, {"cpu_quota"}},
+      {"QuotaOfOne", [](RunFacts& f) { f.quota_processors = 1; }, {}},
+      {"QuotaForCopies",
+       [](RunFacts& f) {
+         with_copies(f, 3.5);
+         f.quota_processors = 4;
+       },
+       {}},
+      {"QuotaBelowCopies",
+       [](RunFacts& f) {
+         with_copies(f, 3.5);
+         f.quota_processors = 3.5;
+       },
+       {"cpu_quota"}},
       {"CopyPreemptedWithin",
        [](RunFacts& f) {
          with_copies(f, 3.5);
