@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +198,69 @@ TEST_F(JobsTest, AllAndTheBoundAreTheProcessorsTheRunMayUse) {
   EXPECT_EQ(three.standard_error,
             "quorlane: --jobs: '3' is not a number of copies; use a whole number from 1 to 2, or "
             "all (see 'quorlane --help')\n");
+}
+
+// A process that keeps `processor` busy until it is killed.
+class BusyProcess {
+ public:
+  explicit BusyProcess(int processor) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+    while (true)
+      asm volatile("");
+  }
+  ~BusyProcess() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  BusyProcess(const BusyProcess&) = delete;
+  BusyProcess& operator=(const BusyProcess&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST_F(JobsTest, ABusyFirstProcessorNeverPassesForMoreThanLinear) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  ASSERT_GE(CPU_COUNT(&mine), 4) << "four copies need four processors";
+  const testing::ProgramResult run = [&] {
+    // The copies' first processor: the copy alone's.
+    int first = 0;
+    while (!CPU_ISSET(first, &mine))
+      ++first;
+    BusyProcess busy(first);
+    return testing::run_quorlane(
+        {"--display=none", "--jobs=4", "--runs=6", "--report=" + report_path_});
+  }();
+  ASSERT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
+  const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
+  const nlohmann::json& jobs = report.at("jobs");
+  std::set<std::string> codes;
+  for (const nlohmann::json& warning : report.at("warnings"))
+    codes.insert(warning.at("code").get<std::string>());
+  // The copy alone shared its processor: what it lost shows, and a scaling beyond linear is
+  // never told without saying so.
+  EXPECT_TRUE(codes.contains("preempted")) << run.standard_error;
+  if (jobs.at("scaling").at("multiple").get<double>() > 4) {
+    EXPECT_TRUE(codes.contains("above_linear")) << run.standard_error;
+    EXPECT_THAT(run.standard_error, HasSubstr("more than linear"));
+  }
+  // The headline is every copy's own rate summed, not the slowest copy's taken four times.
+  double rate = 0;
+  for (const nlohmann::json& copy : jobs.at("together").at("copies")) {
+    std::vector<double> spans = copy.at("monotonic_seconds").get<std::vector<double>>();
+    std::sort(spans.begin(), spans.end());
+    rate += 2 / (spans[2] + spans[3]);
+  }
+  EXPECT_NEAR(jobs.at("together").at("points_per_second").get<double>(), 72e6 * rate, 1e-6 * rate);
+  EXPECT_GT(jobs.at("together").at("points_per_second").get<double>(),
+            4 * 72e6 / jobs.at("together").at("median_seconds").get<double>());
 }
 
 TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
