@@ -280,11 +280,32 @@ TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
   EXPECT_EQ(two.standard_output, "no coprocessor\r\n");
   const testing::ProgramResult compared =
       testing::run_quorlane({"compare", report_path_, two_path});
-  std::filesystem::remove(two_path);
   EXPECT_EQ(compared.exit_status, ExitStatus::complete.code()) << compared.standard_error;
   EXPECT_THAT(compared.standard_output,
               ::testing::ContainsRegex("copies at once \\(--jobs\\): (2 copies, not 1 copy|1 copy, "
                                        "not 2 copies)"));
+  // The run of two copies shows its throughput and scaling beside its single-copy figures, as
+  // its report holds them; the run of one shows none.
+  const nlohmann::json two_report = nlohmann::json::parse(testing::read_file(two_path));
+  char throughput[64];
+  std::snprintf(throughput, sizeof throughput, "2: %.3f million points/s",
+                two_report.at("jobs").at("together").at("points_per_second").get<double>() / 1e6);
+  char scaling[32];
+  std::snprintf(scaling, sizeof scaling, "%.3f \u00d7",
+                two_report.at("jobs").at("scaling").at("multiple").get<double>());
+  EXPECT_THAT(compared.standard_output, ::testing::ContainsRegex("copies at once +scaling\n"));
+  EXPECT_THAT(compared.standard_output, HasSubstr(throughput));
+  EXPECT_THAT(compared.standard_output, HasSubstr(scaling));
+  const testing::ProgramResult as_json =
+      testing::run_quorlane({"compare", "--format=json", report_path_, two_path});
+  std::filesystem::remove(two_path);
+  ASSERT_EQ(as_json.exit_status, ExitStatus::complete.code()) << as_json.standard_error;
+  for (const nlohmann::json& row : nlohmann::json::parse(as_json.standard_output).at("reports")) {
+    EXPECT_EQ(row.at("jobs_scaling").is_null(), row.at("jobs_copies").is_null()) << row;
+    if (!row.at("jobs_copies").is_null()) {
+      EXPECT_EQ(row.at("jobs_scaling"), two_report.at("jobs").at("scaling").at("multiple"));
+    }
+  }
 }
 
 TEST_F(JobsTest, EndingSignalsEndEveryCopyWithinTheBound) {
