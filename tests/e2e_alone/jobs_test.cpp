@@ -121,7 +121,9 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
                             std::to_string(copies) +
                             " copies: [0-9.]+ × the copy alone \\([^)]*\\), [0-9.]+ % of "
                             "linear; [0-9.]+ million points/s, each copy's own summed; [0-9.]+ s "
-                            "a pass alone; the slowest, copy [0-9]+, [0-9.]+ s a pass\n"));
+                            "a pass alone; the slowest, copy [0-9]+, [0-9.]+ s a pass"
+                            "(; [0-9]+ copies on [0-9]+ cores, [0-9]+ sharing one: [0-9.]+ % of "
+                            "linear against the cores)?\n"));
 
     const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
     EXPECT_THAT(testing::report_schema_problems(report), ::testing::IsEmpty());
@@ -136,6 +138,12 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
       ASSERT_TRUE(copy.at("processor").is_number()) << copy;
       processors_taken.insert(copy.at("processor").get<int>());
       EXPECT_EQ(copy.at("monotonic_seconds").size(), 1u);
+      // Each copy's own drawing, totals and the time its thread ran.
+      EXPECT_EQ(copy.at("digest"), report.at("drawing").at("digest"));
+      EXPECT_EQ(copy.at("totals"), report.at("totals"));
+      EXPECT_GT(copy.at("cpu_seconds").at("user").get<double>(), 0);
+      EXPECT_LE(copy.at("cpu_seconds").at("user").get<double>(),
+                copy.at("monotonic_seconds").at(0).get<double>() * 1.01);
     }
     EXPECT_EQ(processors_taken.size(), static_cast<std::size_t>(copies));
     EXPECT_EQ(report.at("jobs").at("alone").at("processor"),

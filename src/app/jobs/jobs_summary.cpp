@@ -17,7 +17,7 @@ std::string formatted(const char* format, auto... values) {
 
 }  // namespace
 
-std::string jobs_summary_line(const JobsFigures& f) {
+std::string jobs_summary_line(const JobsFigures& f, CopyCores cores) {
   std::string line = formatted("%d copies: %.2f \u00d7 the copy alone (", f.copies, f.scaling);
   if (f.scaling_interval) {
     line += formatted("95 %% interval %.2f to %.2f)", f.scaling_interval->low,
@@ -33,6 +33,11 @@ std::string jobs_summary_line(const JobsFigures& f) {
   if (f.together_median_interval) {
     line += formatted(" (95 %% interval %.4f s to %.4f s)", f.together_median_interval->low,
                       f.together_median_interval->high);
+  }
+  if (cores.sharing > 0 && cores.cores > 0) {
+    line +=
+        formatted("; %d copies on %d cores, %d sharing one: %.1f %% of linear against the cores",
+                  f.copies, cores.cores, cores.sharing, 100 * f.scaling / cores.cores);
   }
   return line + "\n";
 }

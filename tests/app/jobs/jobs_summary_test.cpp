@@ -1,6 +1,7 @@
 // The --jobs summary line, with the intervals and without them.
 #include "app/jobs/jobs_summary.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace quorlane {
@@ -25,6 +26,11 @@ TEST(JobsSummaryTest, TellsTheScalingTheThroughputAndTheSlowestCopy) {
             "4 copies: 3.77 \u00d7 the copy alone (95 % interval 3.70 to 3.85), 94.3 % of linear; "
             "150.8 million points/s, each copy's own summed; 1.8013 s a pass alone; the slowest, "
             "copy 3, 1.9100 s a pass (95 % interval 1.9000 s to 1.9300 s)\n");
+  // Two of the four on one core: the scaling against the three cores as well.
+  EXPECT_THAT(jobs_summary_line(f, {.cores = 3, .sharing = 2}),
+              ::testing::EndsWith("s); 4 copies on 3 cores, 2 sharing one: 125.7 % of linear "
+                                  "against the cores\n"));
+  EXPECT_EQ(jobs_summary_line(f, {.cores = 4, .sharing = 0}), jobs_summary_line(f));
 }
 
 }  // namespace
