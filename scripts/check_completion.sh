@@ -30,7 +30,7 @@ cases=(
   'quorlane c'                           'compare'
   'quorlane -- -'                        ''
   'quorlane --display=none --runs 3 -'   '* but --display= --runs='
-  'quorlane -h --report -x.json --s'     '--scale= --screenshot='
+  'quorlane -h --report -x.json -'       '* but -h --help --report='
   'quorlane --version --help -'          '* but -h --help -V --version'
   'quorlane compare '                    'alpha.json beta.json -dash.json runs'
   'quorlane compare alpha.json b'        'beta.json'

@@ -18,6 +18,7 @@
 #include "app/compare/report_input.h"
 #include "benchmark/named_totals.h"
 #include "machine/exit_status.h"
+#include "report/report_reader.h"
 
 namespace quorlane {
 namespace {
@@ -73,7 +74,8 @@ std::optional<std::string> other_work(const ReadReport& report, const ReadReport
 const Command compare_command{
     .name = "quorlane compare",
     .summary =
-        "Compares the reports that 'quorlane --report' writes (formats 1 and 2). Each must have\n"
+        "Compares the reports that 'quorlane --report' writes (" + readable_formats() +
+        "). Each must have\n"
         "done the same work as the first: the same totals and drawing digest. They are shown\n"
         "fastest first, with the passes, the median of the passes' monotonic seconds and its\n"
         "95 % interval, the fastest pass, and the speed relative to the fastest with its 95 %\n"
@@ -89,15 +91,35 @@ const Command compare_command{
         "Exit status: 0, 1 when the comparison cannot be made or written, 2 for a refused\n"
         "command line or report."};
 
-ExitStatus run_compare_command(int argc, char** argv, std::span<const ComparisonFormat> formats) {
-  const ComparisonFormat* form = &formats.front();
+namespace {
+
+// The comparison's options, one row each, in the order that its help lists them, read into
+// `form` and `help`.
+std::vector<Option> compare_options(std::span<const ComparisonFormat> formats,
+                                    const ComparisonFormat*& form, bool& help) {
   std::vector<std::pair<std::string_view, const ComparisonFormat*>> format_words;
   for (const ComparisonFormat& format : formats)
     format_words.emplace_back(format.name, &format);
+  return {completed(choice_option("--format", "How the comparison is written", "a format", form,
+                                  std::move(format_words)),
+                    "the form of the comparison", "format"),
+          completed(flag_option("--help", "-h", "Show this help and end", help),
+                    "show the options of compare and end")};
+}
+
+}  // namespace
+
+std::vector<Option> compare_option_rows(std::span<const ComparisonFormat> formats) {
+  // The rows read into these, which only a parse looks at.
+  static const ComparisonFormat* form = nullptr;
+  static bool help = false;
+  return compare_options(formats, form, help);
+}
+
+ExitStatus run_compare_command(int argc, char** argv, std::span<const ComparisonFormat> formats) {
+  const ComparisonFormat* form = &formats.front();
   bool help = false;
-  const std::vector<Option> options = {choice_option("--format", "How the comparison is written",
-                                                     "a format", form, std::move(format_words)),
-                                       flag_option("--help", "-h", "Show this help and end", help)};
+  const std::vector<Option> options = compare_options(formats, form, help);
   std::vector<std::string> paths;
   if (const std::optional<std::string> problem = read_command_line(
           compare_command, options, std::span<char* const>(argv + 2, argv + argc), paths)) {
