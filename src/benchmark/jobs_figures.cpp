@@ -43,19 +43,21 @@ JobsFigures jobs_figures(std::span<const double> alone,
   figures.together_median_interval = interval_of(slowest);
 
   const double points = static_cast<double>(points_per_pass);
-  const double all_points = points * figures.copies;
   figures.alone_points_per_second = points / figures.alone_median_seconds;
-  figures.together_points_per_second = all_points / figures.together_median_seconds;
   figures.alone_points_per_second_interval = per_second(points, figures.alone_median_interval);
-  figures.together_points_per_second_interval =
-      per_second(all_points, figures.together_median_interval);
-
-  figures.share_of_linear = figures.alone_median_seconds / figures.together_median_seconds;
-  figures.scaling = figures.share_of_linear * figures.copies;
-  if (const std::optional<RatioInterval> ratio = ratio_interval(alone, slowest)) {
-    figures.share_of_linear_interval = FigureInterval{.low = ratio->low, .high = ratio->high};
+  double rate = 0;  // copies' passes per second, summed
+  for (const std::vector<double>& spans : together)
+    rate += 1 / median_of(spans);
+  figures.together_points_per_second = points * rate;
+  figures.scaling = figures.alone_median_seconds * rate;
+  figures.share_of_linear = figures.scaling / figures.copies;
+  if (const std::optional<SummedRateIntervals> sums = summed_rate_intervals(alone, together)) {
+    figures.together_points_per_second_interval =
+        FigureInterval{.low = points * sums->rate.low, .high = points * sums->rate.high};
     figures.scaling_interval =
-        FigureInterval{.low = ratio->low * figures.copies, .high = ratio->high * figures.copies};
+        FigureInterval{.low = sums->multiple.low, .high = sums->multiple.high};
+    figures.share_of_linear_interval = FigureInterval{.low = sums->multiple.low / figures.copies,
+                                                      .high = sums->multiple.high / figures.copies};
   }
   return figures;
 }

@@ -74,6 +74,13 @@ class Resampler {
   std::vector<std::size_t> drawn_;  // how often each position was drawn
 };
 
+// The interval that leaves ratio_tail_count of the resampled values below it and as many above.
+RatioInterval percentile_interval(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  return RatioInterval{.low = values[ratio_tail_count],
+                       .high = values[values.size() - 1 - ratio_tail_count]};
+}
+
 }  // namespace
 
 bool enough_for_interval(int count) {
@@ -95,9 +102,35 @@ std::optional<RatioInterval> ratio_interval(std::span<const double> series,
     const double reference_median = reference_draws.median(draws);
     ratios.push_back(series_draws.median(draws) / reference_median);
   }
-  std::sort(ratios.begin(), ratios.end());
-  return RatioInterval{.low = ratios[ratio_tail_count],
-                       .high = ratios[ratios.size() - 1 - ratio_tail_count]};
+  return percentile_interval(ratios);
+}
+
+std::optional<SummedRateIntervals> summed_rate_intervals(
+    std::span<const double> reference, const std::vector<std::vector<double>>& series) {
+  if (series.empty() || !enough_for_interval(static_cast<int>(reference.size()))) {
+    return std::nullopt;
+  }
+  std::vector<Resampler> series_draws;
+  for (const std::vector<double>& spans : series) {
+    if (!enough_for_interval(static_cast<int>(spans.size()))) return std::nullopt;
+    series_draws.emplace_back(spans);
+  }
+  Resampler reference_draws(reference);
+  SplitMix64 draws(ratio_seed);
+  std::vector<double> rates;
+  std::vector<double> multiples;
+  rates.reserve(ratio_resamples);
+  multiples.reserve(ratio_resamples);
+  for (int round = 0; round < ratio_resamples; ++round) {
+    const double reference_median = reference_draws.median(draws);
+    double rate = 0;
+    for (Resampler& one : series_draws)
+      rate += 1 / one.median(draws);
+    rates.push_back(rate);
+    multiples.push_back(rate * reference_median);
+  }
+  return SummedRateIntervals{.rate = percentile_interval(rates),
+                             .multiple = percentile_interval(multiples)};
 }
 
 }  // namespace quorlane

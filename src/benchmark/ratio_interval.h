@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace quorlane {
 
@@ -37,5 +38,20 @@ bool enough_for_interval(int count);
 // (enough_for_interval). Every span must be greater than 0.
 std::optional<RatioInterval> ratio_interval(std::span<const double> series,
                                             std::span<const double> reference);
+
+// The intervals of the sums over several series run at once: of sum(1 / median(series_i)), the
+// rate they give together, and of sum(median(reference) / median(series_i)), that rate as a
+// multiple of the reference's. The same bootstrap: in each round the reference and then every
+// series, in order, are resampled from one generator started at ratio_seed, and both sums are
+// taken from that round's medians.
+struct SummedRateIntervals {
+  RatioInterval rate;      // of sum(1 / median(series_i))
+  RatioInterval multiple;  // of sum(median(reference) / median(series_i))
+};
+
+// None where the reference or any series is too short (enough_for_interval), or there is no
+// series. Every span must be greater than 0.
+std::optional<SummedRateIntervals> summed_rate_intervals(
+    std::span<const double> reference, const std::vector<std::vector<double>>& series);
 
 }  // namespace quorlane

@@ -130,12 +130,25 @@ Json jobs_object(const ReportedJobs& jobs) {
   constexpr double median_confidence = median_interval_confidence;
   Json copies = Json::array();
   for (const ReportedCopy& copy : jobs.together) {
-    copies.push_back({{"copy", copy.copy},
-                      {"processor", or_null(copy.processor)},
-                      {"monotonic_seconds", copy.monotonic_seconds}});
+    Json totals = Json::object();
+    for (const NamedTotal& total : named_totals)
+      totals[std::string(total.name)] = copy.totals.*total.member;
+    copies.push_back(
+        {{"copy", copy.copy},
+         {"processor", or_null(copy.processor)},
+         {"monotonic_seconds", copy.monotonic_seconds},
+         {"package", or_null(copy.package)},
+         {"core", or_null(copy.core)},
+         {"thread", copy.thread},
+         {"cpu_seconds", {{"user", copy.user_seconds}, {"system", copy.system_seconds}}},
+         {"involuntary_context_switches", copy.involuntary_context_switches},
+         {"steal_seconds", or_null(copy.steal_seconds)},
+         {"totals", std::move(totals)},
+         {"digest", copy.drawing_digest}});
   }
   return Json{
       {"copies", f.copies},
+      {"cores", jobs.cores},
       {"alone",
        {{"processor", or_null(jobs.alone_processor)},
         {"median_seconds", f.alone_median_seconds},
@@ -156,7 +169,8 @@ Json jobs_object(const ReportedJobs& jobs) {
         {"multiple_interval", figure_interval(f.scaling_interval, ratio_interval_confidence)},
         {"share_of_linear", f.share_of_linear},
         {"share_of_linear_interval",
-         figure_interval(f.share_of_linear_interval, ratio_interval_confidence)}}},
+         figure_interval(f.share_of_linear_interval, ratio_interval_confidence)},
+        {"share_of_linear_cores", f.scaling / jobs.cores}}},
   };
 }
 

@@ -294,6 +294,25 @@ class ReportFields {
     if (!value->is_boolean()) return fail(path, "is not true, false or null");
     field = value->get<bool>();
   }
+  // A number greater than 0, as a figure of the copies of --jobs is.
+  void positive_number(std::string path, double& field) {
+    const Json* value = find(root_, path);
+    if (value == nullptr || !value->is_number() || !(value->get<double>() > 0)) {
+      return fail(path, "is not a number greater than 0");
+    }
+    field = value->get<double>();
+  }
+  // An interval, {"low": ..., "high": ...} of numbers, or null.
+  void interval(std::string path, std::optional<ReadInterval>& field) {
+    const Json* value = find(root_, path);
+    if (value == nullptr || value->is_null()) return;
+    const Json* low = find(*value, "low");
+    const Json* high = find(*value, "high");
+    if (low == nullptr || high == nullptr || !low->is_number() || !high->is_number()) {
+      return fail(path, "is not an interval of two numbers or null");
+    }
+    field = ReadInterval{.low = low->get<double>(), .high = high->get<double>()};
+  }
   // The codes of "warnings", a list of objects each with a "code".
   void warning_codes(std::vector<std::string>& codes) {
     const Json* warnings = find(root_, "warnings");
@@ -426,6 +445,14 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
   fields.digest("drawing.digest", report.drawing_digest);
   fields.optional_text("host.processor_model", report.processor_model);
   read_conditions(fields, report.format, report.conditions);
+  if (report.conditions.jobs.value_or(1) > 1) {
+    ReadJobs& jobs = report.jobs.emplace();
+    jobs.copies = *report.conditions.jobs;
+    fields.positive_number("jobs.together.points_per_second", jobs.points_per_second);
+    fields.interval("jobs.together.points_per_second_interval", jobs.points_per_second_interval);
+    fields.positive_number("jobs.scaling.multiple", jobs.scaling);
+    fields.interval("jobs.scaling.multiple_interval", jobs.scaling_interval);
+  }
   if (!fields.reason().empty()) {
     reason = fields.reason();
     return std::nullopt;

@@ -40,6 +40,20 @@ inline constexpr std::size_t most_report_sittings = 20;
 // anything of that level.
 inline constexpr int deepest_report_nesting = 16;
 
+// What a report of --jobs tells of its copies together: their points per second, each copy's
+// own summed, and that over the copy alone's, each with its 95 % interval where it holds one.
+struct ReadInterval {
+  double low = 0;
+  double high = 0;
+};
+struct ReadJobs {
+  int copies = 2;
+  double points_per_second = 0;
+  std::optional<ReadInterval> points_per_second_interval;
+  double scaling = 0;
+  std::optional<ReadInterval> scaling_interval;
+};
+
 struct ReadReport {
   int format = 0;
   // The monotonic span of each counted pass, in seconds, in the order they ran; at least one,
@@ -48,10 +62,11 @@ struct ReadReport {
   // How many of them each sitting ran, in order: at least one each, adding up to all of them.
   // A report of format 1 or 2 is one sitting.
   std::vector<std::size_t> sitting_passes;
-  RunTotals totals;             // those that its format holds (holds_total); the others 0
-  std::string drawing_digest;   // "sha256:" and 64 lower-case hexadecimal digits
-  std::string processor_model;  // empty where the report names none
-  RunConditions conditions;     // how and where it ran, as far as the report tells
+  RunTotals totals;              // those that its format holds (holds_total); the others 0
+  std::string drawing_digest;    // "sha256:" and 64 lower-case hexadecimal digits
+  std::string processor_model;   // empty where the report names none
+  RunConditions conditions;      // how and where it ran, as far as the report tells
+  std::optional<ReadJobs> jobs;  // none for a run of one copy
 };
 
 // The monotonic spans of `report`'s passes, a list for each sitting, in order.

@@ -93,11 +93,25 @@ struct ReportedCopy {
   int copy = 1;                           // from 1
   std::optional<int> processor;           // where it was pinned; none where it was not
   std::vector<double> monotonic_seconds;  // its counted passes' spans, in order
+  // Where its processor sits: the package and core (none where unknown), and its rank among the
+  // copies' threads of that core (0: the first, 1: a second thread).
+  std::optional<int> package;
+  std::optional<int> core;
+  int thread = 0;
+  // Summed over its counted passes: the CPU time of the thread that ran them, the involuntary
+  // context switches, and the steal (none where it was not known for every pass).
+  double user_seconds = 0;
+  double system_seconds = 0;
+  std::int64_t involuntary_context_switches = 0;
+  std::optional<double> steal_seconds;
+  RunTotals totals;            // of one pass, as the copy counted them
+  std::string drawing_digest;  // of its frame
 };
 
 // The copies of a run of --jobs: the report's passes are the copy alone's.
 struct ReportedJobs {
   std::optional<int> alone_processor;
+  int cores = 1;  // the distinct cores the copies together ran on
   std::vector<ReportedCopy> together;
   JobsFigures figures;
 };

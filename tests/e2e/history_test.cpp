@@ -92,8 +92,9 @@ TEST_F(HistoryTest, ARunMeasurablySlowerThanTheLastRunsSaysSo) {
   ASSERT_EQ(first.exit_status, ExitStatus::complete.code()) << first.standard_error;
   nlohmann::ordered_json report =
       nlohmann::ordered_json::parse(testing::read_file(report_path("first.json")));
+  // Ten times as fast: a first run slowed by a busy machine still leaves the next far slower.
   for (auto& pass : report["passes"])
-    pass["monotonic_seconds"] = pass["monotonic_seconds"].get<double>() / 2;
+    pass["monotonic_seconds"] = pass["monotonic_seconds"].get<double>() / 10;
   std::ofstream(report_path("fast.json")) << report.dump(2) << "\n";
   ASSERT_EQ(quorlane({"history", "remove", "1"}).exit_status, ExitStatus::complete.code());
   // Imported, its host is its label, which a run gives its host's name.

@@ -137,7 +137,7 @@ TEST_F(FleetTest, TheRecipeOnOneHostShowsItsRow) {
   EXPECT_EQ(report_problems(here), "");
   EXPECT_THAT(output, ::testing::ContainsRegex(
                           "^report +passes +median +95 % interval +relative "
-                          "speed +processor\n" +
+                          "speed +processor +copies at once +scaling\n" +
                           here + " +2 +[0-9.]+ s +too few passes +1.000 \\(fastest\\) "));
 }
 

@@ -3,9 +3,12 @@
 // process behind, as /proc shows, within the bound of every end.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 
 #include "machine/exit_status.h"
 #include "report/report_file.h"
+#include "support/patience.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
@@ -98,7 +102,11 @@ class JobsTest : public ::testing::Test {
 };
 
 TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
-  const int processors = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  // "all" is the processors that the run may use.
+  const int processors = CPU_COUNT(&mine);
   ASSERT_GE(processors, 2) << "--jobs needs two processors to show anything";
   for (const std::string jobs : {"2", "all"}) {
     const testing::ProgramResult run =
@@ -109,11 +117,13 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
     // Nothing of the copies' texts, and one summary line for them.
     EXPECT_EQ(run.standard_output, "");
     const std::string errors = testing::without_warnings(run.standard_error);
-    EXPECT_THAT(errors, ::testing::MatchesRegex(std::to_string(copies) +
-                                                " copies: [0-9.]+ s \\(median of the slowest, "
-                                                "copy [0-9]+; [^)]*\\), [0-9.]+ s alone; "
-                                                "[0-9.]+ × the copy alone, [0-9.]+ % of linear; "
-                                                "[0-9.]+ million points/s\n"));
+    EXPECT_THAT(errors, ::testing::MatchesRegex(
+                            std::to_string(copies) +
+                            " copies: [0-9.]+ × the copy alone \\([^)]*\\), [0-9.]+ % of "
+                            "linear; [0-9.]+ million points/s, each copy's own summed; [0-9.]+ s "
+                            "a pass alone; the slowest, copy [0-9]+, [0-9.]+ s a pass"
+                            "(; [0-9]+ copies on [0-9]+ cores, [0-9]+ sharing one: [0-9.]+ % of "
+                            "linear against the cores)?\n"));
 
     const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
     EXPECT_THAT(testing::report_schema_problems(report), ::testing::IsEmpty());
@@ -128,16 +138,23 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
       ASSERT_TRUE(copy.at("processor").is_number()) << copy;
       processors_taken.insert(copy.at("processor").get<int>());
       EXPECT_EQ(copy.at("monotonic_seconds").size(), 1u);
+      // Each copy's own drawing, totals and the time its thread ran.
+      EXPECT_EQ(copy.at("digest"), report.at("drawing").at("digest"));
+      EXPECT_EQ(copy.at("totals"), report.at("totals"));
+      EXPECT_GT(copy.at("cpu_seconds").at("user").get<double>(), 0);
+      EXPECT_LE(copy.at("cpu_seconds").at("user").get<double>(),
+                copy.at("monotonic_seconds").at(0).get<double>() * 1.01);
     }
     EXPECT_EQ(processors_taken.size(), static_cast<std::size_t>(copies));
     EXPECT_EQ(report.at("jobs").at("alone").at("processor"),
               together.at("copies").at(0).at("processor"));
-    // The figures follow from the spans.
+    // The figures follow from the spans: each copy's rate, summed.
     const double alone = report.at("passes").at(0).at("monotonic_seconds");
-    const double slowest = together.at("median_seconds");
-    EXPECT_DOUBLE_EQ(report.at("jobs").at("scaling").at("multiple").get<double>(),
-                     copies * alone / slowest);
-    EXPECT_DOUBLE_EQ(together.at("points_per_second").get<double>(), copies * 72e6 / slowest);
+    double rate = 0;
+    for (const nlohmann::json& copy : together.at("copies"))
+      rate += 1 / copy.at("monotonic_seconds").at(0).get<double>();
+    EXPECT_DOUBLE_EQ(report.at("jobs").at("scaling").at("multiple").get<double>(), alone * rate);
+    EXPECT_DOUBLE_EQ(together.at("points_per_second").get<double>(), 72e6 * rate);
 
     // The frame of the copy alone is the drawing every copy was checked against.
     const std::vector<std::uint8_t> pixels = testing::read_png(screenshot_path_).pixels;
@@ -146,6 +163,112 @@ TEST_F(JobsTest, EveryCopyDrawsWhatTheCopyAloneDrewAndTheReportHoldsThem) {
               drawing_digest(pixels.data() + drawing_offset, drawing_size));
     EXPECT_EQ(report.at("totals").at("random_draws"), 478'638'398);
   }
+}
+
+// Runs `arguments` with this thread (and so the program) allowed only `processors`.
+testing::ProgramResult run_on(const std::vector<int>& processors,
+                              const std::vector<std::string>& arguments) {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ::sched_getaffinity(0, sizeof before, &before);
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  for (const int processor : processors)
+    CPU_SET(processor, &allowed);
+  ::sched_setaffinity(0, sizeof allowed, &allowed);
+  testing::ProgramResult result = testing::run_quorlane(arguments);
+  ::sched_setaffinity(0, sizeof before, &before);
+  return result;
+}
+
+TEST_F(JobsTest, AllAndTheBoundAreTheProcessorsTheRunMayUse) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  std::vector<int> two;
+  for (int processor = CPU_SETSIZE - 1; processor >= 0 && two.size() < 2; --processor) {
+    if (CPU_ISSET(processor, &mine)) two.insert(two.begin(), processor);
+  }
+  ASSERT_EQ(two.size(), 2u) << "needs two processors";
+  const testing::ProgramResult all =
+      run_on(two, {"--display=none", "--jobs=all", "--report=" + report_path_});
+  ASSERT_EQ(all.exit_status, ExitStatus::complete.code()) << all.standard_error;
+  EXPECT_THAT(all.standard_error, ::testing::StartsWith("2 copies: "));
+  const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
+  std::set<int> taken;
+  for (const nlohmann::json& copy : report.at("jobs").at("together").at("copies"))
+    taken.insert(copy.at("processor").get<int>());
+  EXPECT_EQ(taken, std::set<int>(two.begin(), two.end()));
+  EXPECT_EQ(report.at("jobs").at("alone").at("processor"), two.front());
+
+  const testing::ProgramResult three = run_on(two, {"--display=none", "--jobs=3"});
+  EXPECT_EQ(three.exit_status, ExitStatus::refused.code());
+  EXPECT_EQ(three.standard_error,
+            "quorlane: --jobs: '3' is not a number of copies; use a whole number from 1 to 2, or "
+            "all (see 'quorlane --help')\n");
+}
+
+// A process that keeps `processor` busy until it is killed.
+class BusyProcess {
+ public:
+  explicit BusyProcess(int processor) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+    while (true)
+      asm volatile("");
+  }
+  ~BusyProcess() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  BusyProcess(const BusyProcess&) = delete;
+  BusyProcess& operator=(const BusyProcess&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST_F(JobsTest, ABusyFirstProcessorNeverPassesForMoreThanLinear) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+  ASSERT_GE(CPU_COUNT(&mine), 4) << "four copies need four processors";
+  const testing::ProgramResult run = [&] {
+    // The copies' first processor: the copy alone's.
+    int first = 0;
+    while (!CPU_ISSET(first, &mine))
+      ++first;
+    BusyProcess busy(first);
+    return testing::run_quorlane(
+        {"--display=none", "--jobs=4", "--runs=6", "--report=" + report_path_});
+  }();
+  ASSERT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
+  const nlohmann::json report = nlohmann::json::parse(testing::read_file(report_path_));
+  const nlohmann::json& jobs = report.at("jobs");
+  std::set<std::string> codes;
+  for (const nlohmann::json& warning : report.at("warnings"))
+    codes.insert(warning.at("code").get<std::string>());
+  // The copy alone shared its processor: what it lost shows, and a scaling beyond linear is
+  // never told without saying so.
+  EXPECT_TRUE(codes.contains("preempted")) << run.standard_error;
+  if (jobs.at("scaling").at("multiple").get<double>() > 4) {
+    EXPECT_TRUE(codes.contains("above_linear")) << run.standard_error;
+    EXPECT_THAT(run.standard_error, HasSubstr("more than linear"));
+  }
+  // The headline is every copy's own rate summed, not the slowest copy's taken four times.
+  double rate = 0;
+  for (const nlohmann::json& copy : jobs.at("together").at("copies")) {
+    std::vector<double> spans = copy.at("monotonic_seconds").get<std::vector<double>>();
+    std::sort(spans.begin(), spans.end());
+    rate += 2 / (spans[2] + spans[3]);
+  }
+  EXPECT_NEAR(jobs.at("together").at("points_per_second").get<double>(), 72e6 * rate, 1e-6 * rate);
+  EXPECT_GT(jobs.at("together").at("points_per_second").get<double>(),
+            4 * 72e6 / jobs.at("together").at("median_seconds").get<double>());
 }
 
 TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
@@ -165,16 +288,38 @@ TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
   EXPECT_EQ(two.standard_output, "no coprocessor\r\n");
   const testing::ProgramResult compared =
       testing::run_quorlane({"compare", report_path_, two_path});
-  std::filesystem::remove(two_path);
   EXPECT_EQ(compared.exit_status, ExitStatus::complete.code()) << compared.standard_error;
   EXPECT_THAT(compared.standard_output,
               ::testing::ContainsRegex("copies at once \\(--jobs\\): (2 copies, not 1 copy|1 copy, "
                                        "not 2 copies)"));
+  // The run of two copies shows its throughput and scaling beside its single-copy figures, as
+  // its report holds them; the run of one shows none.
+  const nlohmann::json two_report = nlohmann::json::parse(testing::read_file(two_path));
+  char throughput[64];
+  std::snprintf(throughput, sizeof throughput, "2: %.3f million points/s",
+                two_report.at("jobs").at("together").at("points_per_second").get<double>() / 1e6);
+  char scaling[32];
+  std::snprintf(scaling, sizeof scaling, "%.3f \u00d7",
+                two_report.at("jobs").at("scaling").at("multiple").get<double>());
+  EXPECT_THAT(compared.standard_output, ::testing::ContainsRegex("copies at once +scaling\n"));
+  EXPECT_THAT(compared.standard_output, HasSubstr(throughput));
+  EXPECT_THAT(compared.standard_output, HasSubstr(scaling));
+  const testing::ProgramResult as_json =
+      testing::run_quorlane({"compare", "--format=json", report_path_, two_path});
+  std::filesystem::remove(two_path);
+  ASSERT_EQ(as_json.exit_status, ExitStatus::complete.code()) << as_json.standard_error;
+  for (const nlohmann::json& row : nlohmann::json::parse(as_json.standard_output).at("reports")) {
+    EXPECT_EQ(row.at("jobs_scaling").is_null(), row.at("jobs_copies").is_null()) << row;
+    if (!row.at("jobs_copies").is_null()) {
+      EXPECT_EQ(row.at("jobs_scaling"), two_report.at("jobs").at("scaling").at("multiple"));
+    }
+  }
 }
 
 TEST_F(JobsTest, EndingSignalsEndEveryCopyWithinTheBound) {
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
-    testing::WatchedProgram lead({"--display=none", "--jobs=2", "--runs=2"});
+    testing::WatchedProgram lead(
+        {"--display=none", "--jobs=2", "--runs=2", "--report=" + report_path_});
     // Once the copies run together.
     const std::set<int> copies = wait_for_copies(lead, 2);
     ASSERT_EQ(copies.size(), 2u) << lead.standard_error();
@@ -185,7 +330,34 @@ TEST_F(JobsTest, EndingSignalsEndEveryCopyWithinTheBound) {
     EXPECT_EQ(lead.exit_status(), ExitStatus::ended_by(signal_number).code());
     EXPECT_TRUE(all_gone_within(copies, 0ms)) << signal_number;
     EXPECT_EQ(lead.standard_output(), "");
+    // Ctrl-C says what it ended, as a single run does; the other signals end it silently.
+    EXPECT_EQ(lead.standard_error(), signal_number == SIGINT
+                                         ? "quorlane: Ctrl-C ended the run while the 2 copies ran "
+                                           "together, before a figure; no report was written to " +
+                                               report_path_ + "\n"
+                                         : "")
+        << signal_number;
+    EXPECT_FALSE(std::filesystem::exists(report_path_));
   }
+}
+
+TEST_F(JobsTest, ACopyStoppedEndsTheRunNamingIt) {
+  testing::WatchedProgram lead({"--display=none", "--jobs=3", "--runs=2"});
+  const std::set<int> copies = wait_for_copies(lead, 3);
+  ASSERT_EQ(copies.size(), 3u) << lead.standard_error();
+  const int stopped = *std::next(copies.begin());
+  const auto sent = std::chrono::steady_clock::now();
+  ::kill(stopped, SIGSTOP);
+  ASSERT_TRUE(lead.wait_for_end(testing::patience)) << "a stopped copy held the run up";
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+  EXPECT_EQ(lead.exit_status(), ExitStatus::own_fault.code());
+  EXPECT_THAT(
+      lead.standard_error(),
+      ::testing::MatchesRegex("quorlane: copy [123] of 3 \\(pid " + std::to_string(stopped) +
+                              "\\) was stopped \\(state T in /proc: a stop signal or a "
+                              "debugger\\); the run is void\n"));
+  // Every copy reaped, the stopped one too.
+  EXPECT_TRUE(all_gone_within(copies, 0ms));
 }
 
 TEST_F(JobsTest, ACopyKilledFromOutsideEndsTheRunNamingIt) {

@@ -77,6 +77,13 @@ std::string with_jobs(int copies) {
   });
 }
 
+// The report of two copies with `change` made to its "jobs".
+std::string changed_jobs(void (*change)(Json& jobs)) {
+  Json report = Json::parse(with_jobs(2));
+  change(report["jobs"]);
+  return report.dump();
+}
+
 std::string with_passes(std::size_t count) {
   return changed([count](Json& report) {
     const Json pass = report["passes"][0];
@@ -165,6 +172,22 @@ TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
       {"total_spelt_exponent", with_number_spelt("/totals/viewports", "72e3"), true},
       {"total_of_2_to_64", with_number_spelt("/totals/viewports", "18446744073709551616"), true},
       {"jobs_beyond_the_reader", with_jobs(4097), true},
+      // The figures that compare shows of a run of copies.
+      {"jobs_throughput_of_0",
+       changed_jobs([](Json& jobs) { jobs["together"]["points_per_second"] = 0; }), true},
+      {"jobs_scaling_as_text",
+       changed_jobs([](Json& jobs) { jobs["scaling"]["multiple"] = "1.98"; }), true},
+      {"jobs_scaling_missing", changed_jobs([](Json& jobs) { jobs["scaling"].erase("multiple"); }),
+       true},
+      {"jobs_scaling_interval", changed_jobs([](Json& jobs) {
+         jobs["scaling"]["multiple_interval"] = {{"low", 1.9}, {"high", 2.1}, {"confidence", 0.95}};
+       }),
+       false},
+      {"jobs_interval_of_text", changed_jobs([](Json& jobs) {
+         jobs["together"]["points_per_second_interval"] = {
+             {"low", "1"}, {"high", 2.1}, {"confidence", 0.95}};
+       }),
+       true},
       {"another_program", changed([](Json& r) { r["program"]["name"] = "hyperfine"; }), true},
   };
   for (const auto& c : cases) {

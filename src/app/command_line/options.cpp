@@ -13,6 +13,7 @@
 #include "platform/facts/build_info.h"
 #include "platform/facts/host_info.h"
 #include "platform/files/output_target.h"
+#include "platform/process/usable_processors.h"
 
 namespace quorlane {
 namespace {
@@ -66,16 +67,24 @@ Option precision_option(RunOptions& options, Requests& requests) {
   return option;
 }
 
-// --jobs: a whole number of copies, or "all", one per processor online.
+// The processors that copies may be pinned to: those of this process's affinity set, or where
+// that cannot be read, those online.
+int processors_for_copies() {
+  const std::vector<int> affinity = usable_processors().affinity;
+  return affinity.empty() ? static_cast<int>(online_processor_count())
+                          : static_cast<int>(affinity.size());
+}
+
+// --jobs: a whole number of copies, or "all", one per processor this process may use.
 Option jobs_option(RunOptions& options) {
-  const int processors = static_cast<int>(online_processor_count());
+  const int processors = processors_for_copies();
   Option option =
       whole_number_option("--jobs", "N|all", "", "a number of copies", options.jobs, 1, processors);
   option.help =
       "Copies of the headless run at once, each on a processor of its own, measured "
       "after one alone (1 ... " +
       std::to_string(processors) + ", default " + std::to_string(options.jobs) +
-      "), or all: one per processor";
+      "), or all: one per processor that the run may use";
   option.accepted += ", or all";
   option.read = [count = std::move(option.read), &jobs = options.jobs,
                  processors](const std::string& value) {

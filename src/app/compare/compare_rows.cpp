@@ -90,6 +90,7 @@ std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports) 
     run.pass_seconds = named.report.pass_seconds;
     run.statistics = span_statistics(run.pass_seconds).value();
     run.median_interval = run.statistics.median_interval;
+    run.jobs = named.report.jobs;
     rows.push_back(std::move(row));
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {

@@ -61,6 +61,7 @@ struct ComparedRun {
   std::optional<RatioInterval> ratio_interval;
   std::vector<RunDifference> differences;  // from the first row
   std::vector<RowNote> notes;
+  std::optional<ReadJobs> jobs;  // the copies together of a run of --jobs; none for one copy
 };
 
 // The rows, fastest (the least median) first; reports of equal medians in the order given.

@@ -14,7 +14,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +48,12 @@ constexpr int copies_kill_wait_ms = 500;
 constexpr int line_write_bound_ms = 300;
 // A copy's result is a line per pass; more than this is no copy's.
 constexpr std::size_t most_result_bytes = 1 << 20;
+// How often the lead looks at the copies in /proc while it waits for them.
+constexpr int watch_interval_ms = 200;
+// A pass of a copy running with the others may take this many times the copy alone's slowest
+// pass, and this much more, before the copy counts as stuck.
+constexpr long pass_bound_factor = 4;
+constexpr long pass_bound_margin_ms = 2000;
 
 // The lead takes no part in a terminal's job control and is not interrupted by its keys but
 // Ctrl-C, which ends the copies as the ending signals do.
@@ -65,6 +74,18 @@ std::string signal_name(int signal_number) {
   return "signal " + std::to_string(signal_number);
 }
 
+// The state letter of a process as /proc/PID/stat tells it ('T': stopped by a signal, 't': by
+// a tracer); none where it cannot be read.
+std::optional<char> process_state(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(file, text)) return std::nullopt;
+  // "pid (name) S ...": the name may hold blanks and parentheses, so read after the last.
+  const std::size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= text.size()) return std::nullopt;
+  return text[name_end + 2];
+}
+
 struct Copy {
   int number = 1;
   pid_t pid = -1;
@@ -73,6 +94,8 @@ struct Copy {
   std::string received;
   bool reaped = false;
   int wait_status = 0;
+  int passes_begun = 0;
+  long pass_begun_ms = 0;  // when its pass under way began, or the word to go was given
 };
 
 class Lead {
@@ -128,8 +151,9 @@ class Lead {
   }
 
   // Waits for the phase's copies: the word to go once every one is ready, their results, their
-  // ends. A copy that ends otherwise, or an ending signal, ends the run.
-  std::vector<CopyOutcome> finish_phase() {
+  // ends. A copy that ends otherwise, one that is stopped, one whose pass runs past
+  // `pass_bound_ms` (where given), or an ending signal, ends the run.
+  std::vector<CopyOutcome> finish_phase(std::optional<long> pass_bound_ms = std::nullopt) {
     bool gone = false;
     while (true) {
       std::vector<pollfd> watched{{.fd = signal_fd_, .events = POLLIN, .revents = 0}};
@@ -138,7 +162,7 @@ class Lead {
           watched.push_back({.fd = copy.result_fd, .events = POLLIN, .revents = 0});
       }
       if (watched.size() == 1 && all_reaped()) break;
-      if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) break;
+      if (::poll(watched.data(), watched.size(), watch_interval_ms) < 0 && errno != EINTR) break;
       take_signals();
       for (Copy& copy : copies_)
         read_result(copy);
@@ -146,7 +170,10 @@ class Lead {
         ::close(go_write_fd_);
         go_write_fd_ = -1;
         gone = true;
+        for (Copy& copy : copies_)
+          copy.pass_begun_ms = milliseconds_now();
       }
+      watch_copies(gone ? pass_bound_ms : std::nullopt);
     }
     std::vector<CopyOutcome> outcomes;
     for (Copy& copy : copies_) {
@@ -169,6 +196,10 @@ class Lead {
     return outcomes;
   }
 
+  // What the run is doing, for the line that Ctrl-C ends it with, and the report it was to write.
+  void set_phase(std::string phase) { phase_ = std::move(phase); }
+  void set_report(const OutputFile& report) { report_path_ = report.wanted() ? report.path() : ""; }
+
   // Whether a copy could not write its output file (its own line told it).
   bool output_failed() const noexcept { return output_failed_; }
 
@@ -178,7 +209,10 @@ class Lead {
                             int signal_number = SIGTERM) {
     const long begun = milliseconds_now();
     for (const Copy& copy : copies_) {
-      if (!copy.reaped) ::kill(copy.pid, signal_number);
+      if (copy.reaped) continue;
+      ::kill(copy.pid, signal_number);
+      // A stopped copy takes its signal once it runs again.
+      ::kill(copy.pid, SIGCONT);
     }
     reap_until(begun + copies_end_wait_ms);
     for (const Copy& copy : copies_) {
@@ -251,6 +285,42 @@ class Lead {
     become_copy({.number = copy.number, .count = count, .result_fd = result_fd, .go_fd = go_fd});
   }
 
+  // The copies that are stopped, or (past the word to go, with `pass_bound_ms`) whose pass
+  // under way has run past it, end the run.
+  void watch_copies(std::optional<long> pass_bound_ms) {
+    const long now = milliseconds_now();
+    for (const Copy& copy : copies_) {
+      if (copy.reaped) continue;
+      const std::optional<char> state = process_state(copy.pid);
+      if (state == 'T' || state == 't') {
+        end_run(ExitStatus::own_fault,
+                "quorlane: " + named(copy) + " was stopped (state " + std::string(1, *state) +
+                    " in /proc: a stop signal or a debugger); the run is void\n");
+      }
+      const bool handing_over = copy.received.size() > copy_ready_line.size();
+      if (pass_bound_ms && !handing_over && copy.result_fd >= 0 &&
+          now - copy.pass_begun_ms > *pass_bound_ms) {
+        char seconds[96];
+        std::snprintf(seconds, sizeof seconds, " %.1f s, past the bound of %.1f s",
+                      static_cast<double>(now - copy.pass_begun_ms) / 1000,
+                      static_cast<double>(*pass_bound_ms) / 1000);
+        end_run(ExitStatus::own_fault, "quorlane: " + named(copy) + " has been in pass " +
+                                           std::to_string(std::max(copy.passes_begun, 1)) + " for" +
+                                           seconds + " (" + std::to_string(pass_bound_factor) +
+                                           " \u00d7 the copy alone's slowest pass, " + "and " +
+                                           std::to_string(pass_bound_margin_ms / 1000) +
+                                           " s): it is stuck or starved; the run is void\n");
+      }
+    }
+  }
+
+  // The line that Ctrl-C ends the run with.
+  std::string interrupted_line() const {
+    std::string line = "quorlane: Ctrl-C ended the run while " + phase_ + ", before a figure";
+    if (!report_path_.empty()) return line + "; no report was written to " + report_path_ + "\n";
+    return line + "\n";
+  }
+
   bool all_reaped() const {
     for (const Copy& copy : copies_) {
       if (!copy.reaped) return false;
@@ -274,10 +344,24 @@ class Lead {
       if (got < 0 && errno == EAGAIN) return;
       if (got <= 0 || copy.received.size() > most_result_bytes) break;
       copy.received.append(chunk, static_cast<std::size_t>(got));
+      take_pass_lines(copy);
       if (static_cast<std::size_t>(got) < sizeof chunk) return;
     }
     ::close(copy.result_fd);
     copy.result_fd = -1;
+  }
+
+  // Takes out the lines that tell a pass began, which come after the ready line and before the
+  // series, and notes when.
+  static void take_pass_lines(Copy& copy) {
+    if (!std::string_view(copy.received).starts_with(copy_ready_line)) return;
+    while (std::string_view(copy.received)
+               .substr(copy_ready_line.size())
+               .starts_with(copy_pass_begins_line)) {
+      copy.received.erase(copy_ready_line.size(), copy_pass_begins_line.size());
+      copy.pass_begun_ms = milliseconds_now();
+      ++copy.passes_begun;
+    }
   }
 
   // Notes the copies that have ended; one that did not end by itself, complete or with a failed
@@ -309,7 +393,7 @@ class Lead {
       if (signal_number == SIGCHLD) {
         reap_ended();
       } else if (signal_number == SIGINT) {
-        end_run(ExitStatus::interrupted, {});
+        end_run(ExitStatus::interrupted, interrupted_line());
       } else {
         end_run(ExitStatus::ended_by(signal_number), {}, signal_number);
       }
@@ -342,7 +426,36 @@ class Lead {
   sigset_t previous_mask_{};
   std::vector<Copy> copies_;
   bool output_failed_ = false;
+  std::string phase_;
+  std::string report_path_;  // empty: none was asked for
 };
+
+// Keeps the lead off the processors of the phase's copies, on those that are left, where any
+// are; `all` is every processor the lead may use, which it takes back between phases.
+void keep_lead_off(const std::vector<int>& all, std::size_t copies) {
+  cpu_set_t rest;
+  CPU_ZERO(&rest);
+  for (std::size_t i = copies; i < all.size(); ++i)
+    CPU_SET(all[i], &rest);
+  if (CPU_COUNT(&rest) == 0) return;
+  ::sched_setaffinity(0, sizeof rest, &rest);
+}
+
+void take_back(const std::vector<int>& all) {
+  cpu_set_t every;
+  CPU_ZERO(&every);
+  for (const int processor : all)
+    CPU_SET(processor, &every);
+  if (CPU_COUNT(&every) > 0) ::sched_setaffinity(0, sizeof every, &every);
+}
+
+// The bound of a pass of the copies together, from the copy alone's slowest.
+long pass_bound_ms(const PassSeries& alone) {
+  double slowest = 0;
+  for (const double span : counted_spans(alone))
+    slowest = std::max(slowest, span);
+  return static_cast<long>(slowest * 1000) * pass_bound_factor + pass_bound_margin_ms;
+}
 
 void write_no87_message() {
   const std::string_view message = no87_message();
@@ -359,11 +472,18 @@ void lead_copies(RunOptions& options) {
   write_no87_message();
   const std::vector<int> processors = copy_processors();
 
+  lead.set_report(options.report);
+
+  lead.set_phase("the copy alone ran");
   if (!lead.start_phase(1, processors, options)) return;
+  keep_lead_off(processors, 1);
   std::vector<CopyOutcome> alone = lead.finish_phase();
+  take_back(processors);
   const int alone_runs = static_cast<int>(alone.front().series.counted.size());
+  lead.set_phase("the " + std::to_string(options.jobs) + " copies ran together");
   if (!lead.start_phase(options.jobs, processors, options, alone_runs)) return;
-  const std::vector<CopyOutcome> together = lead.finish_phase();
+  keep_lead_off(processors, static_cast<std::size_t>(options.jobs));
+  const std::vector<CopyOutcome> together = lead.finish_phase(pass_bound_ms(alone.front().series));
 
   // The lead tells the run as it was asked for.
   RunPlan plan = run_plan_of(std::move(options));

@@ -1,14 +1,14 @@
 // The copies' processors: the topology files read, and the order worked out from them.
 #include "app/jobs/processor_order.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
+
+#include "platform/process/usable_processors.h"
 
 namespace quorlane {
 namespace {
@@ -27,40 +27,6 @@ std::optional<std::string> first_line(const std::string& path) {
   std::string line;
   if (!file || !std::getline(file, line)) return std::nullopt;
   return line;
-}
-
-ProcessorPlace place_of(int processor) {
-  const std::string topology =
-      "/sys/devices/system/cpu/cpu" + std::to_string(processor) + "/topology/";
-  ProcessorPlace place{.processor = processor, .thread_siblings = {}, .package = -1, .core = -1};
-  if (const std::optional<std::string> list = first_line(topology + "thread_siblings_list")) {
-    if (std::optional<std::vector<int>> siblings = parsed_processor_list(*list)) {
-      place.thread_siblings = std::move(*siblings);
-    }
-  }
-  for (const auto& [name, field] :
-       {std::pair{"physical_package_id", &place.package}, std::pair{"core_id", &place.core}}) {
-    if (const std::optional<std::string> line = first_line(topology + name)) {
-      *field = whole_number(*line).value_or(-1);
-    }
-  }
-  return place;
-}
-
-// The rank of `place`'s processor among the threads of its core that `places` holds, from 0:
-// a core of which only one thread may be used counts as a core of its own.
-int thread_rank(const ProcessorPlace& place, const std::vector<ProcessorPlace>& places) {
-  const auto same_core = [&](const ProcessorPlace& other) {
-    if (!place.thread_siblings.empty()) {
-      return std::find(place.thread_siblings.begin(), place.thread_siblings.end(),
-                       other.processor) != place.thread_siblings.end();
-    }
-    return place.package >= 0 && place.core >= 0 && other.package == place.package &&
-           other.core == place.core;
-  };
-  return static_cast<int>(std::count_if(places.begin(), places.end(), [&](const auto& other) {
-    return other.processor < place.processor && same_core(other);
-  }));
 }
 
 }  // namespace
@@ -85,6 +51,39 @@ std::optional<std::vector<int>> parsed_processor_list(std::string_view text) {
   }
 }
 
+ProcessorPlace processor_place(int processor) {
+  const std::string topology =
+      "/sys/devices/system/cpu/cpu" + std::to_string(processor) + "/topology/";
+  ProcessorPlace place{.processor = processor, .thread_siblings = {}, .package = -1, .core = -1};
+  if (const std::optional<std::string> list = first_line(topology + "thread_siblings_list")) {
+    if (std::optional<std::vector<int>> siblings = parsed_processor_list(*list)) {
+      place.thread_siblings = std::move(*siblings);
+    }
+  }
+  for (const auto& [name, field] :
+       {std::pair{"physical_package_id", &place.package}, std::pair{"core_id", &place.core}}) {
+    if (const std::optional<std::string> line = first_line(topology + name)) {
+      *field = whole_number(*line).value_or(-1);
+    }
+  }
+  return place;
+}
+
+bool same_core(const ProcessorPlace& place, const ProcessorPlace& other) {
+  if (!place.thread_siblings.empty()) {
+    return std::find(place.thread_siblings.begin(), place.thread_siblings.end(), other.processor) !=
+           place.thread_siblings.end();
+  }
+  return place.package >= 0 && place.core >= 0 && other.package == place.package &&
+         other.core == place.core;
+}
+
+int thread_rank(const ProcessorPlace& place, const std::vector<ProcessorPlace>& places) {
+  return static_cast<int>(std::count_if(places.begin(), places.end(), [&](const auto& other) {
+    return other.processor < place.processor && same_core(place, other);
+  }));
+}
+
 std::vector<int> copy_processor_order(const std::vector<ProcessorPlace>& places) {
   std::vector<std::pair<int, int>> ranked;  // (thread rank, processor)
   for (const ProcessorPlace& place : places)
@@ -97,13 +96,9 @@ std::vector<int> copy_processor_order(const std::vector<ProcessorPlace>& places)
 }
 
 std::vector<int> copy_processors() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return {};
   std::vector<ProcessorPlace> places;
-  for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-    if (CPU_ISSET(processor, &allowed)) places.push_back(place_of(processor));
-  }
+  for (const int processor : usable_processors().affinity)
+    places.push_back(processor_place(processor));
   return copy_processor_order(places);
 }
 

@@ -27,6 +27,17 @@ std::optional<std::vector<int>> parsed_processor_list(std::string_view text);
 // they are known, else by the same package and core, else it counts as a core of its own.
 std::vector<int> copy_processor_order(const std::vector<ProcessorPlace>& places);
 
+// The place of `processor` as its topology files tell it (unknown fields as -1, no siblings).
+ProcessorPlace processor_place(int processor);
+
+// Whether `other` is on `place`'s core: by thread_siblings where they are known, else by the
+// same package and core (neither unknown).
+bool same_core(const ProcessorPlace& place, const ProcessorPlace& other);
+
+// The rank of `place`'s processor among the threads of its core that `places` holds, from 0
+// (1: a second thread), by same_core; a processor on no known core counts as a core of its own.
+int thread_rank(const ProcessorPlace& place, const std::vector<ProcessorPlace>& places);
+
 // The processors that this process may run on (sched_getaffinity), in copy_processor_order
 // by the topology files; empty where the host tells none.
 std::vector<int> copy_processors();

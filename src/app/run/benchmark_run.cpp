@@ -30,16 +30,20 @@
 #include "platform/files/output_failures.h"
 #include "platform/process/arithmetic.h"
 #include "platform/process/signals.h"
+#include "platform/process/usable_processors.h"
 
 namespace quorlane {
 
-std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& series) {
+std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& series,
+                                     JobsFacts jobs) {
   RunFacts facts{.spans = counted_spans(series),
                  .usage = {},
                  .warmup_passes = plan.passes.warmup_runs,
                  .load_average = series.load_average,
                  .processor_count = online_processor_count(),
-                 .drew_on_terminal = shown_terminal_graphics() != nullptr};
+                 .drew_on_terminal = shown_terminal_graphics() != nullptr,
+                 .quota_processors = usable_processors().quota_processors,
+                 .jobs = std::move(jobs)};
   for (const MeasuredPass& pass : series.counted)
     facts.usage.push_back(pass.usage);
   return run_warnings(facts);

@@ -10,8 +10,10 @@
 
 namespace quorlane {
 
-// What `series`, run as `plan` asked, warns of.
-std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& series);
+// What `series`, run as `plan` asked, warns of; in a run of --jobs, `series` is the copy
+// alone's and `jobs` the copies that ran together.
+std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& series,
+                                     JobsFacts jobs = {});
 
 // --warmup passes and then --runs counted ones, or as many as --runs=auto needs
 // (run_pass_series), with their progress; the warnings; the report; the summary of the

@@ -14,6 +14,10 @@ namespace quorlane {
 // The copy's first line: its start-up is done, and it waits for the word to go.
 inline constexpr std::string_view copy_ready_line = "ready\n";
 
+// A line the copy writes before each of its passes (the warm-ups too), after copy_ready_line and
+// before its series: the lead bounds a pass's time by it.
+inline constexpr std::string_view copy_pass_begins_line = "begins\n";
+
 // `series` as the copy hands it over: a line for when it began (and the load then), one per
 // counted pass (every number exactly, its usage, its digest, the result's text last) and a
 // closing line, so that a copy that ended halfway is told from one that handed over all; before

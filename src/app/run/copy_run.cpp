@@ -37,6 +37,10 @@ void wait_for_go(int fd) {
   }
 }
 
+void tell_pass_begins(const PassPlan&, int, const PassSeries&) {
+  write_all(role->result_fd, copy_pass_begins_line);
+}
+
 }  // namespace
 
 const CopyRole* this_copy() noexcept {
@@ -51,7 +55,7 @@ void run_as_copy(const PassPlan& plan, ScreenshotOnce& screenshot) {
   write_all(role->result_fd, copy_ready_line);
   wait_for_go(role->go_fd);
   ::close(role->go_fd);
-  const PassSeries series = run_pass_series(plan);
+  const PassSeries series = run_pass_series(plan, measure_pass, {.before_pass = tell_pass_begins});
   std::string text;
   {
     ArithmeticTrapsMasked masked;

@@ -21,8 +21,8 @@ const CopyRole* this_copy() noexcept;
 void become_copy(const CopyRole& role) noexcept;
 
 // The copy's run: tells the lead it is ready, waits for the word to go, runs `plan` without
-// progress or summary, hands the counted passes to the lead, and takes `screenshot`. Returns to
-// start-up, which ends the copy.
+// progress or summary (telling the lead as each pass begins), hands the counted passes to the
+// lead, and takes `screenshot`. Returns to start-up, which ends the copy.
 void run_as_copy(const PassPlan& plan, ScreenshotOnce& screenshot);
 
 }  // namespace quorlane

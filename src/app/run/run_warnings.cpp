@@ -2,6 +2,7 @@
 // its threshold and says the sentence where the run calls for it.
 #include "app/run/run_warnings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -139,6 +140,55 @@ Said terminal_output(const RunFacts& facts) {
          "--display=none measures the workload alone";
 }
 
+// The copies of --jobs together did more than as many copies alone would: the copy alone was
+// slowed (work on its processor, a clock that falls as more cores run), not the copies sped up.
+Said above_linear(const RunFacts& facts) {
+  const std::size_t copies = facts.jobs.copies.size();
+  if (copies == 0 || facts.jobs.scaling <= static_cast<double>(copies)) return std::nullopt;
+  return formatted(
+      "the %zu copies together gave %.2f \u00d7 the copy alone, more than linear: the copy alone "
+      "ran slower than the copies did, so the scaling overstates what this machine gives",
+      copies, facts.jobs.scaling);
+}
+
+// Copies of --jobs with a counted pass pre-empted as preempted() counts one.
+Said copies_preempted(const RunFacts& facts) {
+  std::vector<std::size_t> copies;  // from 0, as the report numbers them less 1
+  double worst = 0;
+  int worst_copy = 0;
+  for (const CopyFacts& copy : facts.jobs.copies) {
+    double lost = 0;
+    for (std::size_t i = 0; i < copy.spans.size() && i < copy.usage.size(); ++i)
+      lost = std::max(lost, lost_share(copy.spans[i], copy.usage[i]));
+    if (lost <= preempted_share) continue;
+    copies.push_back(static_cast<std::size_t>(copy.copy - 1));
+    if (lost > worst) worst = lost, worst_copy = copy.copy;
+  }
+  if (copies.empty()) return std::nullopt;
+  return formatted(
+      "%s %s of the %zu together %s pre-empted: copy %d lost %.0f %% of a pass's span to other "
+      "work, so the "
+      "copies' sum falls short of what the machine gives them; a pass counts as pre-empted past "
+      "%.0f %%",
+      copies.size() == 1 ? "copy" : "copies", pass_numbers(copies).c_str(),
+      facts.jobs.copies.size(), copies.size() == 1 ? "was" : "were", worst_copy, 100 * worst,
+      100 * preempted_share);
+}
+
+// A cgroup's CPU quota gives the run less time than its copies (one, or those of --jobs) would
+// take running at once: the kernel throttles them.
+Said cpu_quota(const RunFacts& facts) {
+  const std::size_t copies = std::max<std::size_t>(facts.jobs.copies.size(), 1);
+  if (!facts.quota_processors || *facts.quota_processors >= static_cast<double>(copies)) {
+    return std::nullopt;
+  }
+  return formatted(
+      "the cgroup's cpu.max quota gives the run %.2f processors' time for %zu %s at once: the "
+      "kernel throttles %s, and the times are the quota's, not the processors'",
+      *facts.quota_processors, copies, copies == 1 ? "pass" : "copies",
+      copies == 1 ? "it" : "them");
+}
+
 struct WarningRule {
   std::string_view code;  // as the report writes it
   Said (*rule)(const RunFacts& facts);
@@ -162,6 +212,15 @@ constexpr WarningRule warning_rules[] = {
     {"terminal_output", terminal_output,
      "The terminal display drew the passes on the terminal, whose work competes\n"
      "with theirs."},
+    {"above_linear", above_linear,
+     "With *--jobs*: the copies together gave more than as many times the copy\n"
+     "alone as there were copies, so the copy alone ran slower than they did."},
+    {"cpu_quota", cpu_quota,
+     "A cgroup v2 *cpu.max* quota of the run's cgroup, or of one above it, gives\n"
+     "less than a processor's time to each pass running at once."},
+    {"copies_preempted", copies_preempted,
+     "With *--jobs*: a counted pass of a copy running with the others lost more\n"
+     "than 10 % of its span to other work."},
 };
 
 }  // namespace

@@ -17,6 +17,19 @@ struct Warning {
   std::string message;    // one sentence, no line break
 };
 
+// A copy of a run of --jobs among those that ran together: its counted passes.
+struct CopyFacts {
+  int copy = 1;  // from 1
+  std::vector<double> spans;
+  std::vector<PassUsage> usage;  // in the same order
+};
+
+// The copies of a run of --jobs, beside the copy alone whose passes are the run's.
+struct JobsFacts {
+  std::vector<CopyFacts> copies;  // none for a single run
+  double scaling = 1;             // their summed rate over the copy alone's
+};
+
 // What the rules look at: the counted passes and the conditions of the run.
 struct RunFacts {
   std::vector<double> spans;     // the counted passes' monotonic seconds, in order
@@ -25,6 +38,9 @@ struct RunFacts {
   std::optional<double> load_average;
   unsigned processor_count = 1;
   bool drew_on_terminal = false;  // the terminal display showed the passes
+  // The cgroup's CPU quota as processors (usable_processors.h); none where none is set.
+  std::optional<double> quota_processors;
+  JobsFacts jobs;
 };
 
 // The warnings that `facts` call for, in the order of the rules; none for a clean run.

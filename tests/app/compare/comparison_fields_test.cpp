@@ -28,15 +28,26 @@ NamedReport named(std::string name, std::vector<double> seconds, std::string pro
 // alpha's passes are all 1 s, so that every ratio is a median of beta's resampled passes,
 // an eighth of a second apart: 1.250, 1.375, ... 1.750, which each form writes exactly. beta
 // runs on another processor (a difference); gamma has one pass (a note and no interval) of
-// 7/3 s, which takes all 17 digits to write.
+// 7/3 s, which takes all 17 digits to write. beta is a run of four copies at once, its figures
+// ones that every form writes exactly.
 class ComparisonFieldsTest : public ::testing::Test {
  protected:
   ComparisonFieldsTest()
       : reports_{named("alpha", std::vector<double>(6, 1.0), "ProcA"),
-                 named("beta", {1.25, 1.75, 1.5, 1.25, 1.5, 1.75, 1.5}, "ProcB"),
+                 with_jobs(named("beta", {1.25, 1.75, 1.5, 1.25, 1.5, 1.75, 1.5}, "ProcB")),
                  named("gamma", {7.0 / 3}, "ProcA")},
         runs_(compared_runs(reports_)),
         comparison_{.runs = runs_, .work = reports_[0].report} {}
+
+  static NamedReport with_jobs(NamedReport report) {
+    report.report.conditions.jobs = 4;
+    report.report.jobs = ReadJobs{.copies = 4,
+                                  .points_per_second = 150.5e6,
+                                  .points_per_second_interval = ReadInterval{140.25e6, 160.125e6},
+                                  .scaling = 3.5,
+                                  .scaling_interval = ReadInterval{3.25, 3.75}};
+    return report;
+  }
 
   std::vector<NamedReport> reports_;
   std::vector<ComparedRun> runs_;
@@ -75,6 +86,9 @@ TEST_F(ComparisonFieldsTest, TheJsonAndTheCsvHoldEveryFieldWithTheSameValues) {
   EXPECT_TRUE(reports[1].at("ratio_low").is_number_float());
   EXPECT_EQ(reports[1].at("differences").size(), 1u);
   EXPECT_EQ(reports[2].at("notes").size(), 1u);
+  EXPECT_EQ(reports[1].at("jobs_million_points_per_second_high"), 160.125);
+  EXPECT_EQ(reports[1].at("jobs_scaling_low"), 3.25);
+  EXPECT_TRUE(reports[0].at("jobs_scaling").is_null());
 }
 
 // The texts by which a field's value is seen in a table or the picture: a string as it is, a

@@ -26,6 +26,15 @@ RunFacts quiet() {
   return facts;
 }
 
+// Four copies run together, each of three passes of 2 s that ran 1.99 s, at `scaling`.
+void with_copies(RunFacts& facts, double scaling) {
+  facts.jobs.scaling = scaling;
+  for (int copy = 1; copy <= 4; ++copy) {
+    facts.jobs.copies.push_back(
+        {.copy = copy, .spans = {2.0, 2.0, 2.0}, .usage = {ran(1.99), ran(1.99), ran(1.99)}});
+  }
+}
+
 std::vector<std::string> codes_of(const std::vector<Warning>& warnings) {
   std::vector<std::string> codes;
   for (const Warning& warning : warnings)
@@ -78,12 +87,63 @@ TEST(RunWarningsTest, EachRuleGoesByItsThreshold) {
       {"HighLoadBeyond", [](RunFacts& f) { f.load_average = 15.6; }, {"high_load"}},
       {"HighLoadWithin", [](RunFacts& f) { f.load_average = 15.4; }, {}},
       {"Terminal", [](RunFacts& f) { f.drew_on_terminal = true; }, {"terminal_output"}},
+      // Four copies: a scaling of 4.01 is beyond linear, 4.0 is not; a copy's pass with 10.5 %
+      // of its span lost is pre-empted, one with 9.5 % is not.
+      {"AboveLinearBeyond", [](RunFacts& f) { with_copies(f, 4.01); }, {"above_linear"}},
+      {"AboveLinearWithin", [](RunFacts& f) { with_copies(f, 4.0); }, {}},
+      {"CopyPreemptedBeyond",
+       [](RunFacts& f) {
+         with_copies(f, 3.5);
+         f.jobs.copies[2].usage[1] = ran(1.79);
+       },
+       {"copies_preempted"}},
+      // A quota of half a processor slows a single run; 4 processors' time is enough for four
+      // copies, 3.5 is not.
+      {"QuotaBelowOne", [](RunFacts& f) { f.quota_processors = 0.5; }, {"cpu_quota"}},
+      {"QuotaOfOne", [](RunFacts& f) { f.quota_processors = 1; }, {}},
+      {"QuotaForCopies",
+       [](RunFacts& f) {
+         with_copies(f, 3.5);
+         f.quota_processors = 4;
+       },
+       {}},
+      {"QuotaBelowCopies",
+       [](RunFacts& f) {
+         with_copies(f, 3.5);
+         f.quota_processors = 3.5;
+       },
+       {"cpu_quota"}},
+      {"CopyPreemptedWithin",
+       [](RunFacts& f) {
+         with_copies(f, 3.5);
+         f.jobs.copies[2].usage[1] = ran(1.81);
+       },
+       {}},
   };
   for (const auto& c : cases) {
     RunFacts facts = quiet();
     c.change(facts);
     EXPECT_EQ(codes_of(run_warnings(facts)), c.codes) << c.name;
   }
+}
+
+// Copies 2 and 4 lost 25 % and 15 % of a pass's span.
+TEST(RunWarningsTest, TheCopiesWarningsNameTheCopiesAndTheScaling) {
+  RunFacts facts = quiet();
+  with_copies(facts, 4.2);
+  facts.jobs.copies[1].usage[0] = ran(1.5);
+  facts.jobs.copies[3].usage[2] = ran(1.7);
+  std::vector<std::string> lines;
+  for (const Warning& warning : run_warnings(facts))
+    lines.push_back(warning_line(warning));
+  const std::vector<std::string> expected = {
+      "quorlane: warning: the 4 copies together gave 4.20 \u00d7 the copy alone, more than "
+      "linear: the copy alone ran slower than the copies did, so the scaling overstates what "
+      "this machine gives\n",
+      "quorlane: warning: copies 2 and 4 of the 4 together were pre-empted: copy 2 lost 25 % of "
+      "a pass's span to other work, so the copies' sum falls short of what the machine gives "
+      "them; a pass counts as pre-empted past 10 %\n"};
+  EXPECT_EQ(lines, expected);
 }
 
 // Worked by hand. Sorted, 1.92 1.93 1.93 1.94 1.95 2.412 4.102: median 1.94, MAD 0.01, so

@@ -41,12 +41,19 @@ std::string markdown_escaped(const std::string& text) {
 }  // namespace
 
 std::string markdown_comparison(const Comparison& comparison) {
-  std::string text =
-      "| Report | Passes | Median | 95 % interval | Relative speed | Processor |\n"
-      "|:---|---:|---:|---:|:---|:---|\n";
+  const bool jobs = any_jobs(comparison.runs);
+  std::string text = "| Report | Passes | Median | 95 % interval | Relative speed | Processor |";
+  text += jobs ? " Copies at once | Scaling |\n" : "\n";
+  text +=
+      jobs ? "|:---|---:|---:|---:|:---|:---|:---|:---|\n" : "|:---|---:|---:|---:|:---|:---|\n";
   for (const ComparedRun& run : comparison.runs) {
     std::string line = "|";
-    for (const std::string& cell : table_row(run, markdown_escaped))
+    TableRow cells = table_row(run, markdown_escaped);
+    if (jobs) {
+      const TableRow more = jobs_cells(run);
+      cells.insert(cells.end(), more.begin(), more.end());
+    }
+    for (const std::string& cell : cells)
       line += " " + cell + " |";
     text += line + "\n";
   }

@@ -47,6 +47,17 @@ Json notes_json(const ComparedRun& run) {
   return notes;
 }
 
+// A figure of the copies of --jobs, null for a run of one copy; points per second in millions.
+constexpr double million = 1e6;
+Json jobs_figure(const ComparedRun& run, double ReadJobs::*figure, double unit = 1) {
+  return run.jobs ? Json((*run.jobs).*figure / unit) : Json(nullptr);
+}
+Json jobs_end(const ComparedRun& run, std::optional<ReadInterval> ReadJobs::*interval,
+              double ReadInterval::*end, double unit = 1) {
+  if (!run.jobs || !((*run.jobs).*interval)) return nullptr;
+  return Json(*((*run.jobs).*interval).*end / unit);
+}
+
 using enum FieldShown;
 
 constexpr ReportField fields[] = {
@@ -81,6 +92,30 @@ constexpr ReportField fields[] = {
        return run.ratio_interval ? Json(!run.ratio_interval->holds_one()) : Json(nullptr);
      }},
     {"fastest", data_only, [](const ComparedRun& run) { return Json(run.first); }},
+    {"jobs_copies", in_tables,
+     [](const ComparedRun& run) { return run.jobs ? Json(run.jobs->copies) : Json(nullptr); }},
+    {"jobs_million_points_per_second", in_tables,
+     [](const ComparedRun& run) {
+       return jobs_figure(run, &ReadJobs::points_per_second, million);
+     }},
+    {"jobs_million_points_per_second_low", in_tables,
+     [](const ComparedRun& run) {
+       return jobs_end(run, &ReadJobs::points_per_second_interval, &ReadInterval::low, million);
+     }},
+    {"jobs_million_points_per_second_high", in_tables,
+     [](const ComparedRun& run) {
+       return jobs_end(run, &ReadJobs::points_per_second_interval, &ReadInterval::high, million);
+     }},
+    {"jobs_scaling", in_tables,
+     [](const ComparedRun& run) { return jobs_figure(run, &ReadJobs::scaling); }},
+    {"jobs_scaling_low", in_tables,
+     [](const ComparedRun& run) {
+       return jobs_end(run, &ReadJobs::scaling_interval, &ReadInterval::low);
+     }},
+    {"jobs_scaling_high", in_tables,
+     [](const ComparedRun& run) {
+       return jobs_end(run, &ReadJobs::scaling_interval, &ReadInterval::high);
+     }},
     {"differences", in_tables, differences_json},
     {"notes", in_tables, notes_json},
 };

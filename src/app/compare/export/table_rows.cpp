@@ -32,6 +32,32 @@ TableRow table_row(const ComparedRun& run, Escaping shown) {
           shown(run.processor_model)};
 }
 
+bool any_jobs(const std::vector<ComparedRun>& runs) {
+  for (const ComparedRun& run : runs) {
+    if (run.jobs) return true;
+  }
+  return false;
+}
+
+const TableRow jobs_headings = {"copies at once", "scaling"};
+
+namespace {
+
+std::string interval_text(const std::optional<ReadInterval>& interval, double unit) {
+  if (!interval) return "(too few passes)";
+  return "(" + fixed(interval->low / unit, 3) + " \u2026 " + fixed(interval->high / unit, 3) + ")";
+}
+
+}  // namespace
+
+TableRow jobs_cells(const ComparedRun& run) {
+  if (!run.jobs) return {"-", "-"};
+  const ReadJobs& jobs = *run.jobs;
+  return {std::to_string(jobs.copies) + ": " + fixed(jobs.points_per_second / 1e6, 3) +
+              " million points/s " + interval_text(jobs.points_per_second_interval, 1e6),
+          fixed(jobs.scaling, 3) + " \u00d7 " + interval_text(jobs.scaling_interval, 1)};
+}
+
 std::string remarks_text(const std::vector<ComparedRun>& runs, Escaping shown, bool markdown) {
   std::string lines;
   for (const ComparedRun& run : runs) {

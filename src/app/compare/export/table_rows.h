@@ -18,6 +18,15 @@ extern const TableRow table_headings;
 
 TableRow table_row(const ComparedRun& run, Escaping shown);
 
+// Where any row is a run of --jobs, the tables give two columns more after those: the copies'
+// summed points per second and their scaling over the copy alone, each with its interval
+// ("-" in a row of one copy).
+bool any_jobs(const std::vector<ComparedRun>& runs);
+// "copies at once", "scaling".
+extern const TableRow jobs_headings;
+// "15: 617.100 million points/s (600.000 … 650.000)", "12.450 × (10.860 … 15.560)".
+TableRow jobs_cells(const ComparedRun& run);
+
 // Under the table, a line for each row that has something to tell, after one that says what
 // the differences are taken from; a table of one row has only its doubts to tell. Markdown
 // writes the lines as a list, each row's name in bold. Empty where no row has anything to tell.

@@ -43,10 +43,16 @@ std::size_t columns_of(const std::string& text) {
 // Columns two blanks apart, the passes to the right and the rest to the left; the last column
 // is not padded.
 std::string text_comparison(const Comparison& comparison) {
+  const bool jobs = any_jobs(comparison.runs);
   std::vector<TableRow> rows = {table_headings};
-  for (const ComparedRun& run : comparison.runs)
+  if (jobs) rows.front().insert(rows.front().end(), jobs_headings.begin(), jobs_headings.end());
+  for (const ComparedRun& run : comparison.runs) {
     rows.push_back(table_row(run, shown_escaped_text));
-  std::vector<std::size_t> widths(table_headings.size());
+    if (!jobs) continue;
+    const TableRow cells = jobs_cells(run);
+    rows.back().insert(rows.back().end(), cells.begin(), cells.end());
+  }
+  std::vector<std::size_t> widths(rows.front().size());
   for (const TableRow& row : rows) {
     for (std::size_t i = 0; i < row.size(); ++i)
       widths[i] = std::max(widths[i], columns_of(row[i]));
