@@ -70,7 +70,8 @@
 //              "memory_bytes": 25000000000 or null,
 //              "facts": {"microcode": FACT, "boost": FACT, "governor": FACT,
 //                        "energy_preference": FACT, "smt": FACT, "hypervisor": FACT,
-//                        "mitigations": FACT, "highest_temperature_celsius": FACT}},
+//                        "mitigations": FACT, "affinity": FACT, "cpu_quota": FACT,
+//                        "highest_temperature_celsius": FACT}},
 //                                          // the web module's no "facts" but "user_agent"
 //     "warnings": [{"code": "preempted", "message": "..."}],  // what the run noticed
 //     "jobs": {                            // --jobs above 1 only; the passes above are the

@@ -367,6 +367,8 @@ void read_conditions(ReportFields& fields, int format, RunConditions& conditions
     fields.fact_flag("host.facts.boost.value", conditions.boost);
     fields.fact_flag("host.facts.smt.value", conditions.smt);
     fields.fact_text("host.facts.hypervisor.value", conditions.hypervisor);
+    fields.fact_text("host.facts.affinity.value", conditions.affinity);
+    fields.fact_text("host.facts.cpu_quota.value", conditions.cpu_quota);
     fields.pass_frequencies(conditions.frequency_mhz);
     fields.fact_text("started_at", conditions.started_at);
     fields.warning_codes(conditions.warning_codes);

@@ -32,6 +32,8 @@ struct RunConditions {
   std::optional<bool> boost;
   std::optional<bool> smt;
   std::optional<std::string> hypervisor;
+  std::optional<std::string> affinity;   // the processors it might use ("0-14")
+  std::optional<std::string> cpu_quota;  // its cgroup's quota ("none", "1.5 processors")
   // The median of the frequencies read before and after each pass, in MHz.
   std::optional<double> frequency_mhz;
   std::optional<std::string> user_agent;  // the web module's only: a browser's, or "Node.js/..."

@@ -47,7 +47,8 @@ TEST(HostFactsTest, ReportOfThisMachineTellsEveryFactOrWhyNot) {
 
   const Json& facts = report.at("host").at("facts");
   for (const char* key : {"microcode", "boost", "governor", "energy_preference", "smt",
-                          "hypervisor", "mitigations", "highest_temperature_celsius"}) {
+                          "hypervisor", "mitigations", "affinity", "cpu_quota",
+                          "highest_temperature_celsius"}) {
     ASSERT_TRUE(facts.contains(key)) << key;
     expect_fact_shape(facts.at(key), key);
     RecordProperty(key, facts.at(key).dump());

@@ -100,6 +100,8 @@ const Fact facts_compared[] = {
     {"boost", "boost", on_or_off<&RunConditions::boost>},
     {"smt", "SMT", on_or_off<&RunConditions::smt>},
     {"hypervisor", "hypervisor", as_held<&RunConditions::hypervisor>},
+    {"affinity", "processors it might use", as_held<&RunConditions::affinity>},
+    {"cpu_quota", "cgroup CPU quota", as_held<&RunConditions::cpu_quota>},
     {"frequency_mhz", "processor frequency", frequency_text, frequencies_differ},
 };
 

@@ -2,6 +2,7 @@
 #include "platform/facts/host_info.h"
 
 #include "platform/facts/machine_facts.h"
+#include "platform/facts/usable_processor_facts.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -207,6 +208,8 @@ HostInfo gather_host_info() {
     host.processor_max_mhz = mhz_from_cpufreq_khz(*khz);
   }
   host.facts = machine_facts(FactFiles());
+  for (NamedFact& named : usable_processor_facts(usable_processors()))
+    host.facts.push_back(std::move(named));
   for (const NamedFact& named : host.facts) {
     if (named.key == "governor" && named.fact.is_told()) {
       host.frequency_governor = std::get<std::string>(named.fact.value);

@@ -61,8 +61,12 @@ void read_quota(UsableProcessors& usable) {
     if (path.empty() || path == "/") break;
     path.erase(path.rfind('/'));
   }
-  if (!any_read && !usable.quota_processors) {
-    usable.quota_unread = "no cpu.max of its cgroup " + *cgroup + " could be read";
+  // The root cgroup has no cpu.max, nor has a cgroup whose parent does not hand it the cpu
+  // controller: neither limits the process. Only where the cgroup file system itself is not
+  // there is nothing known.
+  if (!any_read && !first_line(std::string(cgroup_root) + "/cgroup.controllers")) {
+    usable.quota_unread = "no cpu.max of its cgroup " + *cgroup + " could be read, and " +
+                          std::string(cgroup_root) + " is no cgroup v2 file system";
   }
 }
 

@@ -12,13 +12,13 @@ namespace quorlane {
 struct UsableProcessors {
   // sched_getaffinity's set, by processor number, ascending; empty where it could not be read,
   // and then `affinity_unread` says why.
-  std::vector<int> affinity;
-  std::string affinity_unread;
+  std::vector<int> affinity{};
+  std::string affinity_unread{};
   // The tightest cpu.max quota of this process's cgroup and those above it, as processors
   // (quota over period); none where no cgroup sets one ("max"), and `quota_unread` says why
   // where none could be read at all.
-  std::optional<double> quota_processors;
-  std::string quota_unread;
+  std::optional<double> quota_processors{};
+  std::string quota_unread{};
 };
 
 UsableProcessors usable_processors();
