@@ -42,8 +42,8 @@ std::string markdown_escaped(const std::string& text) {
 
 std::string markdown_comparison(const Comparison& comparison) {
   std::string text =
-      "| Report | Passes | Median | 95 % interval | Relative speed | Processor |\n"
-      "|:---|---:|---:|---:|:---|:---|\n";
+      "| Report | Passes | Median | 95 % interval | Relative speed | Verdict | Processor |\n"
+      "|:---|---:|---:|---:|:---|:---|:---|\n";
   for (const ComparedRun& run : comparison.runs) {
     std::string line = "|";
     for (const std::string& cell : table_row(run, markdown_escaped))
