@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,16 @@ class SeriesCourse {
 // What in `other` differs from `first` ("its drawing's digest differs (... against ...)"): the
 // digest first, then each total; empty when nothing does. Time is not what must repeat.
 std::string what_differs(const MeasuredPass& first, const MeasuredPass& other);
+
+// An automatic series ends once the median's 95 % interval has lain within its precision at
+// this many successive counts of passes, each of them at least the plan's min_runs: one count
+// alone is often a lucky narrow draw, and a series that stops at it claims more than it holds.
+inline constexpr int precision_held_counts = 3;
+
+// Whether `spans` (the counted passes, in order) have come that far: for each of the last
+// precision_held_counts counts k, k >= min_runs and the interval of the first k passes lies
+// within +-precision of their median.
+bool precision_has_held(std::span<const double> spans, int min_runs, double precision);
 
 // The monotonic spans of the counted passes, in order.
 std::vector<double> counted_spans(const PassSeries& series);
