@@ -35,10 +35,11 @@ struct MeasuredPass {
 };
 
 struct PassSeries {
-  std::string started_at;              // when the first pass began, as the host tells it
-  std::optional<double> load_average;  // the 1-minute load average just before it
-  std::vector<MeasuredPass> counted;   // the counted passes, in order
-  bool complete = true;                // false: stopped before its plan was done
+  std::string started_at;                  // when the first pass began, as the host tells it
+  std::optional<double> load_average;      // the 1-minute load average just before it
+  std::optional<double> end_load_average;  // and just after the last pass
+  std::vector<MeasuredPass> counted;       // the counted passes, in order
+  bool complete = true;                    // false: stopped before its plan was done
 };
 
 // The course of one series: the host asks for the next pass, measures it and hands it over,

@@ -27,6 +27,7 @@
 #include "platform/facts/host_info.h"
 #include "platform/files/output_failures.h"
 #include "platform/process/arithmetic.h"
+#include "platform/process/host_clock.h"
 #include "platform/process/signals.h"
 
 namespace quorlane {
@@ -37,7 +38,13 @@ std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& seri
                  .warmup_passes = plan.passes.warmup_runs,
                  .load_average = series.load_average,
                  .processor_count = online_processor_count(),
-                 .drew_on_terminal = shown_terminal_graphics() != nullptr};
+                 .drew_on_terminal = shown_terminal_graphics() != nullptr,
+                 .end_load_average = series.end_load_average,
+                 .clock_step = monotonic_clock_step(),
+                 .automatic = plan.passes.automatic,
+                 .precision = plan.passes.precision,
+                 .most_runs = plan.passes.runs,
+                 .complete = series.complete};
   for (const MeasuredPass& pass : series.counted)
     facts.usage.push_back(pass.usage);
   return run_warnings(facts);
