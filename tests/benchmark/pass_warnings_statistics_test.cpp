@@ -48,8 +48,8 @@ std::vector<double> normal_passes(std::mt19937_64& draws, int count) {
 }
 
 // Of 10,000 runs of independent normal passes (6, 10 and 30), at most 5 % warn of outliers,
-// and at most 5 % of a trend or lean (from 10 passes on); a trend of 0.6 % a pass against a spread of 0.8 %
-// (5.4 % over ten passes) is caught in most runs, and so is a lean of 0.6 among 30 passes.
+// and at most 5 % of a trend or lean (from 10 passes on); a trend of 0.6 % a pass against a spread
+// of 0.8 % (5.4 % over ten passes) is caught in most runs, and so is a lean of 0.6 among 30 passes.
 TEST(PassWarningsStatisticsTest, FalseAlarmsOnIndependentPassesAreRare) {
   std::mt19937_64 draws(20270102);
   constexpr int runs = 10'000;
