@@ -214,6 +214,46 @@ TEST_F(ComparePathTest, JsonGivesThePathsBytesWhereTheyAreNotUtf8) {
   EXPECT_TRUE(reports[2].at("path_bytes").is_null());
 }
 
+// A run whose --runs=auto counted its most passes short of its precision is marked in every
+// form; a threshold wide enough makes the same interval the same time; and a baseline that is
+// none of the reports given is read before them.
+TEST_F(ComparePathTest, MarksAnImpreciseRowAndTakesTheThresholdAndABaselineOfItsOwn) {
+  nlohmann::ordered_json report =
+      nlohmann::ordered_json::parse(testing::read_file(fixture("alpha")));
+  report["warnings"] = nlohmann::ordered_json::array(
+      {{{"code", "precision_not_reached"}, {"message", "--runs=auto stopped at its most"}}});
+  const std::string imprecise = (folder_ / "imprecise.json").string();
+  std::ofstream(imprecise) << report.dump(2);
+  const ProgramResult text = run_quorlane({"compare", fixture("alpha_again"), imprecise});
+  ASSERT_EQ(text.exit_status, 0) << text.standard_error;
+  EXPECT_NE(text.standard_output.find(
+                "\nimprecise: its run warned: precision_not_reached; its passes stopped at "
+                "--runs=auto's cap short of the precision asked\n"),
+            std::string::npos)
+      << text.standard_output;
+
+  // alpha_again against alpha: 0.995 ... 1.004 at one sitting each is inconclusive at any
+  // threshold; beta against alpha, 24 to 26 % slower, is slower at 1 % and at 30 % alike,
+  // since one sitting's verdict looks beyond 10 % whatever the threshold.
+  const ProgramResult wide =
+      run_quorlane({"compare", "--format=json", "--threshold=30", "--baseline=" + fixture("alpha"),
+                    fixture("alpha_again"), fixture("beta")});
+  ASSERT_EQ(wide.exit_status, 0) << wide.standard_error;
+  const nlohmann::json rows = nlohmann::json::parse(wide.standard_output).at("reports");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].at("name"), "alpha");
+  EXPECT_EQ(rows[0].at("baseline"), true);
+  EXPECT_EQ(rows[1].at("name"), "alpha_again");
+  EXPECT_EQ(rows[1].at("verdict"), "inconclusive");
+  EXPECT_EQ(rows[1].at("threshold"), 0.3);
+  EXPECT_EQ(rows[2].at("verdict"), "slower");
+
+  const ProgramResult refused = run_quorlane({"compare", "--threshold=0", fixture("alpha")});
+  EXPECT_EQ(refused.exit_status, ExitStatus::refused.code());
+  EXPECT_NE(refused.standard_error.find("'0' is not a threshold"), std::string::npos)
+      << refused.standard_error;
+}
+
 // The CSV, read by a reader that holds to RFC 4180, is the JSON's reports: the same keys in the
 // same order and the same values, the doubles to the last bit; a label and a path that hold a
 // comma, quotes and line breaks come back whole.
