@@ -36,8 +36,9 @@ cases=(
   'quorlane compare alpha.json b'        'beta.json'
   'quorlane compare alpha.json --f'      '--format='
   'quorlane compare alpha.json --format=' 'text markdown json csv svg'
-  'quorlane compare --format json -'     '-h --help'
-  'quorlane compare -h a.json --'        '--format='
+  'quorlane compare --format json -'     '-h --help --baseline= --threshold='
+  'quorlane compare -h a.json --'        '--format= --baseline= --threshold='
+  'quorlane compare --baseline='         'alpha.json beta.json -dash.json runs'
   'quorlane compare alpha.json -- -'     '-dash.json'
   'quorlane compare -- '                 'alpha.json beta.json -dash.json runs'
 )

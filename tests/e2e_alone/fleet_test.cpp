@@ -135,10 +135,11 @@ TEST_F(FleetTest, TheRecipeOnOneHostShowsItsRow) {
   const std::string here = this_host();
   ASSERT_FALSE(here.empty());
   EXPECT_EQ(report_problems(here), "");
-  EXPECT_THAT(output, ::testing::ContainsRegex(
-                          "^report +passes +median +95 % interval +relative "
-                          "speed +processor\n" +
-                          here + " +2 +[0-9.]+ s +too few passes +1.000 \\(fastest\\) "));
+  EXPECT_THAT(output,
+              ::testing::ContainsRegex(
+                  "^report +passes +median +95 % interval +relative "
+                  "speed +verdict +processor\n" +
+                  here + " +2 +[0-9.]+ s +too few passes +1.000 \\(baseline\\) +baseline "));
 }
 
 }  // namespace
