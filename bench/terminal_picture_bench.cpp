@@ -47,12 +47,12 @@ void encode_frames(benchmark::State& state, TerminalGraphics form) {
 }
 
 void BM_SixelFrame(benchmark::State& state) {
-  encode_frames(state, TerminalGraphics::sixel);
+  encode_frames(state, TerminalGraphics{"sixel"});
 }
 BENCHMARK(BM_SixelFrame)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond);
 
 void BM_KittyFrame(benchmark::State& state) {
-  encode_frames(state, TerminalGraphics::kitty);
+  encode_frames(state, TerminalGraphics{"kitty"});
 }
 BENCHMARK(BM_KittyFrame)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,13 @@
 # Run as a script: writes the manual page OUTPUT from its scdoc source SOURCE, with the version,
-# DOC_DIR, the folder the README is installed in, and the list of the warnings that the build
-# wrote into WARNINGS (quorlane_documents) and the options' headings of the script
-# OPTION_HEADINGS (quorlane_documents, OPTION_<name>) filled in. The build runs it for the page
-# in the build folder, the install for the page it installs (the prefix may be given only then).
+# DOC_DIR, the folder the README is installed in, the list of the warnings that the build wrote
+# into WARNINGS (quorlane_documents), and what the script MANUAL_FILLS (quorlane_documents)
+# sets from the tables (OPTION_<name>, TOTALS_LIST, REPORT_FORMAT...) filled in. The build
+# runs it for the page in the build folder, the install for the page it installs (the prefix
+# may be given only then).
 #   cmake -DSCDOC=... -DSOURCE=... -DOUTPUT=... -DPROJECT_VERSION=... -DDOC_DIR=... \
-#         -DWARNINGS=... -DOPTION_HEADINGS=... -P THIS
+#         -DWARNINGS=... -DMANUAL_FILLS=... -P THIS
 cmake_path(NORMAL_PATH DOC_DIR)  # a prefix given as /opt/ makes no "//"
-include(${OPTION_HEADINGS})
+include(${MANUAL_FILLS})
 # A heading of an option that the program no longer has is a fault of the page, not a blank.
 file(STRINGS ${SOURCE} headings REGEX "@OPTION_[a-z_]+@")
 foreach(heading IN LISTS headings)

@@ -30,7 +30,7 @@ cases=(
   'quorlane c'                           'compare'
   'quorlane -- -'                        ''
   'quorlane --display=none --runs 3 -'   '* but --display= --runs='
-  'quorlane -h --report -x.json --s'     '--scale= --screenshot='
+  'quorlane -h --report -x.json -'       '* but -h --help --report='
   'quorlane --version --help -'          '* but -h --help -V --version'
   'quorlane compare '                    'alpha.json beta.json -dash.json runs'
   'quorlane compare alpha.json b'        'beta.json'
@@ -38,7 +38,6 @@ cases=(
   'quorlane compare alpha.json --format=' 'text markdown json csv svg'
   'quorlane compare --format json -'     '-h --help --baseline= --threshold='
   'quorlane compare -h a.json --'        '--format= --baseline= --threshold='
-  'quorlane compare --baseline='         'alpha.json beta.json -dash.json runs'
   'quorlane compare alpha.json -- -'     '-dash.json'
   'quorlane compare -- '                 'alpha.json beta.json -dash.json runs'
 )

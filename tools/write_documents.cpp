@@ -2,12 +2,15 @@
 // report's JSON Schema, from its hand-kept template with the format, the totals and the
 // warning codes filled in, the manual page's list of the warnings, and the bash and zsh
 // completions, from their hand-kept scripts with the run's options and the commands filled in,
-// and the headings of the manual page's options (a CMake script that sets OPTION_<name>).
+// and what the manual page's text takes from the tables: the headings of its options, its list
+// of the totals, the report formats written and read, and the displays and terminal forms that
+// a report names (a CMake script that sets OPTION_<name>, TOTALS_LIST, REPORT_FORMAT, ...).
 //   quorlane_documents schema TEMPLATE OUTPUT
 //   quorlane_documents warnings OUTPUT
 //   quorlane_documents bash-completion TEMPLATE OUTPUT
 //   quorlane_documents zsh-completion TEMPLATE OUTPUT
-//   quorlane_documents option-headings OUTPUT
+//   quorlane_documents manual-fills OUTPUT
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -25,6 +28,7 @@
 #include "platform/display/display.h"
 #include "platform/display/terminal_graphics.h"
 #include "report/report_file.h"
+#include "report/report_reader.h"
 
 namespace quorlane {
 namespace {
@@ -110,9 +114,9 @@ std::string command_words() {
   return joined(words, " ");
 }
 
-// bash: the case arms that complete a value after its option, and the options as
-// _quorlane_options_left takes them.
-std::string bash_values(const std::vector<Option>& options) {
+// bash: the case arms that complete a value after its option, each line after `indent`, and
+// the options as _quorlane_options_left takes them.
+std::string bash_values(const std::vector<Option>& options, const std::string& indent = "    ") {
   std::string arms;
   std::vector<std::string> free;  // values of any text: nothing is offered
   for (const Option& option : options) {
@@ -127,10 +131,13 @@ std::string bash_values(const std::vector<Option>& options) {
       free.push_back(option.name);
       continue;
     }
-    arms += "    " + option.name + ")\n      " + action + "\n      return\n      ;;\n";
+    arms += indent + option.name + ")\n" + indent + "  " + action + "\n" + indent + "  return\n" +
+            indent + "  ;;\n";
   }
-  if (!free.empty()) arms += "    " + joined(free, " | ") + ")\n      return\n      ;;\n";
-  arms.pop_back();
+  if (!free.empty()) {
+    arms += indent + joined(free, " | ") + ")\n" + indent + "  return\n" + indent + "  ;;\n";
+  }
+  if (!arms.empty()) arms.pop_back();
   return arms;
 }
 
@@ -146,9 +153,11 @@ std::string bash_options(const std::vector<Option>& options) {
   return joined(words, " ");
 }
 
-// zsh: one _arguments entry a line. A flag ends the program (--help, --version): nothing else
-// goes with it.
-std::string zsh_arguments(const std::vector<Option>& options) {
+// zsh: one _arguments entry a line, after `indent`. A flag ends the program (--help,
+// --version): nothing else goes with it, neither option nor `operands` (":" the run's command
+// word, "*" a command's operands).
+std::string zsh_arguments(const std::vector<Option>& options, const std::string& indent = "  ",
+                          const std::string& operands = ":") {
   std::string lines;
   for (const Option& option : options) {
     std::string entry;
@@ -156,7 +165,7 @@ std::string zsh_arguments(const std::vector<Option>& options) {
       const std::string names = option.short_name.empty()
                                     ? option.name
                                     : "{" + option.short_name + "," + option.name + "}";
-      entry = "'(- :)'" + names + single_quoted("[" + option.completion.brief + "]");
+      entry = "'(- " + operands + ")'" + names + single_quoted("[" + option.completion.brief + "]");
     } else {
       std::string action;
       if (option.file != nullptr) {
@@ -167,10 +176,84 @@ std::string zsh_arguments(const std::vector<Option>& options) {
       entry = single_quoted(option.name + "=[" + option.completion.brief + "]:" +
                             option.completion.value_name + (action.empty() ? "" : ":") + action);
     }
-    lines += "  " + entry + " \\\n";
+    lines += indent + entry + " \\\n";
   }
-  lines.pop_back();
+  if (!lines.empty()) lines.pop_back();
   return lines;
+}
+
+// The files that a command's operands name, as their text in its help tells them: "report" and
+// "json" of "REPORT.json...". Empty where it takes none.
+struct OperandFiles {
+  std::string name;
+  std::string extension;
+};
+
+OperandFiles operand_files(const Command& command) {
+  std::string operand = command.operands.substr(0, command.operands.find("..."));
+  const std::size_t dot = operand.rfind('.');
+  OperandFiles files{.name = operand.substr(0, dot), .extension = ""};
+  if (dot != std::string::npos) files.extension = operand.substr(dot + 1);
+  for (char& c : files.name)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return files;
+}
+
+// bash: what completes the command line of each command besides the run, once its word is
+// given: its options, their values, and its operands' files.
+std::string bash_commands() {
+  std::string blocks;
+  for (const ProgramCommand& command : program_commands()) {
+    if (command.options == nullptr) continue;
+    const std::vector<Option> options = command.options();
+    const OperandFiles files = operand_files(*command.command);
+    const std::string operands = files.name.empty() ? "" : "    _filedir " + files.extension + "\n";
+    blocks += "  if ((cword > 1)) && [[ ${words[1]} == " + std::string(command.word) +
+              " ]]; then\n"
+              "    if _quorlane_after_end_of_options 2; then\n" +
+              (operands.empty() ? "" : "  " + operands) +
+              "      return\n"
+              "    fi\n"
+              "    case $prev in\n" +
+              bash_values(options, "      ") +
+              "\n    esac\n"
+              "    $split && return\n"
+              "    if [[ $cur == -* ]]; then\n"
+              "      COMPREPLY=($(compgen -W \"$(_quorlane_options_left 2 " +
+              bash_options(options) +
+              ")\" -- \"$cur\"))\n"
+              "      [[ ${COMPREPLY-} == *= ]] && compopt -o nospace\n"
+              "      return\n"
+              "    fi\n" +
+              operands +
+              "    return\n"
+              "  fi\n";
+  }
+  if (!blocks.empty()) blocks.pop_back();
+  return blocks;
+}
+
+// zsh: the same, one _arguments call for each command.
+std::string zsh_commands() {
+  std::string blocks;
+  for (const ProgramCommand& command : program_commands()) {
+    if (command.options == nullptr) continue;
+    const OperandFiles files = operand_files(*command.command);
+    std::string arguments = zsh_arguments(command.options(), "    ", "*");
+    if (!files.name.empty()) {
+      arguments += "\n    " + single_quoted("*:" + files.name + ":_files -g \"*." +
+                                            files.extension + "(-.)\"");
+    }
+    blocks += "if [[ $words[2] == " + std::string(command.word) +
+              " ]] && ((CURRENT > 2)); then\n"
+              "  _arguments -S \\\n" +
+              arguments +
+              "\n"
+              "  return\n"
+              "fi\n";
+  }
+  if (!blocks.empty()) blocks.pop_back();
+  return blocks;
 }
 
 // `text` with each @NAME@ of `fills` replaced; false where one is not in it.
@@ -196,12 +279,13 @@ int write_completion(const std::string& shell, const std::string& template_path,
   }
   std::string text = read.str();
   const std::vector<Option> options = run_option_rows();
-  const bool filled =
-      shell == "bash"
-          ? fill(text, {{"RUN_VALUES", bash_values(options)},
-                        {"RUN_OPTIONS", bash_options(options)},
-                        {"COMMANDS", command_words()}})
-          : fill(text, {{"RUN_ARGUMENTS", zsh_arguments(options)}, {"COMMANDS", command_words()}});
+  const bool filled = shell == "bash" ? fill(text, {{"COMMAND_LINES", bash_commands()},
+                                                    {"RUN_VALUES", bash_values(options)},
+                                                    {"RUN_OPTIONS", bash_options(options)},
+                                                    {"COMMANDS", command_words()}})
+                                      : fill(text, {{"COMMAND_LINES", zsh_commands()},
+                                                    {"RUN_ARGUMENTS", zsh_arguments(options)},
+                                                    {"COMMANDS", command_words()}});
   if (!filled) {
     std::cerr << "quorlane_documents: " << template_path << " lacks a list to fill in\n";
     return 1;
@@ -237,6 +321,51 @@ std::string option_headings(const std::vector<Option>& options) {
   return script;
 }
 
+// The manual page's list of the totals, in scdoc, in the report's order: each name in bold,
+// with what its row tells of it ("*points_inside* (the points drawn inside their viewport)").
+std::string totals_list() {
+  std::string list;
+  for (std::size_t i = 0; i < named_totals.size(); ++i) {
+    const NamedTotal& total = named_totals[i];
+    if (i > 0) list += i + 1 == named_totals.size() ? " and " : ", ";
+    list += "*" + std::string(total.name) + "*";
+    if (!total.told.empty()) list += " (" + std::string(total.told) + ")";
+  }
+  return list;
+}
+
+// The formats of report that compare reads, as the manual page names them: "format 1 or 2".
+std::string formats_read() {
+  return "format " + std::to_string(oldest_readable_report_format) +
+         (newest_readable_report_format == oldest_readable_report_format + 1 ? " or " : " to ") +
+         std::to_string(newest_readable_report_format);
+}
+
+// The words of a table of choices but "auto", which a report never names, in italics as a
+// sentence lists them: "_window_, _terminal_ or _none_".
+template <typename Value>
+std::string words_named(const std::vector<std::pair<std::string_view, Value>>& choices) {
+  std::vector<std::string_view> words;
+  for (const auto& choice : choices) {
+    if (choice.first != "auto") words.push_back(choice.first);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+    list += "_" + std::string(words[i]) + "_";
+  }
+  return list;
+}
+
+// What the manual page takes from the tables, as a CMake script (write_manual_page.cmake).
+std::string manual_fills() {
+  return option_headings(run_option_rows()) + "set(TOTALS_LIST \"" + totals_list() + "\")\n" +
+         "set(REPORT_FORMAT \"" + std::to_string(report_format) + "\")\n" +
+         "set(REPORT_FORMATS_READ \"" + formats_read() + "\")\n" + "set(DISPLAY_WORDS \"" +
+         words_named(display_choices()) + "\")\n" + "set(TERMINAL_FORM_WORDS \"" +
+         words_named(terminal_graphics_choices()) + "\")\n";
+}
+
 int write_schema(const std::string& template_path, const std::string& output) {
   std::ifstream file(template_path, std::ios::binary);
   std::stringstream text;
@@ -270,9 +399,8 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::string_view(argv[1]) == "warnings")
     return quorlane::write_warnings(argv[2]);
-  if (argc == 3 && std::string_view(argv[1]) == "option-headings") {
-    if (quorlane::write_file(argv[2], quorlane::option_headings(quorlane::run_option_rows())))
-      return 0;
+  if (argc == 3 && std::string_view(argv[1]) == "manual-fills") {
+    if (quorlane::write_file(argv[2], quorlane::manual_fills())) return 0;
     std::cerr << "quorlane_documents: cannot write " << argv[2] << "\n";
     return 1;
   }
@@ -283,6 +411,6 @@ int main(int argc, char** argv) {
                                       argv[2], argv[3]);
   }
   std::cerr << "usage: quorlane_documents schema TEMPLATE OUTPUT | warnings OUTPUT |\n"
-               "       {bash,zsh}-completion TEMPLATE OUTPUT | option-headings OUTPUT\n";
+               "       {bash,zsh}-completion TEMPLATE OUTPUT | manual-fills OUTPUT\n";
   return 2;
 }

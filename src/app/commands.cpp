@@ -19,12 +19,13 @@ ExitStatus run_benchmark_command(int argc, char** argv);
 
 // Its help lists the others in this order.
 constexpr ProgramCommand commands[] = {
-    {.word = "", .command = nullptr, .help = "", .run = run_benchmark_command},
+    {.word = "", .command = nullptr, .help = "", .run = run_benchmark_command, .options = nullptr},
     {.word = "compare",
      .command = &compare_command,
      .help = "compares the reports of runs",
      .run = [](int argc,
-               char** argv) { return run_compare_command(argc, argv, comparison_formats); }},
+               char** argv) { return run_compare_command(argc, argv, comparison_formats); },
+     .options = [] { return compare_option_rows(comparison_formats); }},
 };
 
 ExitStatus run_benchmark_command(int argc, char** argv) {

@@ -18,6 +18,8 @@ struct NamedTotal {
   std::string_view name;  // its key under "totals"
   std::uint64_t RunTotals::*member;
   int since_format;  // the first report format that holds it
+  // What the manual page says of it after its name, where the name does not say it all.
+  std::string_view told = {};
 };
 
 inline constexpr std::array<NamedTotal, 5> named_totals = {{
@@ -25,7 +27,7 @@ inline constexpr std::array<NamedTotal, 5> named_totals = {{
     {"viewport_attempts", &RunTotals::viewport_attempts, 1},
     {"random_draws", &RunTotals::random_draws, 1},
     {"points_plotted", &RunTotals::points_plotted, 1},
-    {"points_inside", &RunTotals::points_inside, 1},
+    {"points_inside", &RunTotals::points_inside, 1, "the points drawn inside their viewport"},
 }};
 // A member of RunTotals without its row here would be neither written, read nor checked.
 static_assert(sizeof(RunTotals) == named_totals.size() * sizeof(std::uint64_t));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark/pass_readings.h"
 #include "benchmark/pass_usage.h"
 #include "benchmark/run_result.h"
 
@@ -32,6 +33,9 @@ struct MeasuredPass {
   RunResult result;
   std::string drawing_digest;
   PassUsage usage;
+  // The processor around it, read outside its span; none where the pass was carried back from
+  // the process of a copy of --jobs, which keeps its readings.
+  std::optional<PassReadings> readings{};
 };
 
 struct PassSeries {

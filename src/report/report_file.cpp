@@ -4,6 +4,8 @@
 
 #include <cfenv>
 #include <nlohmann/json.hpp>
+#include <type_traits>
+#include <variant>
 
 #include "benchmark/named_totals.h"
 #include "benchmark/ratio_interval.h"
@@ -54,6 +56,28 @@ Json statistics_object(const std::optional<SpanStatistics>& statistics) {
               {"median_interval", interval_object(statistics->median_interval)}};
 }
 
+// A fact of the host: {"value": ..., "source": "..."}, or {"value": null, "reason": "..."}.
+Json fact_object(const HostFact& fact) {
+  Json value = std::visit(
+      [](const auto& held) -> Json {
+        if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
+          return nullptr;
+        } else {
+          return held;
+        }
+      },
+      fact.value);
+  if (!fact.is_told()) return Json{{"value", nullptr}, {"reason", fact.reason}};
+  return Json{{"value", std::move(value)}, {"source", fact.source}};
+}
+
+Json facts_object(const std::vector<NamedFact>& facts) {
+  Json object = Json::object();
+  for (const NamedFact& named : facts)
+    object[named.key] = fact_object(named.fact);
+  return object;
+}
+
 Json pass_object(const ReportedPass& pass) {
   const RunResult& result = pass.result;
   Json object{{"monotonic_seconds", result.monotonic_seconds},
@@ -66,6 +90,10 @@ Json pass_object(const ReportedPass& pass) {
   object["cpu_seconds"] = {{"user", usage.user_seconds}, {"system", usage.system_seconds}};
   object["involuntary_context_switches"] = usage.involuntary_context_switches;
   object["steal_seconds"] = or_null(usage.steal_seconds);
+  if (pass.readings) {
+    object["frequency_mhz"] = {{"start", fact_object(pass.readings->start_mhz)},
+                               {"end", fact_object(pass.readings->end_mhz)}};
+  }
   return object;
 }
 
@@ -127,6 +155,7 @@ Json run_object(const ReportedRun& run) {
   object["precision"] = or_null(run.precision);
   object["precision_reached"] = or_null(run.precision_reached);
   object["load_average"] = or_null(run.load_average);
+  if (!run.display_facts.empty()) object["display_facts"] = facts_object(run.display_facts);
   return object;
 }
 
@@ -184,6 +213,7 @@ Json report_object(const RunReport& report) {
       {"warnings", warnings_array(report.warnings)},
   };
   if (host.user_agent) object["host"]["user_agent"] = *host.user_agent;
+  if (!host.facts.empty()) object["host"]["facts"] = facts_object(host.facts);
   if (report.jobs) object["jobs"] = jobs_object(*report.jobs);
   return object;
 }

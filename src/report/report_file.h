@@ -24,13 +24,17 @@
 //       "precision": null,                 // with --runs=auto, the half-width asked for (0.01)
 //       "precision_reached": 0.0042,       // the median interval's relative half-width at the
 //                                          //   end; null with fewer than 6 passes
-//       "load_average": 0.52               // the 1-minute load average at the start, or null
+//       "load_average": 0.52,              // the 1-minute load average at the start, or null
+//       "display_facts": {"video_driver": FACT, ...}   // the window's or the terminal's;
+//                                          //   absent for none (platform/display)
 //     },
 //     "passes": [                          // the counted passes, in order
 //       {"monotonic_seconds": 1.2031, "result": {"text": " 1.203125", "seconds": 1.203125},
 //        "cpu_seconds": {"user": 1.19, "system": 0.01},   // of the thread that ran it
 //        "involuntary_context_switches": 3,
-//        "steal_seconds": 0.0 or null}    // stolen by a hypervisor, per processor
+//        "steal_seconds": 0.0 or null,    // stolen by a hypervisor, per processor
+//        "frequency_mhz": {"start": FACT, "end": FACT}}  // of the processor, read outside
+//                                          //   the span (cpufreq, else /proc/cpuinfo)
 //                                          // where the host reads no usage (the web module),
 //                                          //   no cpu_seconds nor switches, and steal null
 //     ],
@@ -56,8 +60,11 @@
 //              "operating_system": "Debian GNU/Linux 12 (bookworm)",
 //              "kernel": "6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 x86_64",
 //              "processor_max_mhz": 3400.0 or null, "frequency_governor": "performance" or null,
-//              "memory_bytes": 25000000000 or null},
-//                                          // the web module's also "user_agent" (a text)
+//              "memory_bytes": 25000000000 or null,
+//              "facts": {"microcode": FACT, "boost": FACT, "governor": FACT,
+//                        "energy_preference": FACT, "smt": FACT, "hypervisor": FACT,
+//                        "mitigations": FACT, "highest_temperature_celsius": FACT}},
+//                                          // the web module's no "facts" but "user_agent"
 //     "warnings": [{"code": "preempted", "message": "..."}],  // what the run noticed
 //     "jobs": {                            // --jobs above 1 only; the passes above are the
 //                                          //   copy alone's (benchmark/jobs_figures.h)
@@ -73,6 +80,9 @@
 //                   "share_of_linear": 0.943, "share_of_linear_interval": {...} or null}
 //     }                                    // each interval {"low", "high", "confidence": 0.95}
 //   }
+//
+// Each FACT is {"value": ..., "source": "/proc/cpuinfo"}, or {"value": null, "reason": "..."}
+// where the host does not tell it (platform/facts); a report without them did not record them.
 //
 // Text that is not valid UTF-8 (a processor name, say) has each bad byte replaced by U+FFFD.
 //

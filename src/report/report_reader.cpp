@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "benchmark/named_totals.h"
+#include "benchmark/statistics.h"
 
 namespace quorlane {
 namespace {
@@ -242,6 +243,28 @@ class ReportFields {
     }
     field = static_cast<int>(value->get<std::uint64_t>());
   }
+  // The frequencies of the passes (passes[].frequency_mhz's start and end), their median into
+  // `field`; none where no pass holds one.
+  void pass_frequencies(std::optional<double>& field) {
+    const Json* passes = find(root_, "passes");
+    if (passes == nullptr || !passes->is_array()) return;
+    std::vector<double> frequencies;
+    for (std::size_t i = 0; i < passes->size(); ++i) {
+      for (const char* end : {"start", "end"}) {
+        const std::string path = std::string("frequency_mhz.") + end + ".value";
+        const Json* value = find((*passes)[i], path);
+        if (value == nullptr || value->is_null()) continue;
+        if (!value->is_number() || !(value->get<double>() > 0 && value->get<double>() < 1e9)) {
+          return fail("passes[" + std::to_string(i) + "]." + path,
+                      "is not a positive number of MHz or null");
+        }
+        frequencies.push_back(value->get<double>());
+      }
+    }
+    if (const std::optional<SpanStatistics> statistics = span_statistics(frequencies)) {
+      field = statistics->median;
+    }
+  }
   void fact_flag(std::string path, std::optional<bool>& field) {
     const Json* value = find(root_, path);
     if (value == nullptr || value->is_null()) return;
@@ -299,6 +322,10 @@ void read_conditions(ReportFields& fields, int format, RunConditions& conditions
     fields.fact_text("build.compiler_flags", conditions.compiler_flags);
     fields.fact_text("host.frequency_governor", conditions.frequency_governor);
     fields.fact_text("host.user_agent", conditions.user_agent);
+    fields.fact_flag("host.facts.boost.value", conditions.boost);
+    fields.fact_flag("host.facts.smt.value", conditions.smt);
+    fields.fact_text("host.facts.hypervisor.value", conditions.hypervisor);
+    fields.pass_frequencies(conditions.frequency_mhz);
     fields.fact_text("started_at", conditions.started_at);
     fields.warning_codes(conditions.warning_codes);
   }
@@ -307,6 +334,12 @@ void read_conditions(ReportFields& fields, int format, RunConditions& conditions
 }
 
 }  // namespace
+
+std::string readable_formats() {
+  return "formats " + std::to_string(oldest_readable_report_format) +
+         (newest_readable_report_format == oldest_readable_report_format + 1 ? " and " : " to ") +
+         std::to_string(newest_readable_report_format);
+}
 
 std::optional<ReadReport> read_report(std::string_view text, std::string& reason) {
   ParsedText parsed;
@@ -333,12 +366,8 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
   const std::uint64_t format_number = format->get<std::uint64_t>();
   if (format_number < oldest_readable_report_format ||
       format_number > newest_readable_report_format) {
-    reason =
-        "is a report of format " + std::to_string(format_number) +
-        ", which this quorlane does not read (it reads formats " +
-        std::to_string(oldest_readable_report_format) +
-        (newest_readable_report_format == oldest_readable_report_format + 1 ? " and " : " to ") +
-        std::to_string(newest_readable_report_format) + ")";
+    reason = "is a report of format " + std::to_string(format_number) +
+             ", which this quorlane does not read (it reads " + readable_formats() + ")";
     return std::nullopt;
   }
 

@@ -18,6 +18,9 @@ namespace quorlane {
 inline constexpr int oldest_readable_report_format = 1;
 inline constexpr int newest_readable_report_format = report_format;
 
+// The formats read, as a sentence names them: "formats 1 and 2", "formats 1 to 3".
+std::string readable_formats();
+
 // The span of a pass that a report may hold, in seconds, both ends included: from a
 // millisecond to a day. The workload takes about a second on a machine of today; a span
 // outside these is no measurement of it.

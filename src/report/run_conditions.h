@@ -28,6 +28,12 @@ struct RunConditions {
   std::optional<std::string> processor_model;
   std::optional<std::string> kernel;
   std::optional<std::string> frequency_governor;
+  // The machine's facts (host.facts) that compare names where two runs differ in them.
+  std::optional<bool> boost;
+  std::optional<bool> smt;
+  std::optional<std::string> hypervisor;
+  // The median of the frequencies read before and after each pass, in MHz.
+  std::optional<double> frequency_mhz;
   std::optional<std::string> user_agent;  // the web module's only: a browser's, or "Node.js/..."
   std::optional<std::string> started_at;
   // The codes of what the run warned of ("preempted", "outliers", ...), in the report's order.

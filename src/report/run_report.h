@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "benchmark/host_fact.h"
 #include "benchmark/jobs_figures.h"
+#include "benchmark/pass_readings.h"
 #include "benchmark/pass_usage.h"
 #include "benchmark/run_result.h"
 
@@ -25,6 +27,9 @@ struct HostInfo {
   // What only a browser can tell of itself (or Node.js of its version): the web module's
   // alone, and no key in a native report.
   std::optional<std::string> user_agent{};
+  // How the kernel runs the processors (platform/facts), each with its source or the reason
+  // it is untold; none in the web module, which writes no "facts".
+  std::vector<NamedFact> facts{};
 };
 
 // The build that ran, as build_info.h tells it.
@@ -52,6 +57,9 @@ struct ReportedRun {
   std::optional<double> precision{};          // what --runs=auto asked for, a fraction
   std::optional<double> precision_reached{};  // the median interval's relative half-width
   std::optional<double> load_average{};       // at the start
+  // What the display told of itself as it came up (platform/display): none, and no key, for
+  // a display that shows nothing.
+  std::vector<NamedFact> display_facts{};
 };
 
 struct ReportedPass {
@@ -59,6 +67,8 @@ struct ReportedPass {
   // What its thread used; none where the host reads no such thing (the web module): the pass
   // then has no CPU time or context switches in the report, and its steal is null.
   std::optional<PassUsage> usage;
+  // The processor's frequency at its start and end; none (and no key) in the web module.
+  std::optional<PassReadings> readings{};
 };
 
 // Something the run noticed that makes its numbers less trustworthy: a short code and a

@@ -41,12 +41,6 @@ class PassTest : public testing::TextFixture {
   }
 };
 
-constexpr RunTotals run_totals{.viewports = 72'000,
-                               .viewport_attempts = 13'612'687,
-                               .random_draws = 478'638'398,
-                               .points_plotted = 72'000'000,
-                               .points_inside = 0};
-
 TEST_F(PassTest, ReturnsWhatItMeasuredAndRepeatsAfterTheReset) {
   fake_platform::set_times_of_day(
       {{10, 0, 0, 55}, {10, 0, 12, 89}, {23, 59, 50, 0}, {0, 0, 10, 0}});
@@ -63,11 +57,14 @@ TEST_F(PassTest, ReturnsWhatItMeasuredAndRepeatsAfterTheReset) {
   EXPECT_EQ(second.result.text, "-86380");
   EXPECT_EQ(second.result.seconds, -86380);
 
-  RunTotals expected = run_totals;
-  expected.points_inside = first.result.totals.points_inside;
-  EXPECT_EQ(first.result.totals, expected);
-  EXPECT_EQ(second.result.totals, expected);
-  EXPECT_GT(expected.points_inside, 0u);
+  // Every total the same after the reset; those of the workload's shape as it fixes them.
+  const RunTotals& totals = first.result.totals;
+  EXPECT_EQ(second.result.totals, totals);
+  EXPECT_EQ(totals.viewports, 72'000u);
+  EXPECT_EQ(totals.viewport_attempts, 13'612'687u);
+  EXPECT_EQ(totals.random_draws, 478'638'398u);
+  EXPECT_EQ(totals.points_plotted, 72'000'000u);
+  EXPECT_GT(totals.points_inside, 0u);
 
   // The same lines but the result, and the same frame: the text went to standard output.
   const std::size_t result_at = first.transcript.rfind("Result: ");

@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/exit_status.h"
 #include "machine/screen/palette.h"
 #include "platform/display/colour.h"
+#include "platform/display/display.h"
+#include "platform/display/terminal_graphics.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 
@@ -24,6 +28,45 @@ using testing::temporary_path;
 
 using testing::IndexedImage;
 using testing::read_png;
+
+// "a, b, c or d", as a refusal lists what it takes.
+std::string listed(const std::vector<std::string>& words, std::string_view last_between) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? std::string(last_between) : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+std::string joined(const std::vector<std::string>& words, std::string_view between) {
+  std::string text;
+  for (const std::string& word : words)
+    text += (text.empty() ? "" : std::string(between)) + word;
+  return text;
+}
+
+// The words of a table of choices, in its order.
+template <typename Value>
+std::vector<std::string> words_of(const std::vector<std::pair<std::string_view, Value>>& choices) {
+  std::vector<std::string> words;
+  for (const auto& choice : choices)
+    words.emplace_back(choice.first);
+  return words;
+}
+
+// The long names of the options that --help shows, in its order: "--display" of
+// "  --display auto|window|...", "--help" of "  -h,--help ...".
+std::vector<std::string> options_in_help() {
+  std::istringstream help(run_quorlane({"--help"}).standard_output);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(help, line);) {
+    if (!line.starts_with("  -")) continue;
+    std::string spellings = line.substr(2, line.find(' ', 2) - 2);
+    names.push_back(spellings.substr(spellings.find("--")));
+  }
+  return names;
+}
 
 TEST(CommandLineTest, HeadlessRunWritesTheFrameAsAnIndexedPng) {
   const std::string path = temporary_path("frame.png");
@@ -60,10 +103,13 @@ TEST(CommandLineTest, HeadlessRunWritesTheFrameAsAnIndexedPng) {
 TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
   const std::string missing_folder = temporary_path("no-such-folder") + "/frame.png";
   const std::string folder = std::filesystem::temp_directory_path().string();
+  const std::vector<std::string> options = options_in_help();
+  ASSERT_GE(options.size(), 2u);
   const std::string not_an_option =
-      " is not an option; the options are --display, --scale, --terminal-graphics, --screenshot, "
-      "--report, --runs, --warmup, --precision, --label, --jobs, --help and --version";
-  const std::string not_a_display = " is not a display; use auto, window, terminal or none";
+      " is not an option; the options are " + listed(options, " and ");
+  const std::string displays = "use " + listed(words_of(display_choices()), " or ");
+  const std::string forms = "use " + listed(words_of(terminal_graphics_choices()), " or ");
+  const std::string not_a_display = " is not a display; " + displays;
   const std::string not_a_scale = " is not a scale; use a whole number from 1 to 8";
   const std::string not_runs =
       " is not a number of passes; use a whole number from 1 to 1000, or auto";
@@ -93,7 +139,7 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
       {{"--display=WINDOW"}, "--display: 'WINDOW'" + not_a_display},
       {{"--display=3"}, "--display: '3'" + not_a_display},
       {{"--display=\x1b[2J\tx\n"}, "--display: '\\x1b[2J\\tx\\n'" + not_a_display},
-      {{"--display"}, "--display: no value given; use auto, window, terminal or none"},
+      {{"--display"}, "--display: no value given; " + displays},
       {{"--display=none", "--display", "window"},
        "--display is given 2 times ('none', then 'window'); give it once"},
       {{"--scale=0"}, "--scale: '0'" + not_a_scale},
@@ -104,10 +150,8 @@ TEST(CommandLineTest, RefusesBadCommandLinesBeforeRunning) {
       {{"--scale= 3"}, "--scale: ' 3'" + not_a_scale},
       {{"--scale=0x3"}, "--scale: '0x3'" + not_a_scale},
       {{"--scale=1e0"}, "--scale: '1e0'" + not_a_scale},
-      {{"--terminal-graphics=png"},
-       "--terminal-graphics: 'png' is not a terminal form; use auto, kitty, sixel or cells"},
-      {{"--terminal-graphics="},
-       "--terminal-graphics: '' is empty; use auto, kitty, sixel or cells"},
+      {{"--terminal-graphics=png"}, "--terminal-graphics: 'png' is not a terminal form; " + forms},
+      {{"--terminal-graphics="}, "--terminal-graphics: '' is empty; " + forms},
       {{"--runs=0"}, "--runs: '0'" + not_runs},
       {{"--runs", "1001"}, "--runs: '1001'" + not_runs},
       {{"--runs=010"}, "--runs: '010'" + not_runs},
@@ -186,12 +230,15 @@ TEST(CommandLineTest, ValuesMayFollowTheirOptions) {
 TEST(CommandLineTest, HelpAndVersion) {
   const ProgramResult help = run_quorlane({"--help"});
   EXPECT_EQ(help.exit_status, ExitStatus::complete.code());
-  for (const char* entry :
-       {"\n  --display auto|window|terminal|none\n", "\n  --scale N ", "\n  --runs N|auto ",
-        "\n  --warmup K ", "\n  --precision P ", "\n  --label NAME ", "\n  --jobs N|all ",
-        "\n  --terminal-graphics auto|kitty|sixel|cells\n", "\n  --screenshot FILE.png ",
-        "\n  --report FILE.json ", "\n  -h,--help ", "\n  -V,--version ",
-        "\nquorlane compare REPORT.json... "}) {
+  for (const std::string& entry :
+       {"\n  --display " + joined(words_of(display_choices()), "|") + "\n",
+        std::string("\n  --scale N "), std::string("\n  --runs N|auto "),
+        std::string("\n  --warmup K "), std::string("\n  --precision P "),
+        std::string("\n  --label NAME "), std::string("\n  --jobs N|all "),
+        "\n  --terminal-graphics " + joined(words_of(terminal_graphics_choices()), "|") + "\n",
+        std::string("\n  --screenshot FILE.png "), std::string("\n  --report FILE.json "),
+        std::string("\n  -h,--help "), std::string("\n  -V,--version "),
+        std::string("\nquorlane compare REPORT.json... ")}) {
     EXPECT_NE(help.standard_output.find(entry), std::string::npos) << entry;
   }
   EXPECT_EQ(run_quorlane({"-h"}).standard_output, help.standard_output);

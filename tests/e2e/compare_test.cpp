@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/exit_status.h"
+#include "report/report_reader.h"
 #include "support/csv_reader.h"
 #include "support/folder_fixture.h"
 #include "support/process_helpers.h"
@@ -547,6 +548,13 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       "no_passes.json",
       R"({"format": 2, "program": {"name": "quorlane"}, "passes": [{"monotonic_seconds": 0}]})");
   const std::string fast = fixture("fast");
+  // A report of the format after the one written, which this build cannot know.
+  nlohmann::json later_report = nlohmann::json::parse(testing::read_file(fast));
+  later_report["format"] = newest_readable_report_format + 1;
+  const std::string later = write("later.json", later_report.dump());
+  const std::string formats_read =
+      "formats 1" + std::string(newest_readable_report_format == 2 ? " and " : " to ") +
+      std::to_string(newest_readable_report_format);
   const std::string missing = folder + "/missing.json";
   const struct {
     std::vector<std::string> arguments;
@@ -559,10 +567,10 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
       {{fast, fixture("slow"), fixture("other_totals")},
        "'" + fixture("other_totals") + "' did other work than '" + fast +
            "': its totals.points_inside is 26863833, not 26863832"},
-      {{fast, fixture("format_3")},
-       "'" + fixture("format_3") +
-           "' is a report of format 3, which this quorlane does not read (it reads formats 1 "
-           "and 2)"},
+      {{fast, later},
+       "'" + later + "' is a report of format " +
+           std::to_string(newest_readable_report_format + 1) +
+           ", which this quorlane does not read (it reads " + formats_read + ")"},
       {{fast, not_json}, "'" + not_json + "' is not JSON (at byte 14)"},
       {{other_program, fast}, "'" + other_program + "' is not a quorlane report"},
       {{fast, no_passes},
@@ -696,7 +704,7 @@ TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
       std::string::npos);
   EXPECT_NE(help.standard_output.find("\n  --threshold T  "), std::string::npos)
       << help.standard_output;
-  EXPECT_NE(help.standard_output.find("\n  --baseline FILE  "), std::string::npos);
+  EXPECT_NE(help.standard_output.find("\n  --baseline REPORT.json  "), std::string::npos);
   EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json|csv|svg\n"),
             std::string::npos);
   EXPECT_EQ(run_quorlane({"compare", "-h"}).standard_output, help.standard_output);
@@ -740,6 +748,52 @@ TEST(CompareTest, ComparesARealRunWithAFixtureOfTheSameWork) {
   EXPECT_EQ(comparison.at("work").at("drawing_digest"), written.at("drawing").at("digest"));
   EXPECT_NE(text.standard_output.find("\n" + name + " "), std::string::npos)
       << text.standard_output;
+}
+
+// A real run's report beside a copy of it as another machine would write it (SMT on, no
+// hypervisor, every pass 5 % faster of clock, boost told where this machine tells none):
+// the row names each fact in which both reports hold different values.
+TEST(CompareTest, NamesTheMachinesFactsInWhichARealRunDiffers) {
+  const std::string report = testing::temporary_path("here.json");
+  const std::string other = testing::temporary_path("there.json");
+  const ProgramResult run = run_quorlane({"--display=none", "--runs=2", "--report=" + report});
+  ASSERT_EQ(run.exit_status, ExitStatus::complete.code()) << run.standard_error;
+  nlohmann::json changed = nlohmann::json::parse(testing::read_file(report));
+  nlohmann::json& facts = changed.at("host").at("facts");
+  const bool smt =
+      facts.at("smt").at("value").is_boolean() && facts.at("smt").at("value").get<bool>();
+  facts["smt"] = {{"value", !smt}, {"source", "/sys/devices/system/cpu/smt/active"}};
+  const bool virtual_machine = facts.at("hypervisor").at("value") != "none";
+  facts["hypervisor"] = {{"value", virtual_machine ? "none" : "KVMKVMKVM"},
+                         {"source", "CPUID leaf 0x40000000"}};
+  if (facts.at("boost").at("value").is_null())
+    facts["boost"] = {{"value", true}, {"source", "/sys/devices/system/cpu/cpufreq/boost"}};
+  bool frequency_told = false;
+  for (nlohmann::json& pass : changed.at("passes")) {
+    for (const char* end : {"start", "end"}) {
+      nlohmann::json& value = pass.at("frequency_mhz").at(end).at("value");
+      if (value.is_null()) continue;
+      frequency_told = true;
+      value = value.get<double>() * 1.05;
+    }
+  }
+  changed["run"]["label"] = "there";
+  std::ofstream(other) << changed.dump();
+  const ProgramResult result = run_quorlane({"compare", report, other});
+  std::filesystem::remove(report);
+  std::filesystem::remove(other);
+  ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
+  const std::string& text = result.standard_output;
+  const std::string off_on = smt ? "off, not on" : "on, not off";
+  EXPECT_NE(text.find("SMT: " + off_on), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("hypervisor: ") + (virtual_machine ? "none" : "KVMKVMKVM")),
+            std::string::npos)
+      << text;
+  // Untold in one report (or the same in both), boost tells nothing either way.
+  EXPECT_EQ(text.find("boost:"), std::string::npos) << text;
+  if (frequency_told) {
+    EXPECT_NE(text.find("processor frequency: "), std::string::npos) << text;
+  }
 }
 
 }  // namespace

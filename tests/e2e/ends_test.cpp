@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "machine/exit_status.h"
+#include "support/patience.h"
 #include "support/process_helpers.h"
 #include "support/watched_program.h"
 
@@ -80,7 +81,7 @@ TEST(EndsTest, EndingSignalWritesOutTheLastWholeLine) {
   testing::WatchedProgram run({"--display=none"});
   ASSERT_TRUE(wait_for_output(run, 200'000)) << run.standard_error();
   ::kill(run.pid(), SIGTERM);
-  ASSERT_TRUE(run.wait_for_end(10s));
+  ASSERT_TRUE(run.wait_for_end(testing::patience));
   EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(SIGTERM).code());
   const std::string output = run.standard_output();
   ASSERT_TRUE(output.ends_with("\r\n"))
@@ -140,7 +141,7 @@ TEST(EndsTest, SigfpeFromAnotherProcessIsASignal) {
   testing::WatchedProgram run({"--display=none"});
   ASSERT_TRUE(wait_for_output(run, 10'000)) << run.standard_error();
   ::kill(run.pid(), SIGFPE);
-  ASSERT_TRUE(run.wait_for_end(10s));
+  ASSERT_TRUE(run.wait_for_end(testing::patience));
   EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(SIGFPE).code());
   const std::string output = run.standard_output();
   EXPECT_EQ(output.find("in module"), std::string::npos) << output.substr(output.size() - 200);

@@ -15,6 +15,7 @@
 
 #include "machine/exit_status.h"
 #include "support/fake_terminal.h"
+#include "support/patience.h"
 #include "support/process_helpers.h"
 #include "support/terminal_sequences.h"
 
@@ -153,7 +154,7 @@ TEST(FakeTerminalTest, AutomaticChoiceFollowsTheAnswers) {
       EXPECT_FALSE(holds(terminal.output(), attributes_query)) << "asked inside tmux";
     }
     ::kill(terminal.pid(), SIGTERM);
-    ASSERT_TRUE(terminal.wait_for_end(10s));
+    ASSERT_TRUE(terminal.wait_for_end(testing::patience));
     EXPECT_EQ(terminal.exit_status(), ExitStatus::ended_by(SIGTERM).code());
     // However it ended, the terminal was given back: the normal screen, the cursor and the
     // settings.
@@ -173,7 +174,7 @@ TEST(FakeTerminalTest, KittyRunEndsOnAKeyWithTheImageDeleted) {
       [&](const std::string&) { return std::filesystem::exists(screenshot); }, workload_timeout));
   EXPECT_FALSE(terminal.wait_for_end(300ms)) << "the final wait ended by itself";
   terminal.type("x");
-  ASSERT_TRUE(terminal.wait_for_end(10s));
+  ASSERT_TRUE(terminal.wait_for_end(testing::patience));
   EXPECT_EQ(terminal.exit_status(), ExitStatus::complete.code()) << terminal.standard_error();
   // Every frame replaced the one image; after the last, it was deleted before the normal
   // screen came back.
@@ -233,7 +234,7 @@ TEST(FakeTerminalTest, PictureIsPlacedAgainAfterAResize) {
     const std::size_t cleared = out.find(c.removal + "\x1b(B\x1b[m\x1b[H\x1b[2J", resized_at);
     EXPECT_LT(cleared, out.find(c.after, resized_at));
     ::kill(terminal.pid(), SIGTERM);
-    ASSERT_TRUE(terminal.wait_for_end(10s));
+    ASSERT_TRUE(terminal.wait_for_end(testing::patience));
   }
 }
 
@@ -269,7 +270,7 @@ TEST(FakeTerminalTest, CellSizeIsAskedWhereTheTerminalDoesNotTellItsPixels) {
     EXPECT_TRUE(terminal.read_until_text(c.expected_image, start_allowance))
         << ::testing::PrintToString(terminal.output().substr(0, 400));
     ::kill(terminal.pid(), SIGTERM);
-    ASSERT_TRUE(terminal.wait_for_end(10s));
+    ASSERT_TRUE(terminal.wait_for_end(testing::patience));
   }
 }
 
@@ -288,7 +289,7 @@ TEST(FakeTerminalTest, TerminalTooSmallForAPictureShowsTheTextRows) {
         << ::testing::PrintToString(terminal.output());
     EXPECT_EQ(first_frame(terminal.output()), "") << "an image, or a picture in cells";
     ::kill(terminal.pid(), SIGTERM);
-    ASSERT_TRUE(terminal.wait_for_end(10s));
+    ASSERT_TRUE(terminal.wait_for_end(testing::patience));
   }
 }
 
@@ -304,7 +305,7 @@ TEST(FakeTerminalTest, TerminalThatGoesAwayEndsTheRunAsHangUpDoes) {
         [](const std::string& out) { return !first_frame(out).empty(); }, start_allowance));
     // No SIGHUP comes: this is not the program's controlling terminal.
     terminal.hang_up();
-    ASSERT_TRUE(terminal.wait_for_end(10s)) << "the run went on without its terminal";
+    ASSERT_TRUE(terminal.wait_for_end(testing::patience)) << "the run went on without its terminal";
     EXPECT_EQ(terminal.exit_status(), ExitStatus::ended_by(SIGHUP).code());
     EXPECT_EQ(terminal.standard_error(), "quorlane: the terminal has gone away\n");
     // Nothing on disk: no output file, whole or in part.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -41,7 +43,8 @@ TEST(GnuScreenTest, ThePictureGoesAndTheResultLineStandsWholeOnALineOfItsOwn) {
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(screens.start_in(session)) << session.capture();
   std::optional<testing::PaneRun> run;
-  run.emplace(session, "env -u COLORTERM", "--display=terminal");
+  const std::string report = testing::temporary_path("screen.json");
+  run.emplace(session, "env -u COLORTERM", "--display=terminal --report=" + report);
   ASSERT_TRUE(session.wait_for_text("press a key to end", workload_timeout)) << session.capture();
   // The picture is there while the final wait lasts: half blocks, and the banner under it.
   const std::string during = session.capture();
@@ -65,6 +68,16 @@ TEST(GnuScreenTest, ThePictureGoesAndTheResultLineStandsWholeOnALineOfItsOwn) {
               result->find(" (monotonic clock: ") != std::string::npos)
       << "the result line is not whole:\n"
       << after;
+
+  // The report names screen from what it puts in the environment of its shell, asking it
+  // nothing: screen tells no program inside it its version.
+  const nlohmann::json facts =
+      nlohmann::json::parse(testing::read_file(report)).at("run").at("display_facts");
+  std::filesystem::remove(report);
+  EXPECT_EQ(facts.at("multiplexer"), (nlohmann::json{{"value", "GNU screen"}, {"source", "STY"}}));
+  EXPECT_EQ(facts.at("terminal").at("source"), "TERM");
+  EXPECT_TRUE(facts.at("terminal").at("value").get<std::string>().starts_with("screen"))
+      << facts.dump();
 }
 
 }  // namespace

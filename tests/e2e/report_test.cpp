@@ -86,7 +86,7 @@ TEST_F(ReportTest, CompleteRunReportAgreesWithTheRun) {
   EXPECT_EQ(lines_of(result.standard_output).size(), lines_per_pass);
   const nlohmann::json report = this->report();
 
-  EXPECT_EQ(report.at("format"), 2);
+  EXPECT_EQ(report.at("format"), report_format);
   EXPECT_EQ(report.at("program").at("version"), QUORLANE_VERSION);
   const auto& run = report.at("run");
   EXPECT_EQ(run.at("passes"), 1);

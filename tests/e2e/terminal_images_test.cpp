@@ -2,6 +2,7 @@
 // VT340 for sixel, and kitty, drawing with Mesa's software OpenGL, for its own protocol. The
 // X screen is photographed at the final wait and compared with --screenshot; a key sent with
 // xdotool ends the wait.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +134,7 @@ class TerminalImagesTest : public ::testing::Test {
     screenshot_ = testing::temporary_path("frame.png");
     status_ = testing::temporary_path("status");
     go_ = testing::temporary_path("go");
+    report_ = testing::temporary_path("report.json");
   }
   void TearDown() override {
     if (terminal_ > 0) {
@@ -141,6 +144,15 @@ class TerminalImagesTest : public ::testing::Test {
     std::filesystem::remove(screenshot_);
     std::filesystem::remove(status_);
     std::filesystem::remove(go_);
+    std::filesystem::remove(report_);
+  }
+
+  // The terminal as the run's report names it: display_facts.terminal.
+  nlohmann::json reported_terminal() const {
+    return nlohmann::json::parse(testing::read_file(report_))
+        .at("run")
+        .at("display_facts")
+        .at("terminal");
   }
 
   // The shell command that the terminal runs: once the terminal's window is up, quorlane with
@@ -151,7 +163,8 @@ class TerminalImagesTest : public ::testing::Test {
     return "while [ ! -e " + testing::shell_quote(go_) + " ]; do sleep 0.05; done; " +
            testing::shell_quote(QUORLANE_BINARY) +
            " --display=terminal --terminal-graphics=" + form +
-           " --screenshot=" + testing::shell_quote(screenshot_) + "; echo $? > " +
+           " --screenshot=" + testing::shell_quote(screenshot_) +
+           " --report=" + testing::shell_quote(report_) + "; echo $? > " +
            testing::shell_quote(status_);
   }
 
@@ -208,6 +221,7 @@ class TerminalImagesTest : public ::testing::Test {
   std::string screenshot_;
   std::string status_;
   std::string go_;
+  std::string report_;
 };
 
 TEST_F(TerminalImagesTest, XtermShowsTheSixelImageExactly) {
@@ -240,6 +254,11 @@ TEST_F(TerminalImagesTest, XtermShowsTheSixelImageExactly) {
   const PixelPictureLayout layout = layout_pixel_picture(100, 39, {6, 13});
   EXPECT_EQ(picture, (PixelRect{layout.column * 6, layout.row * 13, layout.picture.width,
                                 layout.picture.height}));
+  // Asked for the pixel size it does not tell, xterm names itself too.
+  const nlohmann::json terminal = reported_terminal();
+  EXPECT_THAT(terminal.at("value").get<std::string>(),
+              ::testing::MatchesRegex("XTerm\\([0-9]+\\)"));
+  EXPECT_EQ(terminal.at("source"), "XTVERSION (CSI > 0 q)");
 }
 
 // kitty logs every sequence it does not know: the questions asked and the farewell are all
@@ -275,6 +294,11 @@ TEST_F(TerminalImagesTest, KittyChosenByAutoShowsItsImageExactly) {
   EXPECT_EQ(testing::read_file(log).find("PARSE ERROR"), std::string::npos)
       << testing::read_file(log);
   std::filesystem::remove(log);
+  // kitty names itself and its version in answer to XTVERSION, asked with auto's questions.
+  const nlohmann::json terminal = reported_terminal();
+  EXPECT_THAT(terminal.at("value").get<std::string>(),
+              ::testing::MatchesRegex("kitty\\([0-9]+\\.[0-9]+\\.[0-9]+\\)"));
+  EXPECT_EQ(terminal.at("source"), "XTVERSION (CSI > 0 q)");
 }
 
 }  // namespace

@@ -416,6 +416,15 @@ TEST_F(TerminalDisplayTest, ManyPassesWaitOnceAndLeaveTheirSummaryOnTheTerminal)
   EXPECT_EQ(run.at("output_is_terminal"), true);
   EXPECT_EQ(run.at("passes"), 2);
   EXPECT_EQ(run.at("warmup_passes"), 1);
+  // The pane's shell starts from a cleared environment, so it is tmux's own answer to the
+  // question asked with the others that names it: as the terminal and as the multiplexer.
+  std::string version = testing::shell_output("tmux -V");
+  while (!version.empty() && version.back() == '\n')
+    version.pop_back();
+  const nlohmann::json tmux_itself{{"value", version}, {"source", "XTVERSION (CSI > 0 q)"}};
+  const nlohmann::json& facts = run.at("display_facts");
+  EXPECT_EQ(facts.at("multiplexer"), tmux_itself);
+  EXPECT_EQ(facts.at("terminal"), tmux_itself);
   std::filesystem::remove(report);
 }
 

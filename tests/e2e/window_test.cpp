@@ -1,5 +1,6 @@
 // The window display for real: the built program on a private Xvfb, photographed, resized,
 // typed into with xdotool and closed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "machine/exit_status.h"
 #include "platform/display/display_geometry.h"
 #include "support/frame_text.h"
+#include "support/patience.h"
 #include "support/png_reader.h"
 #include "support/process_helpers.h"
 #include "support/tmux_session.h"
@@ -191,7 +193,8 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   EXPECT_EQ(resized.height, 400);
 
   server_.press_key(window, "x");
-  ASSERT_TRUE(run.wait_for_end(10s)) << "a key after the final wait began did not end it";
+  ASSERT_TRUE(run.wait_for_end(testing::patience))
+      << "a key after the final wait began did not end it";
   EXPECT_EQ(run.exit_status(), ExitStatus::complete.code()) << run.standard_error();
   EXPECT_EQ(server_.find_window(quorlane_window), 0u) << "the window stayed open";
   // The report tells where the run was shown.
@@ -200,6 +203,23 @@ TEST_F(WindowTest, ShowsTheFrameLetterboxedAndEndsOnAKeyAfterTheFinalWait) {
   EXPECT_EQ(shown.at("scale"), 2);
   EXPECT_TRUE(shown.at("terminal_graphics").is_null());
   EXPECT_EQ(shown.at("output_is_terminal"), false);
+  // And what SDL told of the window: the X server's driver, the software renderer the window
+  // asks for, and the X screen's mode.
+  const nlohmann::json& facts = shown.at("display_facts");
+  EXPECT_EQ(facts.at("video_driver"),
+            (nlohmann::json{{"value", "x11"}, {"source", "SDL_GetCurrentVideoDriver"}}));
+  EXPECT_EQ(facts.at("renderer").at("value"), "software");
+  EXPECT_NE(facts.at("renderer_flags").at("value").get<std::string>().find("software"),
+            std::string::npos);
+  EXPECT_THAT(facts.at("display_mode").at("value").get<std::string>(),
+              ::testing::MatchesRegex("[1-9][0-9]* x [1-9][0-9]*"));
+  const nlohmann::json& refresh = facts.at("refresh_hz");
+  if (refresh.at("value").is_null()) {
+    EXPECT_FALSE(refresh.at("reason").get<std::string>().empty());
+  } else {
+    EXPECT_GT(refresh.at("value").get<double>(), 0);
+  }
+  RecordProperty("display_facts", facts.dump());
   std::filesystem::remove(screenshot);
   std::filesystem::remove(report);
 }
@@ -227,7 +247,7 @@ TEST_F(WindowTest, RunFromATerminalDrawsItsTextInTheWindow) {
       << title;
   // The title asks for a key only once the wait has begun: the first key ends it.
   server_.press_key(window, "x");
-  ASSERT_TRUE(session.wait_for_text("exit=", 10s)) << session.capture();
+  ASSERT_TRUE(session.wait_for_text("exit=", testing::patience)) << session.capture();
   EXPECT_NE(session.capture().find(testing::shown_exit(ExitStatus::complete)), std::string::npos)
       << session.capture();
   // The result stays on the terminal, the same as in the title.
@@ -254,7 +274,7 @@ TEST_F(WindowTest, AutomaticChoiceOpensAWindowAndClosingItEndsTheRun) {
   EXPECT_EQ(opened.height, 240);
   ASSERT_TRUE(server_.ask_to_close(window));
   const auto asked = std::chrono::steady_clock::now();
-  ASSERT_TRUE(run.wait_for_end(10s)) << "closing the window did not end the run";
+  ASSERT_TRUE(run.wait_for_end(testing::patience)) << "closing the window did not end the run";
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
   EXPECT_EQ(run.exit_status(), ExitStatus::window_closed.code()) << run.standard_error();
   EXPECT_EQ(run.standard_output().find("Result: "), std::string::npos) << "the run went on";
@@ -313,7 +333,7 @@ TEST_F(WindowTest, TitleTellsTheStateAndClosingAtTheFinalWaitIsAKey) {
   }
   ASSERT_TRUE(title.ends_with("; press a key to end")) << title;
   ASSERT_TRUE(server_.ask_to_close(window));
-  ASSERT_TRUE(session.wait_for_text("exit=", 10s)) << session.capture();
+  ASSERT_TRUE(session.wait_for_text("exit=", testing::patience)) << session.capture();
   const std::string pane = session.capture();
   EXPECT_NE(pane.find(testing::shown_exit(ExitStatus::complete)), std::string::npos) << pane;
   EXPECT_TRUE(std::regex_search(pane, result_after_end)) << pane;
@@ -387,7 +407,7 @@ TEST_F(WindowTest, LosingTheXServerEndsTheRunAsAClosedWindowDoes) {
   WatchedProgram run({"--display=window", "--scale=1"});
   ASSERT_NE(wait_for_window(run), 0u) << run.standard_error();
   server_.kill_now();
-  ASSERT_TRUE(run.wait_for_end(10s)) << "the run went on without its display";
+  ASSERT_TRUE(run.wait_for_end(testing::patience)) << "the run went on without its display";
   EXPECT_EQ(run.exit_status(), ExitStatus::window_closed.code()) << run.standard_error();
   EXPECT_EQ(run.standard_error(),
             "quorlane: the display was lost: the connection to the X server broke\n");
@@ -405,7 +425,7 @@ TEST_F(WindowTest, WindowDestroyedByAnotherClientEndsTheRunAsALostDisplay) {
   const unsigned long window = wait_for_window(run);
   ASSERT_NE(window, 0u) << run.standard_error();
   ASSERT_TRUE(server_.destroy(window));
-  ASSERT_TRUE(run.wait_for_end(10s)) << "the run went on without its window";
+  ASSERT_TRUE(run.wait_for_end(testing::patience)) << "the run went on without its window";
   EXPECT_EQ(run.exit_status(), ExitStatus::window_closed.code());
   EXPECT_EQ(run.standard_error(),
             "quorlane: the display was lost: the X server refused a request of the window's\n");
@@ -468,7 +488,7 @@ TEST_F(WindowTest, RunWithoutASessionBusLeavesNoBusBehind) {
     const unsigned long window = wait_for_window(run);
     ASSERT_NE(window, 0u) << run.standard_error();
     ::kill(run.pid(), SIGTERM);
-    ASSERT_TRUE(run.wait_for_end(10s));
+    ASSERT_TRUE(run.wait_for_end(testing::patience));
     EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(SIGTERM).code()) << run.standard_error();
     EXPECT_EQ(run.standard_error(), "");
   }
@@ -505,10 +525,10 @@ TEST_F(WindowTest, XServerThatDoesNotAnswerIsNoDisplay) {
       // The program's bound is 2 s.
       EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
       ::kill(run.pid(), SIGTERM);
-      ASSERT_TRUE(run.wait_for_end(10s));
+      ASSERT_TRUE(run.wait_for_end(testing::patience));
       EXPECT_EQ(run.exit_status(), ExitStatus::ended_by(SIGTERM).code());
     } else {
-      ASSERT_TRUE(run.wait_for_end(10s)) << "the window waited for the server";
+      ASSERT_TRUE(run.wait_for_end(testing::patience)) << "the window waited for the server";
       EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
       EXPECT_EQ(run.exit_status(), ExitStatus::error_report.code());
       EXPECT_EQ(run.standard_error(),

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "benchmark/named_totals.h"
+#include "report/report_file.h"
 #include "report/report_reader.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
@@ -15,10 +17,16 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A report as the program writes it, of five passes.
+// A report as the program writes it, of five passes: the fixture in the format written, a
+// total that has entered since it was made counted as none.
 Json written_report() {
-  return Json::parse(
+  Json report = Json::parse(
       testing::read_file(std::string(QUORLANE_SOURCE_DIR) + "/tests/fixtures/reports/fast.json"));
+  report["format"] = report_format;
+  for (const NamedTotal& total : named_totals) {
+    if (!report["totals"].contains(total.name)) report["totals"][std::string(total.name)] = 0;
+  }
+  return report;
 }
 
 std::string with_pass(double seconds) {
@@ -121,8 +129,9 @@ TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
       {"digest_missing", changed([](Json& r) { r["drawing"].erase("digest"); }), true},
       {"processor_as_number", changed([](Json& r) { r["host"]["processor_model"] = 9000; }), true},
       {"empty_processor", changed([](Json& r) { r["host"]["processor_model"] = ""; }), true},
-      {"format_3", changed([](Json& r) { r["format"] = 3; }), true},
-      {"format_spelt_real", with_number_spelt("/format", "2.0"), true},
+      {"format_after", changed([](Json& r) { r["format"] = report_format + 1; }), true},
+      {"format_spelt_real", with_number_spelt("/format", std::to_string(report_format) + ".0"),
+       true},
       {"counted_passes_spelt_real", with_number_spelt("/run/passes", "5.0"), true},
       {"total_spelt_real", with_number_spelt("/totals/viewports", "72000.0"), true},
       {"total_spelt_exponent", with_number_spelt("/totals/viewports", "72e3"), true},
@@ -144,7 +153,8 @@ TEST(ReportAgreementTest, TheSchemaAndTheReaderRefuseTheSameReports) {
   EXPECT_EQ(testing::report_schema_problems(Json::parse(miscounted)), std::vector<std::string>{});
   std::string reason;
   EXPECT_FALSE(read_report(miscounted, reason).has_value());
-  EXPECT_EQ(reason, "is not a whole report of format 2: run.passes is not 5, the number of passes");
+  EXPECT_EQ(reason, "is not a whole report of format " + std::to_string(report_format) +
+                        ": run.passes is not 5, the number of passes");
 }
 
 }  // namespace

@@ -113,5 +113,64 @@ TEST(ReportConditionsTest, RefusesAFactOfTheWrongKind) {
   EXPECT_EQ(read->conditions.complete, std::nullopt);
 }
 
+// The machine's facts that compare weighs, read from their values: told, untold (null) or
+// absent (a report of before them), and refused where a value is of another kind.
+TEST(ReportConditionsTest, ReadsTheMachinesFactsAndThePassesFrequency) {
+  nlohmann::json report = nlohmann::json::parse(fixture_text("alpha"));
+  const RunConditions before = conditions_of("alpha");
+  EXPECT_EQ(before.boost, std::nullopt);
+  EXPECT_EQ(before.smt, std::nullopt);
+  EXPECT_EQ(before.hypervisor, std::nullopt);
+  EXPECT_EQ(before.frequency_mhz, std::nullopt);
+
+  const nlohmann::json untold = {{"value", nullptr}, {"reason", "cpufreq/boost is missing"}};
+  report["host"]["facts"] = {
+      {"boost", untold},
+      {"smt", {{"value", true}, {"source", "/sys/devices/system/cpu/smt/active"}}},
+      {"hypervisor", {{"value", "KVMKVMKVM"}, {"source", "CPUID leaf 0x40000000"}}}};
+  // Ten passes in turns of three kinds, one told at its start only: 2400 and 2410 four times,
+  // 2500 three times and 3000 six, whose median is 2500.
+  const double readings[][2] = {{2400, 2410}, {2500, 3000}, {3000, 0}};
+  const std::size_t passes = report["passes"].size();
+  ASSERT_EQ(passes, 10u);
+  for (std::size_t i = 0; i < passes; ++i) {
+    const auto fact = [](double mhz) {
+      return mhz > 0 ? nlohmann::json{{"value", mhz}, {"source", "/proc/cpuinfo, processor 3"}}
+                     : nlohmann::json{{"value", nullptr}, {"reason", "unread"}};
+    };
+    report["passes"][i]["frequency_mhz"] = {{"start", fact(readings[i % 3][0])},
+                                            {"end", fact(readings[i % 3][1])}};
+  }
+  std::string reason;
+  std::optional<ReadReport> read = read_report(report.dump(), reason);
+  ASSERT_TRUE(read.has_value()) << reason;
+  EXPECT_EQ(read->conditions.boost, std::nullopt);
+  EXPECT_EQ(read->conditions.smt, true);
+  EXPECT_EQ(read->conditions.hypervisor, "KVMKVMKVM");
+  EXPECT_EQ(read->conditions.frequency_mhz, 2500);
+
+  const std::string whole = "is not a whole report of format 2: ";
+  const struct {
+    const char* name;
+    std::function<void(nlohmann::json&)> change;
+    std::string reason;
+  } wrong[] = {
+      {"smt_text", [](nlohmann::json& r) { r["host"]["facts"]["smt"]["value"] = "on"; },
+       whole + "host.facts.smt.value is not true, false or null"},
+      {"frequency_text",
+       [](nlohmann::json& r) { r["passes"][0]["frequency_mhz"]["end"]["value"] = "fast"; },
+       whole + "passes[0].frequency_mhz.end.value is not a positive number of MHz or null"},
+      {"frequency_zero",
+       [](nlohmann::json& r) { r["passes"][0]["frequency_mhz"]["start"]["value"] = 0; },
+       whole + "passes[0].frequency_mhz.start.value is not a positive number of MHz or null"},
+  };
+  for (const auto& c : wrong) {
+    nlohmann::json changed = report;
+    c.change(changed);
+    EXPECT_FALSE(read_report(changed.dump(), reason).has_value()) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quorlane

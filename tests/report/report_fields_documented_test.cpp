@@ -83,8 +83,8 @@ std::vector<std::string> undocumented_fields(const Json& schema, const std::stri
 
 TEST(ReportFieldsDocumentedTest, TheManualPageNamesEveryFieldOfTheSchemaAndNoOther) {
   const Json schema = Json::parse(testing::read_file(QUORLANE_REPORT_SCHEMA));
-  const std::string page =
-      testing::read_file(std::string(QUORLANE_SOURCE_DIR) + "/doc/quorlane.1.scd");
+  // The page as the build filled it in: its lists that the tables give are written out.
+  const std::string page = testing::read_file(QUORLANE_FILLED_MANUAL_PAGE);
   EXPECT_EQ(undocumented_fields(schema, page), std::vector<std::string>{});
 }
 

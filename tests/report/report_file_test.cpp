@@ -75,8 +75,11 @@ RunReport sample_report() {
   report.run.load_average = 0.5;
   report.passes = {sample_pass(12.339871234567891, " 12.33984375", 12.33984375),
                    sample_pass(12.5, " 12.5", 12.5), sample_pass(12.25, " 12.25", 12.25)};
-  // Each total differs, and one needs more than 32 bits.
-  report.totals = {72'000, 13'612'687, 478'638'398, 5'000'000'001, 24'000'017};
+  // Each total differs, and points_plotted needs more than 32 bits.
+  std::uint64_t count = 72'000;
+  for (const NamedTotal& total : named_totals)
+    report.totals.*total.member = count += 13'612'687;
+  report.totals.points_plotted = 5'000'000'001;
   report.drawing_digest = "sha256:" + std::string(64, 'e');
   report.build = {.version = "0.1.0",
                   .revision = "f99a4731add3",
@@ -129,7 +132,7 @@ TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
       keys_of(parsed),
       (std::vector<std::string>{"format", "program", "started_at", "run", "passes", "statistics",
                                 "ns_per_point", "totals", "drawing", "build", "host", "warnings"}));
-  expect_unsigned(parsed["format"], 2);
+  expect_unsigned(parsed["format"], report_format);
 
   EXPECT_EQ(keys_of(parsed["program"]), (std::vector<std::string>{"name", "version"}));
   expect_string(parsed["program"]["name"], "quorlane");
@@ -190,15 +193,14 @@ TEST(ReportJsonTest, HoldsEveryFieldWithItsTypeAndValue) {
   // The median span per plotted point.
   expect_double(parsed["ns_per_point"], 12.339871234567891 * 1e9 / 5'000'000'001.0);
 
+  // Every total of the table, in its order, each with the pass's count.
   const json& totals = parsed["totals"];
-  EXPECT_EQ(keys_of(totals),
-            (std::vector<std::string>{"viewports", "viewport_attempts", "random_draws",
-                                      "points_plotted", "points_inside"}));
-  expect_unsigned(totals["viewports"], 72'000);
-  expect_unsigned(totals["viewport_attempts"], 13'612'687);
-  expect_unsigned(totals["random_draws"], 478'638'398);
-  expect_unsigned(totals["points_plotted"], 5'000'000'001);
-  expect_unsigned(totals["points_inside"], 24'000'017);
+  std::vector<std::string> total_names;
+  for (const NamedTotal& total : named_totals)
+    total_names.emplace_back(total.name);
+  EXPECT_EQ(keys_of(totals), total_names);
+  for (const NamedTotal& total : named_totals)
+    expect_unsigned(totals[std::string(total.name)], report.totals.*total.member);
 
   EXPECT_EQ(keys_of(parsed["drawing"]), (std::vector<std::string>{"rows", "digest"}));
   expect_string(parsed["drawing"]["rows"], "40-199");

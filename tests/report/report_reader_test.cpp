@@ -63,6 +63,10 @@ Json small_report() {
 
 TEST(ReportReaderTest, SaysWhyATextIsNotAReportItReads) {
   const std::string incomplete = "is not a whole report of format 2: ";
+  // "formats 1 and 2", "formats 1 to 3": from the first format to the one written.
+  const std::string formats_read = "formats 1" +
+                                   std::string(report_format == 2 ? " and " : " to ") +
+                                   std::to_string(report_format);
   const struct {
     const char* name;
     std::function<void(Json&)> change;
@@ -74,7 +78,8 @@ TEST(ReportReaderTest, SaysWhyATextIsNotAReportItReads) {
        "is not a quorlane report"},
       {"format_as_text", [](Json& report) { report["format"] = "2"; }, "is not a quorlane report"},
       {"format_0", [](Json& report) { report["format"] = 0; },
-       "is a report of format 0, which this quorlane does not read (it reads formats 1 and 2)"},
+       "is a report of format 0, which this quorlane does not read (it reads " + formats_read +
+           ")"},
       {"format_1_without_its_result", [](Json& report) { report["format"] = 1; },
        "is not a whole report of format 1: result.monotonic_seconds is not a number of seconds "
        "from 0.001 to 86400"},

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -12,8 +13,10 @@
 namespace quorlane::testing {
 
 TmuxSession::TmuxSession(int columns, int rows) {
-  socket_ = "quorlane-test-" + std::to_string(::getpid()) + "-" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(this) % 100000);
+  // A server of its own for every session, named by a count: a fixture made again at the same
+  // address would otherwise find the name of a server that is still ending, and start in it.
+  static std::atomic<int> sessions_made{0};
+  socket_ = "quorlane-test-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions_made);
   // A plain shell with a known prompt; the sanitizers' settings of the test run go along, so
   // that a program started in the pane is checked as the test itself is.
   std::string environment = "PATH=/usr/bin:/bin TERM=xterm-256color HOME=/tmp PS1='$ '";

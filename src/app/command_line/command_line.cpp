@@ -11,7 +11,6 @@
 #include "platform/console/shown_text.h"
 
 namespace quorlane {
-namespace {
 
 std::string words_joined(const std::vector<std::string_view>& words, std::string_view last_join) {
   std::string text;
@@ -21,6 +20,8 @@ std::string words_joined(const std::vector<std::string_view>& words, std::string
   }
   return text;
 }
+
+namespace {
 
 // "the options are --display, --scale, ... and --version"
 std::string options_listed(std::span<const Option> options) {

@@ -98,6 +98,9 @@ std::optional<std::string> read_command_line(const Command& command,
 // The help text of `command`: a usage line and one entry per option, in the table's order.
 std::string help_text(const Command& command, std::span<const Option> options);
 
+// The words as a sentence lists them: "a, b and c" with `last_join` " and ".
+std::string words_joined(const std::vector<std::string_view>& words, std::string_view last_join);
+
 // `value` quoted and escaped for a message: "'--x\\x1b'".
 std::string quoted_for_message(std::string_view value);
 

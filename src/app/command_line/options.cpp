@@ -8,6 +8,7 @@
 #include "app/command_line/command_line.h"
 #include "app/command_line/printed_text.h"
 #include "benchmark/pass_series.h"
+#include "platform/display/picture_forms.h"
 #include "platform/facts/build_info.h"
 #include "platform/facts/host_info.h"
 
@@ -85,6 +86,15 @@ Option jobs_option(RunOptions& options) {
   return option;
 }
 
+// --terminal-graphics's help, naming the picture forms of their table.
+std::string terminal_graphics_help() {
+  std::vector<std::string_view> words;
+  for (const PictureForm& form : picture_forms())
+    words.emplace_back(form.word);
+  return "How the terminal shows the screen: " + words_joined(words, " or ") +
+         " images, character cells, or auto, which asks the terminal";
+}
+
 // The options, one row each, in the order that --help and the refusals list them.
 std::vector<Option> option_table(RunOptions& options, Requests& requests) {
   return {
@@ -96,12 +106,9 @@ std::vector<Option> option_table(RunOptions& options, Requests& requests) {
                               options.scale_factor, min_scale_factor, max_scale_factor),
           "the window size as a multiple of 320 x 240", "scale",
           numbers_from(min_scale_factor, max_scale_factor)),
-      completed(
-          choice_option("--terminal-graphics",
-                        "How the terminal shows the screen: kitty or sixel images, character "
-                        "cells, or auto, which asks the terminal",
-                        "a terminal form", options.terminal_graphics, terminal_graphics_choices()),
-          "how the terminal draws the screen", "form"),
+      completed(choice_option("--terminal-graphics", terminal_graphics_help(), "a terminal form",
+                              options.terminal_graphics, terminal_graphics_choices()),
+                "how the terminal draws the screen", "form"),
       completed(output_file_option("--screenshot", "FILE.png",
                                    "Write the final frame as an indexed PNG", options.screenshot),
                 "write the final frame as a PNG", "PNG file"),

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/command_line/command_line.h"
 #include "machine/exit_status.h"
@@ -21,6 +22,9 @@ struct ProgramCommand {
   std::string_view help;
   // Reads the whole command line (argv[0] the program) and does the command; the exit status.
   ExitStatus (*run)(int argc, char** argv);
+  // Its options, as the completions are written from them; null for the run, whose are
+  // run_option_rows() (options.h).
+  std::vector<Option> (*options)();
 };
 
 // The row that the command line names: the one whose word is its first argument, else the

@@ -19,6 +19,7 @@
 #include "app/compare/report_input.h"
 #include "benchmark/named_totals.h"
 #include "machine/exit_status.h"
+#include "report/report_reader.h"
 
 namespace quorlane {
 namespace {
@@ -78,7 +79,8 @@ std::optional<std::string> other_work(const ReadReport& report, const ReadReport
 const Command compare_command{
     .name = "quorlane compare",
     .summary =
-        "Compares the reports that 'quorlane --report' writes (formats 1 and 2). Each must have\n"
+        "Compares the reports that 'quorlane --report' writes (" + readable_formats() +
+        "). Each must have\n"
         "done the same work as the first: the same totals and drawing digest. The baseline\n"
         "comes first, the others in the order given, with the passes, the median of the passes'\n"
         "monotonic seconds and its 95 % interval, the time relative to the baseline with its\n"
@@ -101,23 +103,48 @@ const Command compare_command{
         "Exit status: 0, 1 when the comparison cannot be made or written, 2 for a refused\n"
         "command line or report."};
 
-ExitStatus run_compare_command(int argc, char** argv, std::span<const ComparisonFormat> formats) {
-  const ComparisonFormat* form = &formats.front();
+namespace {
+
+// The comparison's options, one row each, in the order that its help lists them, read into
+// `form` and `help`.
+std::vector<Option> compare_options(std::span<const ComparisonFormat> formats,
+                                    const ComparisonFormat*& form, bool& help,
+                                    std::string& baseline, VerdictRule& rule) {
   std::vector<std::pair<std::string_view, const ComparisonFormat*>> format_words;
   for (const ComparisonFormat& format : formats)
     format_words.emplace_back(format.name, &format);
+  return {completed(choice_option("--format", "How the comparison is written", "a format", form,
+                                  std::move(format_words)),
+                    "the form of the comparison", "format"),
+          completed(text_option("--baseline", "REPORT.json",
+                                "The report that the others are compared with (default the first)",
+                                "a report", baseline),
+                    "the report that the others are compared with", "report"),
+          completed(per_cent_option("--threshold", "T", "The least difference worth reporting",
+                                    "a threshold", rule.threshold, min_threshold_per_cent,
+                                    max_threshold_per_cent),
+                    "the least difference worth reporting, in per cent", "per cent"),
+          completed(flag_option("--help", "-h", "Show this help and end", help),
+                    "show the options of compare and end")};
+}
+
+}  // namespace
+
+std::vector<Option> compare_option_rows(std::span<const ComparisonFormat> formats) {
+  // The rows read into these, which only a parse looks at.
+  static const ComparisonFormat* form = nullptr;
+  static bool help = false;
+  static std::string baseline;
+  static VerdictRule rule;
+  return compare_options(formats, form, help, baseline, rule);
+}
+
+ExitStatus run_compare_command(int argc, char** argv, std::span<const ComparisonFormat> formats) {
+  const ComparisonFormat* form = &formats.front();
   bool help = false;
   std::string baseline;
   VerdictRule rule;
-  const std::vector<Option> options = {
-      choice_option("--format", "How the comparison is written", "a format", form,
-                    std::move(format_words)),
-      text_option("--baseline", "FILE",
-                  "The report that the others are compared with (default the first)", "a report",
-                  baseline),
-      per_cent_option("--threshold", "T", "The least difference worth reporting", "a threshold",
-                      rule.threshold, min_threshold_per_cent, max_threshold_per_cent),
-      flag_option("--help", "-h", "Show this help and end", help)};
+  const std::vector<Option> options = compare_options(formats, form, help, baseline, rule);
   std::vector<std::string> paths;
   if (const std::optional<std::string> problem = read_command_line(
           compare_command, options, std::span<char* const>(argv + 2, argv + argc), paths)) {

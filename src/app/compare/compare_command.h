@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "app/command_line/command_line.h"
 #include "app/compare/comparison_format.h"
@@ -20,5 +21,9 @@ extern const Command compare_command;
 // cannot be read or is not one this build reads, and a report that did other work than the
 // first.
 ExitStatus run_compare_command(int argc, char** argv, std::span<const ComparisonFormat> formats);
+
+// The comparison's options with `formats` for --format, as the completions are written from
+// them; what they read is never looked at.
+std::vector<Option> compare_option_rows(std::span<const ComparisonFormat> formats);
 
 }  // namespace quorlane

@@ -1,6 +1,8 @@
 // The conditions of two runs side by side, one row of a table per fact.
 #include "app/compare/run_differences.h"
 
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace quorlane {
@@ -49,10 +51,35 @@ std::optional<std::string> as_held(const RunConditions& conditions) {
   return conditions.*member;
 }
 
+template <std::optional<bool> RunConditions::*member>
+std::optional<std::string> on_or_off(const RunConditions& conditions) {
+  if (!(conditions.*member)) return std::nullopt;
+  return *(conditions.*member) ? "on" : "off";
+}
+
+std::optional<std::string> frequency_text(const RunConditions& conditions) {
+  if (!conditions.frequency_mhz) return std::nullopt;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f MHz", *conditions.frequency_mhz);
+  return text;
+}
+
+// Two processors' frequencies differ when one is more than 2 % above or below the other: a
+// processor's own reading wanders by less between passes, and the ratio of the medians that
+// compare gives moves by as much.
+constexpr double frequency_tolerance = 0.02;
+
+bool frequencies_differ(const RunConditions& run, const RunConditions& first) {
+  return std::abs(*run.frequency_mhz - *first.frequency_mhz) >
+         frequency_tolerance * *first.frequency_mhz;
+}
+
 struct Fact {
   std::string_view field;
   std::string_view shown;
   std::optional<std::string> (*text)(const RunConditions&);
+  // Whether two runs that both hold the fact differ in it; nullptr: where its texts differ.
+  bool (*differ)(const RunConditions& run, const RunConditions& first) = nullptr;
 };
 
 const Fact facts_compared[] = {
@@ -70,6 +97,10 @@ const Fact facts_compared[] = {
     {"processor_model", "processor", as_held<&RunConditions::processor_model>},
     {"kernel", "kernel", as_held<&RunConditions::kernel>},
     {"frequency_governor", "frequency governor", as_held<&RunConditions::frequency_governor>},
+    {"boost", "boost", on_or_off<&RunConditions::boost>},
+    {"smt", "SMT", on_or_off<&RunConditions::smt>},
+    {"hypervisor", "hypervisor", as_held<&RunConditions::hypervisor>},
+    {"frequency_mhz", "processor frequency", frequency_text, frequencies_differ},
 };
 
 }  // namespace
@@ -97,7 +128,8 @@ std::vector<RunDifference> run_differences(const RunConditions& run, const RunCo
   for (const Fact& fact : facts_compared) {
     std::optional<std::string> value = fact.text(run);
     std::optional<std::string> first_value = fact.text(first);
-    if (!value || !first_value || *value == *first_value) continue;
+    if (!value || !first_value) continue;
+    if (fact.differ ? !fact.differ(run, first) : *value == *first_value) continue;
     differences.push_back({.field = fact.field,
                            .shown = fact.shown,
                            .value = std::move(*value),

@@ -27,7 +27,8 @@ struct RunDifference {
 // The conditions in which `run` differs from `first`, in a fixed order: where it ran, the display
 // and its form, standard output, the warm-up, the copies at once (--jobs), the build (version,
 // revision, compiler, build type, flags) and the host (label, processor, kernel, frequency
-// governor). A fact is compared
+// governor, boost, SMT, hypervisor, and the processor's frequency, which differs only by more
+// than 2 %). A fact is compared
 // only where both reports hold it: a report that does not know it differs in nothing.
 std::vector<RunDifference> run_differences(const RunConditions& run, const RunConditions& first);
 

@@ -13,6 +13,7 @@
 #include "platform/console/closing_lines.h"
 #include "platform/display/run_status.h"
 #include "platform/facts/host_info.h"
+#include "platform/facts/pass_readings.h"
 #include "platform/process/signals.h"
 #include "platform/process/termination.h"
 #include "platform/process/thread_usage.h"
@@ -36,9 +37,15 @@ std::string difference_line(int pass, const std::string& what) {
 
 MeasuredPass measure_pass() {
   static const unsigned processor_count = online_processor_count();
+  static const FactFiles host_files;
+  // The readings stand outside the usage's too, so that reading the host's files counts in
+  // neither the span nor the pass's CPU time.
+  const PassReadings readings_before = read_pass_readings(host_files);
   const UsageReading before = read_thread_usage();
-  MeasuredPass measured{.result = run_benchmark(), .drawing_digest = {}, .usage = {}};
+  MeasuredPass measured{
+      .result = run_benchmark(), .drawing_digest = {}, .usage = {}, .readings = {}};
   measured.usage = usage_between(before, read_thread_usage(), processor_count);
+  measured.readings = pass_readings_between(readings_before, read_pass_readings(host_files));
   static std::array<std::uint8_t, video_size> frame;
   snapshot_video_memory(frame);
   measured.drawing_digest = drawing_digest(frame.data() + drawing_offset, drawing_size);

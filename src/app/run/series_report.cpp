@@ -11,6 +11,7 @@
 #include "platform/display/display.h"
 #include "platform/facts/build_info.h"
 #include "platform/facts/host_info.h"
+#include "platform/facts/machine_facts.h"
 #include "platform/files/report_output.h"
 #include "platform/process/arithmetic.h"
 
@@ -38,14 +39,22 @@ RunReport series_report(const RunPlan& plan, const PassSeries& series,
       .precision = plan.passes.automatic ? std::optional(plan.passes.precision) : std::nullopt,
       .precision_reached = relative_half_width(counted_spans(series)),
       .load_average = series.load_average,
+      .display_facts = shown_display_facts(),
   };
-  for (const MeasuredPass& pass : series.counted)
-    report.passes.push_back({.result = pass.result, .usage = pass.usage});
+  std::vector<PassReadings> readings;
+  for (const MeasuredPass& pass : series.counted) {
+    report.passes.push_back(
+        {.result = pass.result, .usage = pass.usage, .readings = pass.readings});
+    if (pass.readings) readings.push_back(*pass.readings);
+  }
   if (!series.counted.empty()) {
     report.totals = series.counted.front().result.totals;
     report.drawing_digest = series.counted.front().drawing_digest;
   }
   report.host = gather_host_info();
+  if (std::optional<NamedFact> temperature = series_temperature(readings)) {
+    report.host.facts.push_back(std::move(*temperature));
+  }
   for (const Warning& warning : warnings)
     report.warnings.push_back({.code = std::string(warning.code), .message = warning.message});
   return report;

@@ -84,6 +84,10 @@ const char* shown_terminal_graphics() noexcept {
   return display != nullptr && display_up ? display->shown_form() : nullptr;
 }
 
+std::vector<NamedFact> shown_display_facts() {
+  return display != nullptr && display_up ? display->shown_facts() : std::vector<NamedFact>{};
+}
+
 bool bring_up_display() {
   if (display_up) return true;
   const DisplayKind& kind = chosen_kind != nullptr ? *chosen_kind : headless_kind();

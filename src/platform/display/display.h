@@ -43,6 +43,9 @@ DisplayBackend& chosen_display() noexcept;
 // "cells"); null for any other display, or before it came up.
 const char* shown_terminal_graphics() noexcept;
 
+// The chosen display's facts (DisplayBackend::shown_facts) once it is up; none before.
+std::vector<NamedFact> shown_display_facts();
+
 // The mode switch: opens the chosen display and, for one that shows frames, starts the
 // refresh loop; registers give_back_display as a give-back step. False, with nothing
 // changed but one line on standard error that says why, when the display cannot be brought

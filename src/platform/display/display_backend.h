@@ -31,7 +31,9 @@
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "benchmark/host_fact.h"
 #include "platform/display/frame.h"
 
 namespace quorlane {
@@ -55,6 +57,11 @@ class DisplayBackend {
   // in one of several forms (the terminal: "kitty", "sixel" or "cells"); null for the others,
   // and before it came up.
   virtual const char* shown_form() const noexcept { return nullptr; }
+  // What the display told of itself as it came up (the window's video driver, renderer and
+  // display mode; the terminal's name and cell size), for the report. Set by open(), on the
+  // display thread, before it returns; read after. None before, and for a display that shows
+  // nothing.
+  const std::vector<NamedFact>& shown_facts() const noexcept { return shown_facts_; }
 
   // Whether the display stands where standard output appears (the terminal's own screen), so
   // that an error report must wait until the display has stepped aside.
@@ -89,6 +96,8 @@ class DisplayBackend {
     refusal_ = std::move(why);
     return false;
   }
+
+  std::vector<NamedFact> shown_facts_;
 
  private:
   std::string refusal_;

@@ -11,8 +11,7 @@ namespace {
 
 constexpr std::array forms{
     // Asked by its own query, which a terminal that shows it answers OK.
-    PictureForm{.graphics = TerminalGraphics::kitty,
-                .word = "kitty",
+    PictureForm{.word = "kitty",
                 .detection = {.kitty = true},
                 .offered = [](const TerminalAnswers& answers) { return answers.kitty_graphics; },
                 .limit_question = {},
@@ -22,8 +21,7 @@ constexpr std::array forms{
                 }},
     // Told by the device attributes (4); the largest image is asked only of a terminal that
     // has said it shows sixel, as others may not know the question.
-    PictureForm{.graphics = TerminalGraphics::sixel,
-                .word = "sixel",
+    PictureForm{.word = "sixel",
                 .detection = {},
                 .offered = [](const TerminalAnswers& answers) { return answers.sixel; },
                 .limit_question = {.sixel_limit = true},
@@ -41,7 +39,7 @@ std::span<const PictureForm> picture_forms() noexcept {
 
 const PictureForm* find_picture_form(TerminalGraphics graphics) noexcept {
   for (const PictureForm& form : forms) {
-    if (form.graphics == graphics) return &form;
+    if (form.graphics() == graphics) return &form;
   }
   return nullptr;
 }

@@ -12,7 +12,6 @@
 namespace quorlane {
 
 struct PictureForm {
-  TerminalGraphics graphics;
   // --terminal-graphics's word for it, which the report also gives.
   const char* word;
   // What `auto` asks the terminal to learn whether it shows the form, besides the device
@@ -27,6 +26,9 @@ struct PictureForm {
   PixelSize (*limit)(const TerminalAnswers& answers);
   // A new encoder of the form; it may throw std::bad_alloc.
   std::unique_ptr<PictureEncoder> (*encoder)();
+
+  // What --terminal-graphics names it by.
+  TerminalGraphics graphics() const noexcept { return {word}; }
 };
 
 std::span<const PictureForm> picture_forms() noexcept;

@@ -38,7 +38,10 @@ bool load(SdlLibrary& sdl) {
          find(library, "SDL_DestroyRenderer", sdl.DestroyRenderer) &&
          find(library, "SDL_DestroyWindow", sdl.DestroyWindow) &&
          find(library, "SDL_SetWindowTitle", sdl.SetWindowTitle) &&
-         find(library, "SDL_GetDisplayUsableBounds", sdl.GetDisplayUsableBounds);
+         find(library, "SDL_GetDisplayUsableBounds", sdl.GetDisplayUsableBounds) &&
+         find(library, "SDL_GetRendererInfo", sdl.GetRendererInfo) &&
+         find(library, "SDL_GetWindowDisplayIndex", sdl.GetWindowDisplayIndex) &&
+         find(library, "SDL_GetCurrentDisplayMode", sdl.GetCurrentDisplayMode);
 }
 
 }  // namespace

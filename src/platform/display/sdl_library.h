@@ -30,6 +30,9 @@ struct SdlLibrary {
   decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
   decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
   decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
+  decltype(&SDL_GetRendererInfo) GetRendererInfo = nullptr;
+  decltype(&SDL_GetWindowDisplayIndex) GetWindowDisplayIndex = nullptr;
+  decltype(&SDL_GetCurrentDisplayMode) GetCurrentDisplayMode = nullptr;
 };
 
 // Loads SDL2's shared library the first time and finds every call; null when the library or

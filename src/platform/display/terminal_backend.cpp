@@ -19,6 +19,7 @@
 #include "platform/display/refresh_loop.h"
 #include "platform/display/run_status.h"
 #include "platform/display/status_text.h"
+#include "platform/display/terminal_facts.h"
 #include "platform/process/termination.h"
 
 namespace quorlane {
@@ -94,6 +95,19 @@ bool TerminalBackend::open() {
                                  .direct = description.direct_colour});
   settle_graphics();
   settled_graphics_.store(picture_ ? picture_->form() : TerminalGraphics::cells);
+  winsize size{};
+  const bool sized = ::ioctl(output_fd_, TIOCGWINSZ, &size) == 0;
+  shown_facts_ =
+      terminal_facts({.version_answer = answered_version_,
+                      .term_program = std::getenv("TERM_PROGRAM"),
+                      .term_program_version = std::getenv("TERM_PROGRAM_VERSION"),
+                      .term = std::getenv("TERM"),
+                      .tmux = std::getenv("TMUX"),
+                      .sty = std::getenv("STY"),
+                      .window_cell = sized ? terminal_cell_size(size.ws_col, size.ws_row,
+                                                                size.ws_xpixel, size.ws_ypixel)
+                                           : PixelSize{},
+                      .answered_cell = answered_cell_});
   return true;
 }
 
@@ -110,7 +124,8 @@ void TerminalBackend::settle_graphics() {
   winsize size{};
   const bool pixels_told =
       ::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_xpixel != 0 && size.ws_ypixel != 0;
-  TerminalQuestions questions{.cell_size = !pixels_told};
+  // The terminal's name and version ride along with the questions it is asked anyway.
+  TerminalQuestions questions{.cell_size = !pixels_told, .version = true};
   bool limits = false;
   for (const PictureForm& form : forms) {
     if (automatic) questions = questions | form.detection;
@@ -122,6 +137,8 @@ void TerminalBackend::settle_graphics() {
     // Answered off standard input now, before the run: no answer is left to look like a key.
     enter_key_input_mode();
     answers = ask_terminal(STDIN_FILENO, output_fd_, terminal_queries(questions));
+    answered_cell_ = answers.cell;
+    answered_version_ = answers.version;
     // Unanswered in time: the answers may still come, and must not be taken for keys.
     if (!answers.complete) expect_late_terminal_answers();
     // A form's largest image is asked only of a terminal that has said it shows the form.
@@ -143,7 +160,6 @@ void TerminalBackend::settle_graphics() {
   } catch (...) {
     return;  // no encoder: cells
   }
-  answered_cell_ = answers.cell;
   if (settled->limit != nullptr) {
     const PixelSize told = settled->limit(limit_answers);
     if (told.width > 0) {

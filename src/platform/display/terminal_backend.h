@@ -40,7 +40,8 @@ class TerminalBackend final : public TerminalKeysBackend {
   // True when terminal_display_possible.
   bool connect() override;
   // Enters the alternate screen, cleared, with the cursor hidden, and settles the form: for
-  // `auto`, and for an image where the terminal does not tell its pixel size, by asking it.
+  // `auto`, and for an image where the terminal does not tell its pixel size, by asking it
+  // (and, with those questions, its name and version). Then notes the terminal's facts.
   bool open() override;
   // Follows the terminal's size: a new size asks for the screen to be drawn again whole. A
   // terminal that has hung up ends the program as SIGHUP does.
@@ -74,6 +75,7 @@ class TerminalBackend final : public TerminalKeysBackend {
   int output_fd_ = -1;
   std::unique_ptr<TerminalPicture> picture_;  // the image form, where settled on
   PixelSize answered_cell_;                   // as the terminal answered, where it did
+  std::string answered_version_;              // its XTVERSION answer, where it gave one
   PixelSize picture_limit_ = max_pixel_picture;
   bool picture_shown_ = false;  // the layout holds an image, else cells
   Geometry geometry_;

@@ -26,6 +26,8 @@ constexpr std::string_view kitty_query = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x
 constexpr std::string_view sixel_limit_query = "\x1b[?2;1;0S";
 // The cell size in pixels, answered as CSI 6 ; height ; width t.
 constexpr std::string_view cell_size_query = "\x1b[16t";
+// XTVERSION: the terminal's name and version, answered as DCS > | text ST.
+constexpr std::string_view version_query = "\x1b[>0q";
 // The primary device attributes, answered as CSI ? 62 ; 4 ; ... c.
 constexpr std::string_view device_attributes_query = "\x1b[c";
 
@@ -59,17 +61,11 @@ int poll_milliseconds(std::chrono::steady_clock::duration left) {
 
 }  // namespace
 
-const char* terminal_graphics_name(TerminalGraphics graphics) noexcept {
-  if (graphics == TerminalGraphics::cells) return "cells";
-  const PictureForm* const form = find_picture_form(graphics);
-  return form != nullptr ? form->word : "auto";
-}
-
 std::vector<std::pair<std::string_view, TerminalGraphics>> terminal_graphics_choices() {
   std::vector<std::pair<std::string_view, TerminalGraphics>> choices{
       {terminal_graphics_name(TerminalGraphics::automatic), TerminalGraphics::automatic}};
   for (const PictureForm& form : picture_forms())
-    choices.emplace_back(form.word, form.graphics);
+    choices.emplace_back(form.word, form.graphics());
   choices.emplace_back(terminal_graphics_name(TerminalGraphics::cells), TerminalGraphics::cells);
   return choices;
 }
@@ -85,7 +81,9 @@ bool TerminalAnswerReader::take(char byte) {
       break;
     case State::escape:
       sequence_.clear();
-      state_ = c == '[' ? State::control : c == '_' ? State::command : State::text;
+      // ESC _ opens an application program command (kitty's answers), ESC P a device control
+      // string (XTVERSION's): both strings ended by ESC \.
+      state_ = c == '[' ? State::control : c == '_' || c == 'P' ? State::command : State::text;
       break;
     case State::control:
       if (c < 0x20 || c > 0x7e || sequence_.size() == max_sequence_length) {
@@ -150,8 +148,13 @@ void TerminalAnswerReader::finish_control_sequence() {
 }
 
 void TerminalAnswerReader::finish_command_string() {
-  // G, the keys, a semicolon, the message: "Gi=31;OK".
   const std::string_view text = sequence_;
+  // XTVERSION's: ">|", then the name and version.
+  if (text.starts_with(">|")) {
+    if (text.size() > 2) heard_.version = text.substr(2);
+    return;
+  }
+  // G, the keys, a semicolon, the message: "Gi=31;OK".
   const std::size_t semicolon = text.find(';');
   if (text.empty() || text.front() != 'G' || semicolon == std::string_view::npos) return;
   const std::string_view keys = text.substr(1, semicolon - 1);
@@ -181,16 +184,17 @@ TerminalGraphics settle_terminal_graphics(TerminalGraphics requested, bool insid
   if (requested != TerminalGraphics::automatic) return requested;
   if (inside_multiplexer || !answers.complete) return TerminalGraphics::cells;
   for (const PictureForm& form : picture_forms()) {
-    if (form.offered(answers)) return form.graphics;
+    if (form.offered(answers)) return form.graphics();
   }
   return TerminalGraphics::cells;
 }
 
-std::string terminal_queries(bool kitty, bool sixel_limit, bool cell_size) {
+std::string terminal_queries(bool kitty, bool sixel_limit, bool cell_size, bool version) {
   std::string queries;
   if (kitty) queries += kitty_query;
   if (sixel_limit) queries += sixel_limit_query;
   if (cell_size) queries += cell_size_query;
+  if (version) queries += version_query;
   queries += device_attributes_query;
   return queries;
 }

@@ -14,12 +14,23 @@
 
 namespace quorlane {
 
-// `automatic`, character cells, or a form of picture in the terminal's own pixels, each a row
-// of the table of picture forms (picture_forms.h).
-enum class TerminalGraphics { automatic, kitty, sixel, cells };
+// What --terminal-graphics names: `automatic`, character cells, or a form of picture in the
+// terminal's own pixels by the word of its row in the table of picture forms (picture_forms.h).
+struct TerminalGraphics {
+  const char* word;
+  static const TerminalGraphics automatic;
+  static const TerminalGraphics cells;
+  friend bool operator==(TerminalGraphics a, TerminalGraphics b) noexcept {
+    return std::string_view(a.word) == b.word;
+  }
+};
+inline constexpr TerminalGraphics TerminalGraphics::automatic{"auto"};
+inline constexpr TerminalGraphics TerminalGraphics::cells{"cells"};
 
 // "auto", "cells", or the picture form's word ("kitty", "sixel").
-const char* terminal_graphics_name(TerminalGraphics graphics) noexcept;
+inline const char* terminal_graphics_name(TerminalGraphics graphics) noexcept {
+  return graphics.word;
+}
 
 // --terminal-graphics's words and their forms: auto, each picture form in the table's order,
 // then cells.
@@ -34,6 +45,7 @@ struct TerminalAnswers {
   bool sixel = false;           // the device attributes include 4, sixel graphics
   PixelSize cell{};             // the cell size in pixels (CSI 16 t); zero if not answered
   PixelSize sixel_limit{};      // the largest sixel image it takes; zero if not answered
+  std::string version{};  // its name and version (XTVERSION: "kitty(0.26.5)"); or empty
   friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
 };
 
@@ -72,19 +84,23 @@ struct TerminalQuestions {
   bool kitty = false;
   bool sixel_limit = false;
   bool cell_size = false;
+  bool version = false;  // asked along with the others, never alone
   bool any() const noexcept { return kitty || sixel_limit || cell_size; }
   friend TerminalQuestions operator|(TerminalQuestions a, TerminalQuestions b) noexcept {
     return {.kitty = a.kitty || b.kitty,
             .sixel_limit = a.sixel_limit || b.sixel_limit,
-            .cell_size = a.cell_size || b.cell_size};
+            .cell_size = a.cell_size || b.cell_size,
+            .version = a.version || b.version};
   }
 };
 
 // The queries to send, each where asked: the kitty graphics query, the largest sixel image,
-// the cell size; and always the primary device attributes last.
-std::string terminal_queries(bool kitty, bool sixel_limit, bool cell_size);
+// the cell size, the terminal's name and version (XTVERSION); and always the primary device
+// attributes last.
+std::string terminal_queries(bool kitty, bool sixel_limit, bool cell_size, bool version = false);
 inline std::string terminal_queries(const TerminalQuestions& questions) {
-  return terminal_queries(questions.kitty, questions.sixel_limit, questions.cell_size);
+  return terminal_queries(questions.kitty, questions.sixel_limit, questions.cell_size,
+                          questions.version);
 }
 
 // The longest the terminal is given to answer.

@@ -22,6 +22,7 @@
 #include "platform/display/run_status.h"
 #include "platform/display/scan_codes.h"
 #include "platform/display/sdl_library.h"
+#include "platform/display/window_facts.h"
 #include "platform/display/status_text.h"
 #include "platform/display/window.h"
 #include "platform/process/signals.h"
@@ -246,6 +247,7 @@ bool WindowBackend::open() {
     close();
     return refuse(why);
   }
+  shown_facts_ = window_facts(*sdl_, window_, renderer_);
   sdl_->ShowWindow(window_);
   // Keys are keys here, not text: no input method stands between them and the program.
   sdl_->StopTextInput();

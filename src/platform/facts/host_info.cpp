@@ -1,6 +1,8 @@
 // The host's description from /proc, os-release, uname and the compiler's own macros.
 #include "platform/facts/host_info.h"
 
+#include "platform/facts/machine_facts.h"
+
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -59,6 +61,8 @@ void for_each_cpuinfo_field(std::string_view cpuinfo, Visit visit) {
   }
 }
 
+}  // namespace
+
 std::string first_cpuinfo_value(std::string_view cpuinfo, std::string_view wanted) {
   std::string found;
   for_each_cpuinfo_field(cpuinfo, [&](std::string_view key, std::string_view value) {
@@ -68,6 +72,26 @@ std::string first_cpuinfo_value(std::string_view cpuinfo, std::string_view wante
   });
   return found;
 }
+
+std::string cpuinfo_value_of(std::string_view cpuinfo, unsigned processor,
+                             std::string_view wanted) {
+  std::string found;
+  bool in_block = false;
+  const std::string number = std::to_string(processor);
+  for_each_cpuinfo_field(cpuinfo, [&](std::string_view key, std::string_view value) {
+    if (key == "processor") {
+      if (in_block) return true;
+      in_block = value == number;
+    } else if (in_block && key == wanted) {
+      found = collapse_blanks(value);
+      return true;
+    }
+    return false;
+  });
+  return found;
+}
+
+namespace {
 
 // The whole unsigned number that `text` is, a line break after it allowed; none otherwise.
 std::optional<std::uint64_t> whole_number(std::string_view text) {
@@ -139,12 +163,6 @@ std::optional<double> mhz_from_cpufreq_khz(std::string_view text) {
   return static_cast<double>(*khz) / 1000.0;
 }
 
-std::optional<std::string> governor_from_cpufreq(std::string_view text) {
-  const std::string_view name = trim_blanks(text.substr(0, text.find('\n')));
-  if (name.empty()) return std::nullopt;
-  return std::string(name);
-}
-
 std::optional<std::uint64_t> memory_bytes_from_meminfo(std::string_view meminfo) {
   std::optional<std::uint64_t> bytes;
   for_each_cpuinfo_field(meminfo, [&](std::string_view key, std::string_view value) {
@@ -188,9 +206,11 @@ HostInfo gather_host_info() {
           read_text_file((std::string(cpufreq) + "cpuinfo_max_freq").c_str())) {
     host.processor_max_mhz = mhz_from_cpufreq_khz(*khz);
   }
-  if (const std::optional<std::string> governor =
-          read_text_file((std::string(cpufreq) + "scaling_governor").c_str())) {
-    host.frequency_governor = governor_from_cpufreq(*governor);
+  host.facts = machine_facts(FactFiles());
+  for (const NamedFact& named : host.facts) {
+    if (named.key == "governor" && named.fact.is_told()) {
+      host.frequency_governor = std::get<std::string>(named.fact.value);
+    }
   }
   if (const std::optional<std::string> meminfo = read_text_file("/proc/meminfo")) {
     host.memory_bytes = memory_bytes_from_meminfo(*meminfo);

@@ -19,9 +19,13 @@ const Command compare_help{
     .name = "prog compare", .summary = "", .operands = "A B...", .footer = ""};
 const Command merge_help{.name = "prog merge", .summary = "", .operands = "", .footer = ""};
 const ProgramCommand commands[] = {
-    {.word = "compare", .command = &compare_help, .help = "compares them", .run = ran},
-    {.word = "", .command = nullptr, .help = "", .run = ran},
-    {.word = "merge", .command = &merge_help, .help = "merges one", .run = ran},
+    {.word = "compare",
+     .command = &compare_help,
+     .help = "compares them",
+     .run = ran,
+     .options = nullptr},
+    {.word = "", .command = nullptr, .help = "", .run = ran, .options = nullptr},
+    {.word = "merge", .command = &merge_help, .help = "merges one", .run = ran, .options = nullptr},
 };
 
 // The word of the row that the command line names; empty for the run.

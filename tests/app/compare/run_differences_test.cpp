@@ -24,6 +24,10 @@ RunConditions headless_run() {
   conditions.processor_model = "AMD EPYC 7B13";
   conditions.kernel = "6.1.0-18-amd64";
   conditions.frequency_governor = "performance";
+  conditions.boost = true;
+  conditions.smt = true;
+  conditions.hypervisor = "none";
+  conditions.frequency_mhz = 3000;
   return conditions;
 }
 
@@ -77,6 +81,22 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
        {"label: beta, not alpha", "processor: Intel(R) Core(TM) i5-8250U, not AMD EPYC 7B13",
         "kernel: 6.5.0-1-amd64, not 6.1.0-18-amd64",
         "frequency governor: powersave, not performance"}},
+      {"other_processor_settings",
+       [](RunConditions& run) {
+         run.boost = false;
+         run.smt = false;
+         run.hypervisor = "KVMKVMKVM";
+       },
+       {"boost: off, not on", "SMT: off, not on", "hypervisor: KVMKVMKVM, not none"}},
+      // A frequency differs by more than 2 % of the first's, either way.
+      {"frequency_within", [](RunConditions& run) { run.frequency_mhz = 3059; }, {}},
+      {"frequency_within_below", [](RunConditions& run) { run.frequency_mhz = 2941; }, {}},
+      {"frequency_above",
+       [](RunConditions& run) { run.frequency_mhz = 3061; },
+       {"processor frequency: 3061 MHz, not 3000 MHz"}},
+      {"frequency_below",
+       [](RunConditions& run) { run.frequency_mhz = 2445.4; },
+       {"processor frequency: 2445 MHz, not 3000 MHz"}},
       {"node",
        [](RunConditions& run) { run.user_agent = "Node.js/18.19.0"; },
        {"where it ran: under Node.js/18.19.0, not natively"}},
@@ -94,6 +114,10 @@ TEST(RunDifferencesTest, NamesEachFactThatDiffersInOrder) {
          run.frequency_governor.reset();
          run.revision.reset();
          run.output_is_terminal.reset();
+         run.boost.reset();
+         run.smt.reset();
+         run.hypervisor.reset();
+         run.frequency_mhz.reset();
        },
        {}},
   };

@@ -64,7 +64,7 @@ TEST(PictureFormsTest, EachFormsWordNamesItBack) {
     EXPECT_TRUE(words.insert(std::string(word)).second) << word;
   }
   for (const PictureForm& form : picture_forms())
-    EXPECT_EQ(find_picture_form(form.graphics), &form);
+    EXPECT_EQ(find_picture_form(form.graphics()), &form);
   EXPECT_EQ(find_picture_form(TerminalGraphics::cells), nullptr);
   EXPECT_THROW(TerminalPicture{TerminalGraphics::cells}, std::invalid_argument);
 }
@@ -76,8 +76,8 @@ TEST(PictureFormsTest, EveryFormDrawsAtTheCornerAndItsFarewellRemovesThePicture)
   for (std::size_t i = 0; i < frame.pixels.size(); ++i)
     frame.pixels[i] = static_cast<std::uint8_t>(i % 251);
   for (const PictureForm& form : picture_forms()) {
-    TerminalPicture picture(form.graphics);
-    EXPECT_EQ(picture.form(), form.graphics);
+    TerminalPicture picture(form.graphics());
+    EXPECT_EQ(picture.form(), form.graphics());
     ASSERT_TRUE(picture.lay_out(80, 23, {8, 16}, max_pixel_picture)) << form.word;
     std::string out;
     ASSERT_TRUE(picture.encode(frame, out)) << form.word;
@@ -95,7 +95,7 @@ TEST(PictureFormsTest, EveryFormDrawsAtTheCornerAndItsFarewellRemovesThePicture)
 TEST(PictureFormsTest, AutoTakesTheFirstFormTheAnswersOffer) {
   TerminalAnswers everything{.complete = true, .kitty_graphics = true, .sixel = true};
   EXPECT_EQ(settle_terminal_graphics(TerminalGraphics::automatic, false, everything),
-            picture_forms().front().graphics);
+            picture_forms().front().graphics());
   for (const PictureForm& form : picture_forms()) {
     EXPECT_FALSE(form.offered(TerminalAnswers{.complete = true})) << form.word;
     EXPECT_EQ(form.limit == nullptr, !form.limit_question.any()) << form.word;

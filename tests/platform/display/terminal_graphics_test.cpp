@@ -59,6 +59,17 @@ TEST(TerminalGraphicsTest, ReadsWholeAnswers) {
       // Cell sizes of no terminal's are garbage.
       {"cell of zero", "\x1b[6;0;9t\x1b[?62c", {.complete = true}},
       {"huge cell", "\x1b[6;99999;9t\x1b[?62c", {.complete = true}},
+      // XTVERSION's device control string, beside kitty's answer or alone; an empty
+      // one or one cut off by the next escape names nothing.
+      {"version",
+       "\x1bP>|kitty(0.26.5)\x1b\\" + std::string(kitty_ok) + "\x1b[?62;c",
+       {.complete = true, .kitty_graphics = true, .version = "kitty(0.26.5)"}},
+      {"xterm's version",
+       "\x1bP>|XTerm(379)\x1b\\" + std::string(vt340_attributes),
+       {.complete = true, .sixel = true, .version = "XTerm(379)"}},
+      {"version empty", "\x1bP>|\x1b\\\x1b[?62c", {.complete = true}},
+      {"version cut short", "\x1bP>|kitty\x1b[?62c", {.complete = true}},
+      {"other string", "\x1bP1$r0m\x1b\\\x1b[?62c", {.complete = true}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read_answers(c.bytes), c.expected) << c.name;
@@ -102,7 +113,10 @@ TEST(TerminalGraphicsTest, MultiplexersFromTheEnvironment) {
 }
 
 TEST(TerminalGraphicsTest, ChoosesKittyThenSixelThenCells) {
-  using enum TerminalGraphics;
+  constexpr TerminalGraphics automatic = TerminalGraphics::automatic;
+  constexpr TerminalGraphics cells = TerminalGraphics::cells;
+  constexpr TerminalGraphics kitty{"kitty"};
+  constexpr TerminalGraphics sixel{"sixel"};
   const TerminalAnswers both{.complete = true, .kitty_graphics = true, .sixel = true};
   const TerminalAnswers sixel_only{.complete = true, .sixel = true};
   const TerminalAnswers plain{.complete = true};
@@ -138,6 +152,7 @@ TEST(TerminalGraphicsTest, QueriesEndWithTheDeviceAttributes) {
   EXPECT_NE(all.find("\x1b[16t"), std::string::npos);
   EXPECT_NE(all.find("\x1b[?2;1;0S"), std::string::npos);
   EXPECT_TRUE(all.ends_with("\x1b[c"));
+  EXPECT_EQ(terminal_queries(false, false, false, true), "\x1b[>0q\x1b[c");
 }
 
 }  // namespace

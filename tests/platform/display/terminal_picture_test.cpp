@@ -57,7 +57,7 @@ int frame_index(int x, int size, int frame_length) {
 }
 
 TEST(TerminalPictureTest, SixelImageHoldsTheFramesIndicesAndColours) {
-  TerminalPicture picture(TerminalGraphics::sixel);
+  TerminalPicture picture(TerminalGraphics{"sixel"});
   // 100 x 39 cells of 6 x 13 (a terminal of 40 rows less the status row): 600 x 450 from
   // row 2.
   ASSERT_TRUE(picture.lay_out(100, 39, {6, 13}, max_pixel_picture));
@@ -114,7 +114,7 @@ std::vector<KittyCommand> kitty_commands(const std::string& out) {
 }
 
 TEST(TerminalPictureTest, KittyImageIsTheFramesColoursInChunks) {
-  TerminalPicture picture(TerminalGraphics::kitty);
+  TerminalPicture picture(TerminalGraphics{"kitty"});
   // 71 x 22 cells of 9 x 18: all rows, 528 x 396 from column 6.
   ASSERT_TRUE(picture.lay_out(71, 22, {9, 18}, max_pixel_picture));
   EXPECT_EQ(picture.layout(), (PixelPictureLayout{{528, 396}, 6, 0}));
@@ -158,11 +158,11 @@ TEST(TerminalPictureTest, KittyImageIsTheFramesColoursInChunks) {
 }
 
 TEST(TerminalPictureTest, NoPictureWhereTheFrameDoesNotFit) {
-  TerminalPicture sixel(TerminalGraphics::sixel);
+  TerminalPicture sixel(TerminalGraphics{"sixel"});
   // 40 x 15 cells of 8 x 16 hold 320 x 240 exactly; a row fewer does not.
   EXPECT_FALSE(sixel.lay_out(40, 14, {8, 16}, max_pixel_picture));
   EXPECT_TRUE(sixel.lay_out(40, 15, {8, 16}, max_pixel_picture));
-  TerminalPicture kitty(TerminalGraphics::kitty);
+  TerminalPicture kitty(TerminalGraphics{"kitty"});
   EXPECT_TRUE(kitty.lay_out(40, 15, {8, 16}, max_pixel_picture));
   EXPECT_FALSE(kitty.lay_out(39, 15, {8, 16}, max_pixel_picture));
   sixel.lay_out(40, 14, {8, 16}, max_pixel_picture);

@@ -84,10 +84,6 @@ TEST(HostInfoTest, ReadsFrequencyGovernorAndMemory) {
     EXPECT_EQ(mhz_from_cpufreq_khz(f.text), f.mhz) << f.text;
   }
 
-  EXPECT_EQ(governor_from_cpufreq("performance\n"), "performance");
-  EXPECT_EQ(governor_from_cpufreq("schedutil"), "schedutil");
-  EXPECT_EQ(governor_from_cpufreq("\n"), std::nullopt);
-
   const struct {
     std::string_view meminfo;
     std::optional<std::uint64_t> bytes;
