@@ -45,9 +45,18 @@ void SeriesCourse::stop() noexcept {
 }
 
 bool SeriesCourse::precise_enough() const {
-  if (static_cast<int>(series_.counted.size()) < plan_.min_runs) return false;
-  const std::optional<double> reached = relative_half_width(counted_spans(series_));
-  return reached && *reached <= plan_.precision;
+  return precision_has_held(counted_spans(series_), plan_.min_runs, plan_.precision);
+}
+
+bool precision_has_held(std::span<const double> spans, int min_runs, double precision) {
+  const int count = static_cast<int>(spans.size());
+  if (count - precision_held_counts + 1 < min_runs) return false;
+  for (int held = 0; held < precision_held_counts; ++held) {
+    const std::optional<double> reached =
+        relative_half_width(spans.first(static_cast<std::size_t>(count - held)));
+    if (!reached || *reached > precision) return false;
+  }
+  return true;
 }
 
 std::string what_differs(const MeasuredPass& first, const MeasuredPass& other) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,11 @@ struct MeasuredPass {
 };
 
 struct PassSeries {
-  std::string started_at;              // when the first pass began, as the host tells it
-  std::optional<double> load_average;  // the 1-minute load average just before it
-  std::vector<MeasuredPass> counted;   // the counted passes, in order
-  bool complete = true;                // false: stopped before its plan was done
+  std::string started_at;                  // when the first pass began, as the host tells it
+  std::optional<double> load_average;      // the 1-minute load average just before it
+  std::optional<double> end_load_average;  // and just after the last pass
+  std::vector<MeasuredPass> counted;       // the counted passes, in order
+  bool complete = true;                    // false: stopped before its plan was done
 };
 
 // The course of one series: the host asks for the next pass, measures it and hands it over,
@@ -82,6 +84,16 @@ class SeriesCourse {
 // What in `other` differs from `first` ("its drawing's digest differs (... against ...)"): the
 // digest first, then each total; empty when nothing does. Time is not what must repeat.
 std::string what_differs(const MeasuredPass& first, const MeasuredPass& other);
+
+// An automatic series ends once the median's 95 % interval has lain within its precision at
+// this many successive counts of passes, each of them at least the plan's min_runs: one count
+// alone is often a lucky narrow draw, and a series that stops at it claims more than it holds.
+inline constexpr int precision_held_counts = 3;
+
+// Whether `spans` (the counted passes, in order) have come that far: for each of the last
+// precision_held_counts counts k, k >= min_runs and the interval of the first k passes lies
+// within +-precision of their median.
+bool precision_has_held(std::span<const double> spans, int min_runs, double precision);
 
 // The monotonic spans of the counted passes, in order.
 std::vector<double> counted_spans(const PassSeries& series);

@@ -88,7 +88,7 @@ bool enough_for_interval(int count) {
 }
 
 std::optional<RatioInterval> ratio_interval(std::span<const double> series,
-                                            std::span<const double> reference) {
+                                            std::span<const double> reference, double confidence) {
   if (!enough_for_interval(static_cast<int>(series.size())) ||
       !enough_for_interval(static_cast<int>(reference.size()))) {
     return std::nullopt;
@@ -102,7 +102,15 @@ std::optional<RatioInterval> ratio_interval(std::span<const double> series,
     const double reference_median = reference_draws.median(draws);
     ratios.push_back(series_draws.median(draws) / reference_median);
   }
-  return percentile_interval(ratios);
+  std::sort(ratios.begin(), ratios.end());
+  const auto tail = static_cast<std::size_t>(ratio_resamples * (1 - confidence) / 2 + 1e-9);
+  // The resampled ratios at or below 1 and at or above it: a ratio of 1 counts on both sides.
+  const auto up_to_one = std::upper_bound(ratios.begin(), ratios.end(), 1.0) - ratios.begin();
+  const auto from_one = ratios.end() - std::lower_bound(ratios.begin(), ratios.end(), 1.0);
+  const double far_side = static_cast<double>(std::min(up_to_one, from_one)) / ratio_resamples;
+  return RatioInterval{.low = ratios[tail],
+                       .high = ratios[ratios.size() - 1 - tail],
+                       .p_value = std::min(1.0, 2 * far_side)};
 }
 
 std::optional<SummedRateIntervals> summed_rate_intervals(

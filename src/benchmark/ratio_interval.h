@@ -24,6 +24,10 @@ inline constexpr std::uint64_t ratio_seed = 0x5155'4f52'4c41'4e45;
 struct RatioInterval {
   double low = 0;
   double high = 0;
+  // How likely a ratio this far from 1 is where the two are the same: the two-sided p-value of
+  // the method that made the interval (for a bootstrap, twice the share of resampled ratios on
+  // the far side of 1). Orders the comparisons of one table for their widening.
+  double p_value = 1;
   // Whether 1 lies within it: then the two series show no measurable difference.
   bool holds_one() const noexcept { return low <= 1 && 1 <= high; }
 };
@@ -35,9 +39,11 @@ struct RatioInterval {
 bool enough_for_interval(int count);
 
 // The interval of median(series) / median(reference); none where either is too short for one
-// (enough_for_interval). Every span must be greater than 0.
+// (enough_for_interval). Every span must be greater than 0. A confidence other than 0.95 moves
+// the ends to the (1 - confidence) / 2 share of the resampled ratios at either side.
 std::optional<RatioInterval> ratio_interval(std::span<const double> series,
-                                            std::span<const double> reference);
+                                            std::span<const double> reference,
+                                            double confidence = ratio_interval_confidence);
 
 // The intervals of the sums over several series run at once: of sum(1 / median(series_i)), the
 // rate they give together, and of sum(median(reference) / median(series_i)), that rate as a

@@ -130,4 +130,32 @@ std::vector<std::size_t> outlier_positions(std::span<const double> values) {
   return positions;
 }
 
+std::vector<std::size_t> slow_outlier_positions(std::span<const double> values,
+                                                double least_deviation) {
+  std::vector<std::size_t> positions;
+  if (values.empty()) return positions;
+  const auto [median, deviation] = median_and_deviation(values);
+  double spread = deviation;
+  if (!(spread > 0)) {
+    // The mean absolute deviation of normal values is 0.7979 of their standard deviation, the
+    // MAD 0.6745 of it: 0.6745 / 0.7979 = 0.8453.
+    double sum = 0;
+    for (const double value : values)
+      sum += std::fabs(value - median);
+    spread = 0.8453 * sum / static_cast<double>(values.size());
+  }
+  spread = std::max(spread, least_deviation);
+  if (!(spread > 0)) return positions;
+  // The MAD of few values runs small and varies much; n / (n - 2) makes up for it, so that
+  // six or ten normal passes are no likelier to warn than thirty (3 to 4 % of runs).
+  const double n = static_cast<double>(values.size());
+  spread *= n > 2 ? n / (n - 2) : 1;
+  constexpr double normal_quartile = 0.6745;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (normal_quartile * (values[i] - median) / spread > outlier_score_limit)
+      positions.push_back(i);
+  }
+  return positions;
+}
+
 }  // namespace quorlane

@@ -70,4 +70,14 @@ std::vector<double> modified_z_scores(std::span<const double> values);
 // The positions of the values whose modified Z-score lies beyond +-outlier_score_limit.
 std::vector<std::size_t> outlier_positions(std::span<const double> values);
 
+// The positions of the slow outliers of passes' spans: a modified Z-score above
+// outlier_score_limit, on the slow side only (a pass can be slowed by anything, made faster by
+// nothing). The spread it divides by has a floor: where the MAD is 0 (more than half the
+// passes equal) it is the mean absolute deviation from the median, scaled to match the MAD of
+// normal values (0.8453 of it); never less than `least_deviation`, the clock's step, below
+// which two spans cannot be told apart; and widened by n / (n - 2) for n values, since the
+// MAD of few values runs small.
+std::vector<std::size_t> slow_outlier_positions(std::span<const double> values,
+                                                double least_deviation);
+
 }  // namespace quorlane

@@ -57,9 +57,10 @@ TEST(SeriesCourseTest, WarmUpsFirstThenTheCountedPassesUntilThePlanIsDone) {
   }
 }
 
-// Spans of 1 give an interval of width 0 once there are enough passes for one (six); with a
-// floor of eight passes the series goes on to it. Spans of 1 and 2 in turn never come within
-// 1 %, and the series ends at its most.
+// Spans of 1 give an interval of width 0 once there are enough passes for one (six), and the
+// series ends once that has held at three counts, at eight; with a floor of eight passes, the
+// three counts from it end at ten. Spans of 1 and 2 in turn never come within 1 %, and the
+// series ends at its most.
 TEST(SeriesCourseTest, AnAutomaticPlanIsDoneOnceItsIntervalIsNarrowEnough) {
   const struct {
     const char* name;
@@ -67,8 +68,8 @@ TEST(SeriesCourseTest, AnAutomaticPlanIsDoneOnceItsIntervalIsNarrowEnough) {
     std::function<double(int)> span;
     std::size_t counted;
   } cases[] = {
-      {"EqualAtSix", automatic_plan(0, 5, 100), [](int) { return 1.0; }, 6},
-      {"EqualButAtLeastEight", automatic_plan(0, 8, 100), [](int) { return 1.0; }, 8},
+      {"EqualHeldFromSix", automatic_plan(0, 6, 100), [](int) { return 1.0; }, 8},
+      {"EqualHeldFromEight", automatic_plan(0, 8, 100), [](int) { return 1.0; }, 10},
       {"NeverNarrow", automatic_plan(0, 5, 20), [](int pass) { return 1.0 + pass % 2; }, 20},
   };
   for (const auto& c : cases) {

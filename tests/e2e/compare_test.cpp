@@ -57,63 +57,67 @@ ProgramResult compare(const std::vector<std::string>& names,
   return run_quorlane(arguments);
 }
 
-// 1.502 / 1.2035 = 1.248 and 2.4 / 1.2035 = 1.994; alpha and alpha_again have equal medians
-// and tie in the order given. The ratios' intervals are the bootstrap's (ratio_interval_test.cpp
-// works the rule out by hand).
+// 1.502 / 1.2035 = 1.248 and 2.4 / 1.2035 = 1.994 against the baseline named, which comes
+// first, the others in the order given. Three comparisons widen the intervals by Holm's rule:
+// beta's, the most telling, to 1 - 0.05 / 3; alpha's and one_pass's (no interval, a p-value of
+// 1 as alpha's) share 1 - 0.05 / 2. Of one sitting each, equal medians are inconclusive, and
+// beta is slower: its whole interval lies beyond 10 %, more than sittings drift. The intervals
+// are the bootstrap's (ratio_interval_test.cpp works the rule out by hand).
 TEST(CompareTest, ShowsMediansAndRatiosWithTheirIntervalsAsText) {
-  const ProgramResult result = compare({"beta", "alpha_again", "alpha", "one_pass"});
+  const ProgramResult result = compare({"beta", "alpha_again", "alpha", "one_pass"},
+                                       {"--baseline=" + fixture("alpha_again")});
   EXPECT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   EXPECT_EQ(result.standard_error, "");
-  EXPECT_EQ(
-      result.standard_output,
-      "report       passes  median    95 % interval      relative speed                         "
-      "              processor\n"
-      "alpha_again      10  1.2035 s  1.1990 … 1.2090 s  1.000 (fastest)                        "
-      "              AMD EPYC 7B13\n"
-      "alpha            10  1.2035 s  1.1990 … 1.2110 s  1.000 (0.996 … 1.005): no measurable "
-      "difference      AMD EPYC 7B13\n"
-      "beta             10  1.5020 s  1.4930 … 1.5120 s  1.248 times slower (1.241 … 1.256)     "
-      "              Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz\n"
-      "one_pass          1  2.4000 s  too few passes     1.994 times slower (too few passes for an "
-      "interval)  Old Machine 1\n"
-      "\n"
-      "What is doubtful in a row, and what in it differs from the first (alpha_again):\n"
-      "beta: label: beta, not alpha; processor: Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz, not AMD "
-      "EPYC 7B13; kernel: 6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 x86_64, not "
-      "6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 x86_64; frequency governor: "
-      "powersave, not performance\n"
-      "one_pass: one pass only: nothing shows its spread; warm-up: 0 passes, not 1 pass; "
-      "processor: Old Machine 1, not AMD EPYC 7B13\n");
+  EXPECT_EQ(result.standard_output,
+            "report       passes  median    95 % interval      relative speed                      "
+            "    verdict                        processor\n"
+            "alpha_again      10  1.2035 s  1.1990 … 1.2090 s  1.000 (baseline)                    "
+            "    baseline                       AMD EPYC 7B13\n"
+            "beta             10  1.5020 s  1.4930 … 1.5120 s  1.248 (1.239 … 1.257 at 98.3 %)     "
+            "    24.8 % slower (23.9 … 25.7 %)  Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz\n"
+            "alpha            10  1.2035 s  1.1990 … 1.2110 s  1.000 (0.995 … 1.005 at 97.5 %)     "
+            "    inconclusive: one sitting      AMD EPYC 7B13\n"
+            "one_pass          1  2.4000 s  too few passes     1.994 (too few passes for an interva"
+            "l)  inconclusive: too few passes   Old Machine 1\n"
+            "\n"
+            "What is doubtful in a row, and what in it differs from the baseline (alpha_again):\n"
+            "beta: label: beta, not alpha; processor: Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz, not"
+            " AMD EPYC 7B13; kernel: 6.1.0-13-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.55-1 x86_64, "
+            "not 6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 x86_64; frequency governor: "
+            "powersave, not performance\n"
+            "one_pass: one pass only: nothing shows its spread; warm-up: 0 passes, not 1 pass; proc"
+            "essor: Old Machine 1, not AMD EPYC 7B13\n");
 }
 
-// Fewer than six passes have no interval, and a format 1 report holds one pass.
+// Fewer than six passes have no interval, nor a verdict, and a format 1 report holds one pass.
 TEST(CompareTest, ReadsBothFormatsAndFewPassesAsMarkdown) {
   const ProgramResult result =
       compare({"fast", "one_pass", "format_1", "slow"}, {"--format=markdown"});
   EXPECT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   EXPECT_EQ(result.standard_output,
-            "| Report | Passes | Median | 95 % interval | Relative speed | Processor |\n"
-            "|:---|---:|---:|---:|:---|:---|\n"
-            "| format\\_1 | 1 | 0.9600 s | too few passes | 1.000 (fastest) | AMD EPYC |\n"
-            "| fast | 5 | 1.2000 s | too few passes | 1.250 times slower (too few passes for an "
-            "interval) | Fast Machine 9000 |\n"
-            "| slow | 3 | 1.5000 s | too few passes | 1.562 times slower (too few passes for an "
-            "interval) | Slow Machine 100 |\n"
-            "| one\\_pass | 1 | 2.4000 s | too few passes | 2.500 times slower (too few passes for "
-            "an interval) | Old Machine 1 |\n"
+            "| Report | Passes | Median | 95 % interval | Relative speed | Verdict | Processor |\n"
+            "|:---|---:|---:|---:|:---|:---|:---|\n"
+            "| fast | 5 | 1.2000 s | too few passes | 1.000 (baseline) | baseline | Fast Machine 90"
+            "00 |\n"
+            "| one\\_pass | 1 | 2.4000 s | too few passes | 2.000 (too few passes for an interval) "
+            "| inconclusive: too few passes | Old Machine 1 |\n"
+            "| format\\_1 | 1 | 0.9600 s | too few passes | 0.800 (too few passes for an interval) "
+            "| inconclusive: too few passes | AMD EPYC |\n"
+            "| slow | 3 | 1.5000 s | too few passes | 1.250 (too few passes for an interval) | inco"
+            "nclusive: too few passes | Slow Machine 100 |\n"
             "\n"
-            "What is doubtful in a row, and what in it differs from the first (format\\_1):\n"
+            "What is doubtful in a row, and what in it differs from the baseline (fast):\n"
             "\n"
-            "- **format\\_1**: one pass only: nothing shows its spread\n"
-            "- **fast**: processor: Fast Machine 9000, not AMD EPYC\n"
-            "- **slow**: processor: Slow Machine 100, not AMD EPYC\n"
-            "- **one\\_pass**: one pass only: nothing shows its spread; processor: Old Machine 1, "
-            "not AMD EPYC\n");
+            "- **one\\_pass**: one pass only: nothing shows its spread; warm-up: 0 passes, not 1 pa"
+            "ss; processor: Old Machine 1, not Fast Machine 9000\n"
+            "- **format\\_1**: one pass only: nothing shows its spread; processor: AMD EPYC, not Fa"
+            "st Machine 9000\n"
+            "- **slow**: processor: Slow Machine 100, not Fast Machine 9000\n");
 }
 
 TEST(CompareTest, WritesJsonWithRatiosIntervalsDifferencesAndNotes) {
-  const ProgramResult result =
-      compare({"beta", "alpha", "one_pass", "alpha_again"}, {"--format", "json"});
+  const ProgramResult result = compare({"beta", "alpha", "one_pass", "alpha_again"},
+                                       {"--format", "json", "--baseline", fixture("alpha")});
   ASSERT_EQ(result.exit_status, ExitStatus::complete.code()) << result.standard_error;
   const nlohmann::json comparison = nlohmann::json::parse(result.standard_output);
   EXPECT_EQ(comparison.at("work").at("totals").at("random_draws"), 478'638'398);
@@ -130,16 +134,30 @@ TEST(CompareTest, WritesJsonWithRatiosIntervalsDifferencesAndNotes) {
     bool has_interval;
     nlohmann::json measurable;
     std::size_t differences;
-  } expected[] = {{"alpha", 10, 1.2035, 1.199, 1.211, 1, false, null, 0},
-                  {"alpha_again", 10, 1.2035, 1.199, 1.209, 1, true, false, 0},
-                  {"beta", 10, 1.502, 1.493, 1.512, 1.502 / 1.2035, true, true, 4},
-                  {"one_pass", 1, 2.4, 0, 0, 2.4 / 1.2035, false, null, 2}};
+    nlohmann::json verdict, reason, confidence;
+  } expected[] = {{"alpha", 10, 1.2035, 1.199, 1.211, 1, false, null, 0, null, null, null},
+                  {"beta", 10, 1.502, 1.493, 1.512, 1.502 / 1.2035, true, true, 4, "slower", null,
+                   1 - 0.05 / 3},
+                  {"one_pass", 1, 2.4, 0, 0, 2.4 / 1.2035, false, null, 2, "inconclusive",
+                   "too_few_passes", 1 - 0.05 / 2},
+                  {"alpha_again", 10, 1.2035, 1.199, 1.209, 1, true, false, 0, "inconclusive",
+                   "one_sitting", 1 - 0.05 / 2}};
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const nlohmann::json& report = reports[i];
     const auto& want = expected[i];
     EXPECT_EQ(report.at("name"), want.name);
     EXPECT_EQ(report.at("path"), fixture(want.name));
     EXPECT_EQ(report.at("fastest"), i == 0);
+    EXPECT_EQ(report.at("baseline"), i == 0);
+    EXPECT_EQ(report.at("sittings"), 1);
+    EXPECT_EQ(report.at("threshold"), 0.01);
+    EXPECT_EQ(report.at("verdict"), want.verdict) << want.name;
+    EXPECT_EQ(report.at("verdict_reason"), want.reason) << want.name;
+    if (want.confidence.is_null()) {
+      EXPECT_TRUE(report.at("ratio_confidence").is_null());
+    } else {
+      EXPECT_DOUBLE_EQ(report.at("ratio_confidence").get<double>(), want.confidence.get<double>());
+    }
     EXPECT_EQ(report.at("ran"), "native");
     EXPECT_EQ(report.at("passes"), want.passes);
     EXPECT_NEAR(report.at("median_seconds").get<double>(), want.median, 1e-9);
@@ -161,12 +179,12 @@ TEST(CompareTest, WritesJsonWithRatiosIntervalsDifferencesAndNotes) {
     EXPECT_EQ(report.at("measurable_difference"), want.measurable) << want.name;
     EXPECT_EQ(report.at("differences").size(), want.differences) << want.name;
   }
-  // As the text table gives them, to the thousandth.
-  EXPECT_NEAR(reports[2].at("ratio_low").get<double>(), 1.241, 0.0005);
-  EXPECT_NEAR(reports[2].at("ratio_high").get<double>(), 1.255, 0.0005);
-  EXPECT_EQ(reports[2].at("differences")[0],
+  // As the text table gives them, to the thousandth, at Holm's 98.3 %.
+  EXPECT_NEAR(reports[1].at("ratio_low").get<double>(), 1.239, 0.0005);
+  EXPECT_NEAR(reports[1].at("ratio_high").get<double>(), 1.257, 0.0005);
+  EXPECT_EQ(reports[1].at("differences")[0],
             nlohmann::json({{"field", "label"}, {"value", "beta"}, {"first", "alpha"}}));
-  EXPECT_EQ(reports[3].at("notes"),
+  EXPECT_EQ(reports[2].at("notes"),
             nlohmann::json::parse(
                 R"([{"code": "one_pass", "message": "one pass only: nothing shows its spread"}])"));
 }
@@ -195,6 +213,46 @@ TEST_F(ComparePathTest, JsonGivesThePathsBytesWhereTheyAreNotUtf8) {
   EXPECT_EQ(reports[1].at("path"), utf_8);
   EXPECT_TRUE(reports[1].at("path_bytes").is_null());
   EXPECT_TRUE(reports[2].at("path_bytes").is_null());
+}
+
+// A run whose --runs=auto counted its most passes short of its precision is marked in every
+// form; a threshold wide enough makes the same interval the same time; and a baseline that is
+// none of the reports given is read before them.
+TEST_F(ComparePathTest, MarksAnImpreciseRowAndTakesTheThresholdAndABaselineOfItsOwn) {
+  nlohmann::ordered_json report =
+      nlohmann::ordered_json::parse(testing::read_file(fixture("alpha")));
+  report["warnings"] = nlohmann::ordered_json::array(
+      {{{"code", "precision_not_reached"}, {"message", "--runs=auto stopped at its most"}}});
+  const std::string imprecise = (folder_ / "imprecise.json").string();
+  std::ofstream(imprecise) << report.dump(2);
+  const ProgramResult text = run_quorlane({"compare", fixture("alpha_again"), imprecise});
+  ASSERT_EQ(text.exit_status, 0) << text.standard_error;
+  EXPECT_NE(text.standard_output.find(
+                "\nimprecise: its run warned: precision_not_reached; its passes stopped at "
+                "--runs=auto's cap short of the precision asked\n"),
+            std::string::npos)
+      << text.standard_output;
+
+  // alpha_again against alpha: 0.995 ... 1.004 at one sitting each is inconclusive at any
+  // threshold; beta against alpha, 24 to 26 % slower, is slower at 1 % and at 30 % alike,
+  // since one sitting's verdict looks beyond 10 % whatever the threshold.
+  const ProgramResult wide =
+      run_quorlane({"compare", "--format=json", "--threshold=30", "--baseline=" + fixture("alpha"),
+                    fixture("alpha_again"), fixture("beta")});
+  ASSERT_EQ(wide.exit_status, 0) << wide.standard_error;
+  const nlohmann::json rows = nlohmann::json::parse(wide.standard_output).at("reports");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].at("name"), "alpha");
+  EXPECT_EQ(rows[0].at("baseline"), true);
+  EXPECT_EQ(rows[1].at("name"), "alpha_again");
+  EXPECT_EQ(rows[1].at("verdict"), "inconclusive");
+  EXPECT_EQ(rows[1].at("threshold"), 0.3);
+  EXPECT_EQ(rows[2].at("verdict"), "slower");
+
+  const ProgramResult refused = run_quorlane({"compare", "--threshold=0", fixture("alpha")});
+  EXPECT_EQ(refused.exit_status, ExitStatus::refused.code());
+  EXPECT_NE(refused.standard_error.find("'0' is not a threshold"), std::string::npos)
+      << refused.standard_error;
 }
 
 // The CSV, read by a reader that holds to RFC 4180, is the JSON's reports: the same keys in the
@@ -244,27 +302,31 @@ TEST_F(ComparePathTest, WritesCsvThatAStrictReaderReadsAsTheJson) {
   EXPECT_EQ(cell(1, "ratio"), "1.2480265891150808");
 }
 
-// One report is a table of one row in every form: the fastest, with nothing to differ from.
+// One report is a table of one row in every form: the baseline, with nothing to differ from.
 TEST(CompareTest, ShowsOneReportAsARowOfItsOwn) {
   const ProgramResult text = compare({"one_pass"});
   EXPECT_EQ(text.exit_status, 0) << text.standard_error;
-  EXPECT_EQ(text.standard_output,
-            "report    passes  median    95 % interval   relative speed   processor\n"
-            "one_pass       1  2.4000 s  too few passes  1.000 (fastest)  Old Machine 1\n"
-            "\n"
-            "What is doubtful in it:\n"
-            "one_pass: one pass only: nothing shows its spread\n");
+  EXPECT_EQ(
+      text.standard_output,
+      "report    passes  median    95 % interval   relative speed    verdict   processor\n"
+      "one_pass       1  2.4000 s  too few passes  1.000 (baseline)  baseline  Old Machine 1\n"
+      "\n"
+      "What is doubtful in it:\n"
+      "one_pass: one pass only: nothing shows its spread\n");
   const ProgramResult markdown = compare({"alpha"}, {"--format=markdown"});
   EXPECT_EQ(markdown.standard_output,
-            "| Report | Passes | Median | 95 % interval | Relative speed | Processor |\n"
-            "|:---|---:|---:|---:|:---|:---|\n"
-            "| alpha | 10 | 1.2035 s | 1.1990 … 1.2110 s | 1.000 (fastest) | AMD EPYC 7B13 |\n");
+            "| Report | Passes | Median | 95 % interval | Relative speed | Verdict | Processor |\n"
+            "|:---|---:|---:|---:|:---|:---|:---|\n"
+            "| alpha | 10 | 1.2035 s | 1.1990 … 1.2110 s | 1.000 (baseline) | baseline | AMD EPYC "
+            "7B13 |\n");
 
   const ProgramResult json = compare({"alpha"}, {"--format=json"});
   ASSERT_EQ(json.exit_status, 0) << json.standard_error;
   const nlohmann::json reports = nlohmann::json::parse(json.standard_output).at("reports");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].at("fastest"), true);
+  EXPECT_EQ(reports[0].at("baseline"), true);
+  EXPECT_TRUE(reports[0].at("verdict").is_null());
   EXPECT_EQ(reports[0].at("ratio"), 1.0);
   EXPECT_TRUE(reports[0].at("ratio_low").is_null());
   EXPECT_EQ(reports[0].at("median_low_seconds"), 1.199);
@@ -278,7 +340,7 @@ TEST(CompareTest, ShowsOneReportAsARowOfItsOwn) {
       "string(//*[@class=\"verdict\"]))' " +
       testing::shell_quote(picture) + " 2>&1");
   std::filesystem::remove(picture);
-  EXPECT_EQ(counts, "10 1 1 fastest\n");
+  EXPECT_EQ(counts, "10 1 1 baseline\n");
 }
 
 // The same reports give the same table to the last digit, however often they are compared.
@@ -289,8 +351,8 @@ TEST(CompareTest, GivesTheSameComparisonEveryTime) {
   EXPECT_EQ(first.standard_output, again.standard_output);
 }
 
-// Each run unlike the first in one way is shown, not refused, with what differs; the same file
-// given twice, a copy of a report, and a report of one pass are flagged.
+// Each run unlike the baseline in one way is shown, not refused, with what differs; the same
+// file given twice, a copy of a report, and a report of one pass are flagged.
 TEST(CompareTest, TellsWhatSetsEachUnlikeRunApart) {
   const std::string folder = testing::temporary_path("unlike");
   std::filesystem::create_directories(folder);
@@ -304,17 +366,17 @@ TEST(CompareTest, TellsWhatSetsEachUnlikeRunApart) {
   const std::string& text = result.standard_output;
   const std::string alpha = fixture("alpha");
   for (const std::string& line : std::vector<std::string>{
-           "\nWhat is doubtful in a row, and what in it differs from the first (other_build):\n",
-           "\n" + alpha +
-               ": version: 0.1.0, not 0.2.0; revision: d56973b962d3, not 7c0ffee5a1b2; "
-               "compiler flags: -O2 -DNDEBUG, not -O3 -march=native -DNDEBUG\n",
-           "\n" + alpha + ": the same file as " + alpha + "; version: 0.1.0, not 0.2.0; ",
-           "\nwindow: display: window at scale 3, not none; warm-up: 0 passes, not 1 pass; ",
+           "\nWhat is doubtful in a row, and what in it differs from the baseline (" + alpha +
+               "):\n",
+           "\nother_build: version: 0.2.0, not 0.1.0; revision: 7c0ffee5a1b2, not d56973b962d3; "
+           "compiler flags: -O3 -march=native -DNDEBUG, not -O2 -DNDEBUG\n",
+           "\n" + alpha + ": the same file as " + alpha + "\n",
+           "\nwindow: display: window at scale 3, not none; warm-up: 0 passes, not 1 pass\n",
            "\nnone_terminal: its run warned: terminal_output; standard output: a terminal, not "
-           "redirected; ",
+           "redirected\n",
            "\nnode: one pass only: nothing shows its spread; where it ran: under Node.js/18.19.0, "
            "not natively; warm-up: 0 passes, not 1 pass; ",
-           "; compiler: Clang 16.0.6, not GCC 12.2.0; ",
+           "; compiler: Clang 16.0.6, not GCC 12.2.0\n",
            "\nbrowser: one pass only: nothing shows its spread; where it ran: in a browser, not "
            "natively; display: browser, not none; ",
        }) {
@@ -322,19 +384,19 @@ TEST(CompareTest, TellsWhatSetsEachUnlikeRunApart) {
   }
   // The browser knows neither processor nor kernel: nothing is said of them.
   EXPECT_EQ(text.find("processor: "), std::string::npos);
-  EXPECT_NE(text.find("  1.1530 s  1.1490 … 1.1600 s  1.000 (fastest)"), std::string::npos);
+  EXPECT_NE(text.find("  1.2035 s  1.1990 … 1.2110 s  1.000 (baseline)"), std::string::npos);
 
   EXPECT_EQ(copied.exit_status, ExitStatus::complete.code()) << copied.standard_error;
   EXPECT_NE(copied.standard_output.find(
                 "\ncopy: a copy of one report: the same start and passes as alpha\n"),
             std::string::npos)
       << copied.standard_output;
-  EXPECT_NE(copied.standard_output.find("1.000 (0.996 … 1.004): no measurable difference"),
+  EXPECT_NE(copied.standard_output.find("1.000 (0.996 … 1.004)  inconclusive: one sitting"),
             std::string::npos);
 }
 
 // The picture of the passes, read by an XML parser: one dot per pass, a median per report, the
-// rows fastest first.
+// baseline's row first and the others in the order given.
 TEST(CompareTest, DrawsWellFormedSvg) {
   const std::string picture = testing::temporary_path("comparison.svg");
   const ProgramResult result = compare({"window", "alpha", "one_pass"}, {"--format=svg"});
@@ -349,11 +411,12 @@ TEST(CompareTest, DrawsWellFormedSvg) {
   EXPECT_EQ(xpath("count(//*[@class='pass'])"), "21");
   EXPECT_EQ(xpath("count(//*[@class='median'])"), "3");
   EXPECT_EQ(xpath("count(//*[@class='interval'])"), "2");  // none for one pass
-  EXPECT_EQ(xpath("string(//*[@class='name'][1])"), "alpha");
+  EXPECT_EQ(xpath("string(//*[@class='name'][1])"), "window");
   EXPECT_EQ(xpath("string(//*[@class='name'][3])"), "one_pass");
   EXPECT_EQ(xpath("string(//*[@class='detail'][2])"), "10 passes; differs in display, warm-up");
-  EXPECT_EQ(xpath("string(//*[@class='verdict'][3])"),
-            "times slower (no interval: too few passes)");
+  EXPECT_EQ(xpath("string(//*[@class='verdict'][1])"), "baseline");
+  EXPECT_EQ(xpath("string(//*[@class='verdict'][2])"), "inconclusive: one sitting");
+  EXPECT_EQ(xpath("string(//*[@class='verdict'][3])"), "inconclusive: too few passes");
   std::filesystem::remove(picture);
 }
 
@@ -384,14 +447,14 @@ TEST(CompareTest, DrawsAnyReportTextInWellFormedSvg) {
   const std::string first_name = xpath("string(//*[@class='name'][1])");
   const std::string second_name = xpath("string(//*[@class='name'][2])");
   const std::string third_name = xpath("string(//*[@class='name'][3])");
-  const std::string beta_detail = xpath("string(//*[@class='detail'][3])");
+  const std::string beta_detail = xpath("string(//*[@class='detail'][2])");
   std::filesystem::remove_all(folder);
 
   ASSERT_EQ(result.exit_status, 0) << result.standard_error;
   EXPECT_EQ(read_back, "well-formed\n");
   EXPECT_EQ(first_name, "vm\\xef\\xbf\\xbe");
-  EXPECT_EQ(second_name, "again\\xef\\xbf\\xbe");
-  EXPECT_EQ(third_name, "box\\xef\\xbf\\xbf");
+  EXPECT_EQ(second_name, "box\\xef\\xbf\\xbf");
+  EXPECT_EQ(third_name, "again\\xef\\xbf\\xbe");
   EXPECT_EQ(beta_detail, "10 passes; differs in label, processor, kernel, frequency governor");
 }
 
@@ -521,7 +584,8 @@ TEST(CompareTest, RefusesReportsOfOtherWorkOrUnknownForm) {
        "--format: 'tsv' is not a format; use text, markdown, json, csv or svg (see 'quorlane "
        "compare --help')"},
       {{fast, "--display=none", fast},
-       "'--display=none' is not an option; the options are --format and --help (see 'quorlane "
+       "'--display=none' is not an option; the options are --format, --baseline, --threshold and "
+       "--help (see 'quorlane "
        "compare --help')"},
       {{"--format=text", "--format=json", fast, fast},
        "--format is given 2 times ('text', then 'json'); give it once (see 'quorlane compare "
@@ -601,7 +665,7 @@ TEST(CompareTest, MarkdownShowsReportTextAsItselfWhenRendered) {
   std::size_t cells = 0;
   for (std::size_t at = html.find("<td"); at != std::string::npos; at = html.find("<td", at + 1))
     ++cells;
-  EXPECT_EQ(cells, 12u) << html;
+  EXPECT_EQ(cells, 14u) << html;
   EXPECT_NE(html.find("<td align=\"left\">[name](http:evil.example)|_x_</td>"), std::string::npos)
       << html;
   EXPECT_NE(
@@ -615,9 +679,11 @@ TEST(CompareTest, MarkdownShowsReportTextAsItselfWhenRendered) {
 // After "--" every argument is a report, even one that looks like an option.
 TEST(CompareTest, TakesReportsAfterTheEndOfOptions) {
   const ProgramResult before = run_quorlane({"compare", fixture("fast"), "--slow.json"});
-  EXPECT_EQ(before.standard_error,
-            "quorlane compare: '--slow.json' is not an option; the options are --format and "
-            "--help (see 'quorlane compare --help')\n");
+  EXPECT_EQ(
+      before.standard_error,
+      "quorlane compare: '--slow.json' is not an option; the options are --format, --baseline, "
+      "--threshold and "
+      "--help (see 'quorlane compare --help')\n");
   const ProgramResult after = run_quorlane({"compare", fixture("fast"), "--", "--slow.json"});
   EXPECT_EQ(after.exit_status, ExitStatus::refused.code());
   EXPECT_EQ(after.standard_error,
@@ -630,9 +696,15 @@ TEST(CompareTest, HelpStatesTheRuleAndATableThatCannotBeWrittenFails) {
   EXPECT_TRUE(help.standard_output.find("Usage: quorlane compare [OPTIONS] REPORT.json...\n") !=
               std::string::npos)
       << help.standard_output;
-  EXPECT_NE(help.standard_output.find("of 10000 resamples from a fixed seed (the 251st smallest to "
-                                      "the 251st largest ratio)"),
+  EXPECT_NE(help.standard_output.find("ratio of the geometric means of the sittings' medians, "
+                                      "its interval Welch's t on their\nlogarithms"),
             std::string::npos);
+  EXPECT_NE(
+      help.standard_output.find("a bootstrap of 10000 resamples from a fixed seed (the 251st"),
+      std::string::npos);
+  EXPECT_NE(help.standard_output.find("\n  --threshold T  "), std::string::npos)
+      << help.standard_output;
+  EXPECT_NE(help.standard_output.find("\n  --baseline REPORT.json  "), std::string::npos);
   EXPECT_NE(help.standard_output.find("\n  --format text|markdown|json|csv|svg\n"),
             std::string::npos);
   EXPECT_EQ(run_quorlane({"compare", "-h"}).standard_output, help.standard_output);

@@ -317,9 +317,11 @@ TEST_F(HostileReportsTest, APipeWhoseWriterIsSlowIsWaitedFor) {
   ASSERT_TRUE(waiting) << "status " << program.exit_status() << ": " << program.standard_error();
   EXPECT_TRUE(written);
   EXPECT_EQ(program.exit_status(), 0) << program.standard_error();
-  EXPECT_NE(program.standard_output().find(
-                "  1.250 times slower (too few passes for an interval)  Slow Machine 100\n"),
-            std::string::npos)
+  EXPECT_NE(
+      program.standard_output().find(
+          "  1.250 (too few passes for an interval)  inconclusive: too few passes  Slow Machine "
+          "100\n"),
+      std::string::npos)
       << program.standard_output();
 }
 
@@ -341,7 +343,9 @@ TEST_F(HostileReportsTest, AReportFromAPipeIsRead) {
       testing::shell_quote(QUORLANE_BINARY) + " compare " + testing::shell_quote(fixture("fast")) +
       " <(cat " + testing::shell_quote(fixture("slow")) + "); echo \"status $?\"");
   EXPECT_NE(
-      output.find("  1.250 times slower (too few passes for an interval)  Slow Machine 100\n"),
+      output.find(
+          "  1.250 (too few passes for an interval)  inconclusive: too few passes  Slow Machine "
+          "100\n"),
       std::string::npos)
       << output;
   EXPECT_TRUE(output.ends_with("status 0\n")) << output;

@@ -212,8 +212,8 @@ TEST_F(SeriesTest, CtrlCOnTheTerminalDisplayStopsTheSeries) {
   EXPECT_LT(written["passes"].size(), 10u);
 }
 
-// With a wide precision the interval of the fewest passes that have one (6) is narrow enough:
-// an automatic series never stops before them.
+// With a wide precision the interval of the fewest passes that have one (6) is narrow enough,
+// and it holds at 7 and 8: an automatic series never stops before 8.
 TEST_F(SeriesTest, RunsAutoStopsWithinItsBounds) {
   const std::string report = path("auto.json");
   const testing::ProgramResult run = testing::run_quorlane(
@@ -223,13 +223,14 @@ TEST_F(SeriesTest, RunsAutoStopsWithinItsBounds) {
   EXPECT_EQ(written["run"]["automatic"], true);
   EXPECT_EQ(written["run"]["precision"], 0.5);
   // Six passes are the fewest that have an interval, and on a quiet machine they lie within
-  // ±50 % of their median; a busy one may take a few more, never past the most.
+  // ±50 % of their median, as do seven and eight; a busy one may take a few more, never past
+  // the most.
   const std::size_t passes = written["passes"].size();
-  EXPECT_GE(passes, 6u);
+  EXPECT_GE(passes, 8u);
   EXPECT_LE(passes, 100u);
   ASSERT_TRUE(written["run"]["precision_reached"].is_number());
   EXPECT_LE(written["run"]["precision_reached"].get<double>(), 0.5);
-  if (passes == 6) {
+  if (passes == 8) {
     const json& interval = written["statistics"]["monotonic_seconds"]["median_interval"];
     EXPECT_EQ(interval["low"], written["statistics"]["monotonic_seconds"]["minimum"]);
     EXPECT_EQ(interval["high"], written["statistics"]["monotonic_seconds"]["maximum"]);

@@ -137,8 +137,8 @@ TEST_F(FleetTest, TheRecipeOnOneHostShowsItsRow) {
   EXPECT_EQ(report_problems(here), "");
   EXPECT_THAT(output, ::testing::ContainsRegex(
                           "^report +passes +median +95 % interval +relative "
-                          "speed +processor +copies at once +scaling\n" +
-                          here + " +2 +[0-9.]+ s +too few passes +1.000 \\(fastest\\) "));
+                          "speed +verdict +processor +copies at once +scaling\n" +
+                          here + " +2 +[0-9.]+ s +too few passes +1.000 \\(baseline\\) +baseline "));
 }
 
 }  // namespace

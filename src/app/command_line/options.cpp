@@ -9,6 +9,7 @@
 
 #include "app/command_line/command_line.h"
 #include "app/command_line/printed_text.h"
+#include "benchmark/pass_series.h"
 #include "platform/display/picture_forms.h"
 #include "platform/facts/build_info.h"
 #include "platform/facts/host_info.h"
@@ -39,9 +40,11 @@ Option runs_option(RunOptions& options) {
                                       min_runs, max_runs);
   option.help = "Passes of the benchmark that are counted (" + std::to_string(min_runs) + " ... " +
                 std::to_string(max_runs) + ", default " + std::to_string(options.runs) +
-                "), or auto: " + std::to_string(min_automatic_runs) + " ... " +
-                std::to_string(max_automatic_runs) +
-                ", until the median's 95 % interval lies within --precision";
+                "), or auto: " + std::to_string(min_automatic_runs + precision_held_counts - 1) +
+                " ... " + std::to_string(max_automatic_runs) +
+                ", until the median's 95 % interval has lain within --precision at " +
+                std::to_string(precision_held_counts) + " successive counts of " +
+                std::to_string(min_automatic_runs) + " or more";
   option.accepted += ", or auto";
   option.read = [count = std::move(option.read),
                  &automatic = options.automatic_runs](const std::string& value) {

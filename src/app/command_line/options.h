@@ -23,8 +23,9 @@ struct RunOptions {
   TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
   int runs = 1;         // counted passes, 1 ... 1000
   int warmup_runs = 0;  // passes before them, not counted, 0 ... 100
-  // --runs=auto: counted passes until the median's 95 % interval lies within +-precision of
-  // the median (a fraction of it), at least min_automatic_runs and at most max_automatic_runs.
+  // --runs=auto: counted passes until the median's 95 % interval has lain within +-precision
+  // of the median (a fraction of it) at successive counts of at least min_automatic_runs
+  // (precision_has_held), at most max_automatic_runs.
   bool automatic_runs = false;
   double precision = 0.01;
   std::string label;  // --label: the run's name in its report; empty: the host's name
@@ -43,7 +44,7 @@ inline constexpr int min_runs = 1;
 inline constexpr int max_runs = 1000;
 inline constexpr int min_warmup_runs = 0;
 inline constexpr int max_warmup_runs = 100;
-inline constexpr int min_automatic_runs = 5;
+inline constexpr int min_automatic_runs = 6;
 inline constexpr int max_automatic_runs = 100;
 inline constexpr double min_precision_per_cent = 0.1;
 inline constexpr double max_precision_per_cent = 50;

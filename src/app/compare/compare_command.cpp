@@ -2,6 +2,7 @@
 // all did the same work.
 #include "app/compare/compare_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -23,6 +24,10 @@
 
 namespace quorlane {
 namespace {
+
+// The range of --threshold, in per cent.
+constexpr double min_threshold_per_cent = 0.1;
+constexpr double max_threshold_per_cent = 50;
 
 ExitStatus refuse(const std::string& problem, bool with_hint) {
   std::fprintf(stderr, "quorlane compare: %s%s\n", problem.c_str(),
@@ -79,20 +84,27 @@ const Command compare_command{
     .summary =
         "Compares the reports that 'quorlane --report' writes (" + readable_formats() +
         "). Each must have\n"
-        "done the same work as the first: the same totals and drawing digest. They are shown\n"
-        "fastest first, with the passes, the median of the passes' monotonic seconds and its\n"
-        "95 % interval, the fastest pass, and the speed relative to the fastest with its 95 %\n"
-        "interval; then what differs from the fastest's run (display, output, warm-up, build,\n"
-        "host, where it ran) and what is doubtful (one pass, a file given twice). A run of the\n"
-        "history stands for a file as @N, the N-th latest run (@1 the latest), or @id:ID (see\n"
-        "'quorlane history'); a file whose name starts with @ is given as ./@....",
+        "done the same work as the first: the same totals and drawing digest. The baseline\n"
+        "comes first, the others in the order given, with the passes, the median of the passes'\n"
+        "monotonic seconds and its 95 % interval, the time relative to the baseline with its\n"
+        "interval, and the verdict: faster, slower, the same within --threshold, or\n"
+        "inconclusive; then what differs from the baseline's run (display, output, warm-up,\n"
+        "build, host, where it ran) and what is doubtful (one pass, a file given twice). A run\n"
+        "of the history stands for a file as @N, the N-th latest run (@1 the latest), or @id:ID\n"
+        "(see 'quorlane history'); a file whose name starts with @ is given as ./@....",
     .operands = "REPORT.json...",
     .footer =
         "Median interval: from the k-th smallest to the k-th largest pass, the largest k that\n"
         "holds the median with a chance of 95 % or more; none for fewer than 6 passes.\n"
-        "Relative speed: m / m_fastest, the ratio of the medians; its interval is a bootstrap\n"
-        "of 10000 resamples from a fixed seed (the 251st smallest to the 251st largest ratio),\n"
-        "for 6 passes or more in both; where it holds 1, there is no measurable difference.\n"
+        "Relative speed: the time over the baseline's. Of two sittings or more in both, the\n"
+        "ratio of the geometric means of the sittings' medians, its interval Welch's t on their\n"
+        "logarithms; else m / m_baseline, the ratio of the medians of all passes, its interval\n"
+        "a bootstrap of 10000 resamples from a fixed seed (the 251st smallest to the 251st\n"
+        "largest ratio), for 6 passes or more in both. With three rows or more the intervals\n"
+        "are widened by Holm's rule. Verdict: the same within +-T where the interval lies\n"
+        "within it; faster or slower where it leaves out 1 and reaches beyond +-T; else\n"
+        "inconclusive. With one sitting in either row, only an interval wholly beyond +-10 %\n"
+        "is faster or slower: one sitting cannot tell the machine from the sitting.\n"
         "Exit status: 0, 1 when the comparison cannot be made or written, 2 for a refused\n"
         "command line or report."};
 
@@ -101,13 +113,22 @@ namespace {
 // The comparison's options, one row each, in the order that its help lists them, read into
 // `form` and `help`.
 std::vector<Option> compare_options(std::span<const ComparisonFormat> formats,
-                                    const ComparisonFormat*& form, bool& help) {
+                                    const ComparisonFormat*& form, bool& help,
+                                    std::string& baseline, VerdictRule& rule) {
   std::vector<std::pair<std::string_view, const ComparisonFormat*>> format_words;
   for (const ComparisonFormat& format : formats)
     format_words.emplace_back(format.name, &format);
   return {completed(choice_option("--format", "How the comparison is written", "a format", form,
                                   std::move(format_words)),
                     "the form of the comparison", "format"),
+          completed(text_option("--baseline", "REPORT.json",
+                                "The report that the others are compared with (default the first)",
+                                "a report", baseline),
+                    "the report that the others are compared with", "report"),
+          completed(per_cent_option("--threshold", "T", "The least difference worth reporting",
+                                    "a threshold", rule.threshold, min_threshold_per_cent,
+                                    max_threshold_per_cent),
+                    "the least difference worth reporting, in per cent", "per cent"),
           completed(flag_option("--help", "-h", "Show this help and end", help),
                     "show the options of compare and end")};
 }
@@ -118,13 +139,17 @@ std::vector<Option> compare_option_rows(std::span<const ComparisonFormat> format
   // The rows read into these, which only a parse looks at.
   static const ComparisonFormat* form = nullptr;
   static bool help = false;
-  return compare_options(formats, form, help);
+  static std::string baseline;
+  static VerdictRule rule;
+  return compare_options(formats, form, help, baseline, rule);
 }
 
 ExitStatus run_compare_command(int argc, char** argv, std::span<const ComparisonFormat> formats) {
   const ComparisonFormat* form = &formats.front();
   bool help = false;
-  const std::vector<Option> options = compare_options(formats, form, help);
+  std::string baseline;
+  VerdictRule rule;
+  const std::vector<Option> options = compare_options(formats, form, help, baseline, rule);
   std::vector<std::string> paths;
   if (const std::optional<std::string> problem = read_command_line(
           compare_command, options, std::span<char* const>(argv + 2, argv + argc), paths)) {
@@ -135,6 +160,9 @@ ExitStatus run_compare_command(int argc, char** argv, std::span<const Comparison
                                                            : ExitStatus::failure;
   }
   if (paths.empty()) return refuse("give one report or more to compare", true);
+  // A baseline that is none of the reports given is read as the first of them.
+  if (!baseline.empty() && std::find(paths.begin(), paths.end(), baseline) == paths.end())
+    paths.insert(paths.begin(), baseline);
 
   std::vector<NamedReport> reports;
   for (const std::string& path : paths) {
@@ -151,12 +179,15 @@ ExitStatus run_compare_command(int argc, char** argv, std::span<const Comparison
     }
     reports.push_back({.name = "", .path = path, .file = file, .report = std::move(*report)});
   }
+  if (!baseline.empty())
+    rule.baseline =
+        static_cast<std::size_t>(std::find(paths.begin(), paths.end(), baseline) - paths.begin());
   name_reports(reports);
   // What the comparison is made of may run out of memory as reading did; it ends with a line
   // all the same, never with the exception.
   std::string table;
   try {
-    const std::vector<ComparedRun> runs = compared_runs(reports);
+    const std::vector<ComparedRun> runs = compared_runs(reports, rule);
     table = form->write({.runs = runs, .work = reports[0].report});
   } catch (const std::bad_alloc&) {
     std::fputs("quorlane compare: the comparison cannot be made: there is not memory enough\n",

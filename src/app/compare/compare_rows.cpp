@@ -1,10 +1,14 @@
-// Each report's row worked out from its passes and conditions, against the fastest report's.
+// Each report's row worked out from its sittings and conditions, against the baseline's.
 #include "app/compare/compare_rows.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <span>
+
+#include "benchmark/multiple_comparisons.h"
+#include "benchmark/sitting_interval.h"
+#include "report/report_reader.h"
 
 namespace quorlane {
 namespace {
@@ -47,6 +51,12 @@ std::vector<RowNote> notes_of(const Row& row, std::span<const Row> above) {
       codes += (i > 0 ? ", " : "") + conditions.warning_codes[i];
     notes.push_back({"warned", "its run warned: ", codes});
   }
+  for (const std::string& code : conditions.warning_codes) {
+    if (code == "precision_not_reached") {
+      notes.push_back({"imprecise",
+                       "its passes stopped at --runs=auto's cap short of the precision asked", ""});
+    }
+  }
   return notes;
 }
 
@@ -76,8 +86,25 @@ void name_reports(std::vector<NamedReport>& reports) {
   }
 }
 
-std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports) {
+namespace {
+
+// The interval of `run`'s ratio against `baseline`'s at `confidence`: between sittings where
+// both have two or more, else between all their passes.
+std::optional<RatioInterval> interval_against(const Row& run, const Row& baseline,
+                                              const std::vector<Sitting>& sittings,
+                                              const std::vector<Sitting>& baseline_sittings,
+                                              double confidence) {
+  if (sittings.size() >= 2 && baseline_sittings.size() >= 2)
+    return sitting_ratio_interval(sittings, baseline_sittings, confidence);
+  return ratio_interval(run.run.pass_seconds, baseline.run.pass_seconds, confidence);
+}
+
+}  // namespace
+
+std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports,
+                                       const VerdictRule& rule) {
   std::vector<Row> rows;
+  std::vector<std::vector<Sitting>> sittings;
   for (const NamedReport& named : reports) {
     Row row{.named = &named, .run = {}};
     ComparedRun& run = row.run;
@@ -91,23 +118,48 @@ std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports) 
     run.statistics = span_statistics(run.pass_seconds).value();
     run.median_interval = run.statistics.median_interval;
     run.jobs = named.report.jobs;
+    run.threshold = rule.threshold;
+    sittings.push_back(quorlane::sittings(named.report));
+    run.sittings = static_cast<int>(sittings.back().size());
+    run.spread = sitting_spread(sittings.back());
     rows.push_back(std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    return a.run.statistics.median < b.run.statistics.median;
-  });
   std::vector<ComparedRun> runs;
   if (rows.empty()) return runs;
-  rows.front().run.first = true;
-  const ComparedRun& first = rows.front().run;
+  std::size_t fastest = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i].run.statistics.median < rows[fastest].run.statistics.median) fastest = i;
+  }
+  rows[fastest].run.fastest = true;
+  // The baseline first, the others after it in the order given.
+  const std::size_t base = rule.baseline < rows.size() ? rule.baseline : 0;
+  std::rotate(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(base),
+              rows.begin() + static_cast<std::ptrdiff_t>(base) + 1);
+  std::rotate(sittings.begin(), sittings.begin() + static_cast<std::ptrdiff_t>(base),
+              sittings.begin() + static_cast<std::ptrdiff_t>(base) + 1);
+  rows.front().run.baseline = true;
+  const Row& baseline = rows.front();
+  // Each comparison's interval at 95 % gives its p-value, which ranks it for Holm's levels.
+  std::vector<double> p_values;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::optional<RatioInterval> plain =
+        interval_against(rows[i], baseline, sittings[i], sittings[0], ratio_interval_confidence);
+    p_values.push_back(plain ? plain->p_value : 1.0);
+  }
+  const std::vector<double> confidences = holm_confidences(p_values, ratio_interval_confidence);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     ComparedRun& run = rows[i].run;
     run.notes = notes_of(rows[i], std::span<const Row>(rows.data(), i));
-    if (run.first) continue;
-    run.ratio = run.statistics.median / first.statistics.median;
-    run.ratio_interval = ratio_interval(run.pass_seconds, first.pass_seconds);
+    if (run.baseline) continue;
+    run.confidence = confidences[i - 1];
+    const bool by_sittings = sittings[i].size() >= 2 && sittings[0].size() >= 2;
+    run.ratio = by_sittings ? sitting_ratio(sittings[i], sittings[0])
+                            : run.statistics.median / baseline.run.statistics.median;
+    run.ratio_interval =
+        interval_against(rows[i], baseline, sittings[i], sittings[0], run.confidence);
+    run.verdict = row_verdict(run.ratio_interval, !by_sittings, rule.threshold);
     run.differences =
-        run_differences(rows[i].named->report.conditions, rows.front().named->report.conditions);
+        run_differences(rows[i].named->report.conditions, baseline.named->report.conditions);
   }
   for (Row& row : rows)
     runs.push_back(std::move(row.run));

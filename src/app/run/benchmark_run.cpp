@@ -29,6 +29,7 @@
 #include "platform/facts/host_info.h"
 #include "platform/files/output_failures.h"
 #include "platform/process/arithmetic.h"
+#include "platform/process/host_clock.h"
 #include "platform/process/signals.h"
 #include "platform/process/usable_processors.h"
 
@@ -42,6 +43,12 @@ std::vector<Warning> series_warnings(const RunPlan& plan, const PassSeries& seri
                  .load_average = series.load_average,
                  .processor_count = online_processor_count(),
                  .drew_on_terminal = shown_terminal_graphics() != nullptr,
+                 .end_load_average = series.end_load_average,
+                 .clock_step = monotonic_clock_step(),
+                 .automatic = plan.passes.automatic,
+                 .precision = plan.passes.precision,
+                 .most_runs = plan.passes.runs,
+                 .complete = series.complete,
                  .quota_processors = usable_processors().quota_processors,
                  .jobs = std::move(jobs)};
   for (const MeasuredPass& pass : series.counted)

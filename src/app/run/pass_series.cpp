@@ -82,6 +82,7 @@ PassSeries run_pass_series(const PassPlan& plan, MeasuredPass (*measure)(),
     }
     if (interrupt_requested()) course.stop();
   }
+  course.series().end_load_average = one_minute_load_average();
   if (observer.after_series) observer.after_series();
   return std::move(course.series());
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <span>
 
+#include "benchmark/pass_dependence.h"
 #include "benchmark/statistics.h"
 
 namespace quorlane {
@@ -54,7 +55,7 @@ using Said = std::optional<std::string>;
 
 // A pass whose thread ran for less than its span by more than this share of the span waited
 // for its processor (or had it stolen): other work ran there meanwhile.
-constexpr double preempted_share = 0.10;
+constexpr double preempted_share = 0.03;
 
 Said preempted(const RunFacts& facts) {
   std::vector<std::size_t> passes;
@@ -85,9 +86,9 @@ Said preempted(const RunFacts& facts) {
   return message;
 }
 
-// Passes whose modified Z-score lies beyond outlier_score_limit (benchmark/statistics.h).
+// Slow passes whose modified Z-score lies beyond outlier_score_limit (benchmark/statistics.h).
 Said outliers(const RunFacts& facts) {
-  const std::vector<std::size_t> positions = outlier_positions(facts.spans);
+  const std::vector<std::size_t> positions = slow_outlier_positions(facts.spans, facts.clock_step);
   if (positions.empty()) return std::nullopt;
   std::string list;
   for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -96,7 +97,7 @@ Said outliers(const RunFacts& facts) {
   }
   return counted_of(positions.size(), facts.spans.size(), "is an outlier", "are outliers") +
          formatted(
-             ", their modified Z-score beyond %.1f: %s %s against a median of %.3f s; "
+             ", their modified Z-score above %.1f: %s %s against a median of %.3f s; "
              "a quiet machine gives steadier passes",
              outlier_score_limit, positions.size() == 1 ? "pass" : "passes", list.c_str(),
              median_of(facts.spans));
@@ -119,18 +120,67 @@ Said slow_first_pass(const RunFacts& facts) {
       first, 100 * (first / others - 1), others, facts.warmup_passes + 1);
 }
 
-// The 1-minute load average at start, L, on N processors online: high when N - L, the
-// processors left free on average, is less than this.
-constexpr double free_processors_wanted = 0.5;
+// A trend across the passes or each leaning on the last (benchmark/pass_dependence.h), from
+// dependence_min_passes on: every interval here takes the passes for independent draws.
+Said drift(const RunFacts& facts) {
+  const std::optional<PassDependence> dependence = pass_dependence(facts.spans);
+  if (!dependence || !(dependence->trends || dependence->leans)) return std::nullopt;
+  std::string what;
+  if (dependence->trends) {
+    what = formatted("they %s across the series (Mann-Kendall score %.2f, beyond %.2f)",
+                     dependence->trend_score > 0 ? "slow down" : "speed up",
+                     dependence->trend_score, trend_score_limit);
+  }
+  if (dependence->leans) {
+    if (!what.empty()) what += ", and ";
+    what += formatted("each leans on the one before (lag-1 correlation of ranks %.2f, above %.2f)",
+                      dependence->lag_one, lag_one_limit(static_cast<int>(facts.spans.size())));
+  }
+  return "the passes are not independent: " + what +
+         "; the intervals take them for independent draws and are narrower than they should be; "
+         "separate sittings tell more";
+}
+
+// The 1-minute load average, sampled at the start (L0) and after the last pass (L1), on N
+// processors online: high where the processors left free, N - L0 or N - (L1 - own), are fewer
+// than this. `own` is what the run's own thread adds to L1 over the series' T seconds, as
+// the kernel's average weighs it: 1 - e^(-T / 60).
+constexpr double free_processors_wanted = 1;
 
 Said high_load(const RunFacts& facts) {
-  if (!facts.load_average) return std::nullopt;
   const double processors = static_cast<double>(facts.processor_count);
-  if (processors - *facts.load_average >= free_processors_wanted) return std::nullopt;
+  if (facts.load_average && processors - *facts.load_average < free_processors_wanted) {
+    return formatted(
+        "the load average was %.2f at the start with %u processors online, leaving less than "
+        "%.0f free: the run shared its processors with other work",
+        *facts.load_average, facts.processor_count, free_processors_wanted);
+  }
+  if (!facts.end_load_average || facts.spans.empty()) return std::nullopt;
+  double seconds = static_cast<double>(facts.warmup_passes) * median_of(facts.spans);
+  for (const double span : facts.spans)
+    seconds += span;
+  const double own = 1 - std::exp(-seconds / 60);
+  const double others = *facts.end_load_average - own;
+  if (processors - others >= free_processors_wanted) return std::nullopt;
   return formatted(
-      "the load average was %.2f at the start with %u processors online, leaving less than %.1f "
-      "of one free: the run shared its processor with other work",
-      *facts.load_average, facts.processor_count, free_processors_wanted);
+      "the load average was %.2f at the end with %u processors online, %.2f of it other work, "
+      "leaving less than %.0f free: the run shared its processors with other work",
+      *facts.end_load_average, facts.processor_count, others, free_processors_wanted);
+}
+
+// --runs=auto counted its most passes without its precision having held.
+Said precision_not_reached(const RunFacts& facts) {
+  if (!facts.automatic || !facts.complete ||
+      static_cast<int>(facts.spans.size()) < facts.most_runs) {
+    return std::nullopt;
+  }
+  const std::optional<double> reached = relative_half_width(facts.spans);
+  return formatted(
+      "--runs=auto stopped at its most, %d passes, before the median's interval held within "
+      "\u00b1%g %% (%s): the passes spread more than the precision asked allows",
+      facts.most_runs, 100 * facts.precision,
+      reached ? formatted("\u00b1%.2f %% at the end", 100 * *reached).c_str()
+              : "no interval at the end");
 }
 
 // The passes drew on the terminal, whose work competes with theirs.
@@ -199,16 +249,27 @@ struct WarningRule {
 constexpr WarningRule warning_rules[] = {
     {"preempted", preempted,
      "A pass's span exceeds the CPU time of the thread that ran it by more than\n"
-     "10 % of the span: other work (or a hypervisor) took its processor."},
+     "3 % of the span: other work (or a hypervisor) took its processor."},
     {"outliers", outliers,
-     "Passes whose modified Z-score, 0.6745 (x − median) / MAD, lies beyond ±3.5\n"
-     "(Iglewicz and Hoaglin)."},
+     "Slow passes whose modified Z-score, 0.6745 (x − median) / MAD, lies above\n"
+     "3.5 (Iglewicz and Hoaglin); fast ones are no warning's business. Where the\n"
+     "MAD is 0, the mean absolute deviation times 0.8453 stands in for it; it is\n"
+     "never taken below the clock's step, and for n passes it is widened by\n"
+     "n / (n − 2), so that independent normal passes warn in under 5 % of runs."},
+    {"drift", drift,
+     "Of 10 counted passes or more, a trend (Mann-Kendall's test, beyond ±2.576)\n"
+     "or each pass leaning on the one before (the lag-1 correlation of their\n"
+     "ranks above −1/n + 2.326/√n): the passes are not independent, as every\n"
+     "interval assumes. Independent passes warn in under 2 % of runs."},
     {"slow_first_pass", slow_first_pass,
      "Of three counted passes or more, the first is more than 10 % slower than\n"
      "the median of the others: more *--warmup* may be wanted."},
     {"high_load", high_load,
-     "The 1-minute load average at the start leaves less than half a processor\n"
-     "free (it exceeds the processors online less 0.5)."},
+     "The 1-minute load average leaves less than one processor free: at the\n"
+     "start, or after the last pass, less what the run itself added to it."},
+    {"precision_not_reached", precision_not_reached,
+     "*--runs=auto* counted its most passes (100) without the median's interval\n"
+     "having held within *--precision*; *compare* marks such a row."},
     {"terminal_output", terminal_output,
      "The terminal display drew the passes on the terminal, whose work competes\n"
      "with theirs."},

@@ -37,7 +37,14 @@ struct RunFacts {
   int warmup_passes = 0;
   std::optional<double> load_average;
   unsigned processor_count = 1;
-  bool drew_on_terminal = false;  // the terminal display showed the passes
+  bool drew_on_terminal = false;           // the terminal display showed the passes
+  std::optional<double> end_load_average;  // just after the last pass
+  double clock_step = 1e-9;                // of the clock that timed the passes, in seconds
+  // --runs=auto: the precision asked (a fraction), and the most passes it may count.
+  bool automatic = false;
+  double precision = 0;
+  int most_runs = 0;
+  bool complete = true;  // false: Ctrl-C stopped the series
   // The cgroup's CPU quota as processors (usable_processors.h); none where none is set.
   std::optional<double> quota_processors;
   JobsFacts jobs;

@@ -35,4 +35,10 @@ double monotonic_clock_seconds() noexcept {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double monotonic_clock_step() noexcept {
+  timespec step{};
+  if (::clock_getres(CLOCK_MONOTONIC, &step) != 0) return 1e-9;
+  return static_cast<double>(step.tv_sec) + static_cast<double>(step.tv_nsec) * 1e-9;
+}
+
 }  // namespace quorlane

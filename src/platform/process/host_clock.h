@@ -20,4 +20,7 @@ host::TimeOfDay system_time_of_day() noexcept;
 // Seconds on a clock that never goes back.
 double monotonic_clock_seconds() noexcept;
 
+// The step of that clock in seconds, as the system gives its resolution.
+double monotonic_clock_step() noexcept;
+
 }  // namespace quorlane

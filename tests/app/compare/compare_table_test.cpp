@@ -28,20 +28,20 @@ TEST(CompareTableTest, CountsTheTextTablesColumnsOnTheScreen) {
   const std::string text = text_comparison({.runs = runs, .work = reports[0].report});
   EXPECT_EQ(
       text.substr(0, text.find("\n\n") + 1),
-      "report  passes  median    95 % interval   relative speed                            "
-      "           processor\n"
-      "fast         1  1.0000 s  too few passes  1.000 (fastest)                           "
-      "           P\n"
-      "日本         1  2.0000 s  too few passes  2.000 times slower (too few passes for an "
-      "interval)  Q\n"
-      "cafe\u0301         1  4.0000 s  too few passes  4.000 times slower (too few passes for "
-      "an interval)  R\n");
+      "report  passes  median    95 % interval   relative speed                          verdict"
+      "                       processor\n"
+      "fast         1  1.0000 s  too few passes  1.000 (baseline)                        baseline"
+      "                      P\n"
+      "日本         1  2.0000 s  too few passes  2.000 (too few passes for an interval)  "
+      "inconclusive: too few passes  Q\n"
+      "cafe\u0301         1  4.0000 s  too few passes  4.000 (too few passes for an interval)  "
+      "inconclusive: too few passes  R\n");
 }
 
 // The reader refuses spans that would give such numbers; the table still writes each digit.
 TEST(CompareTableTest, WritesANumberWholeHoweverLong) {
   std::vector<ComparedRun> runs(2);
-  runs[0].first = true;
+  runs[0].baseline = true;
   runs[1].ratio = 1e100;
   runs[1].ratio_interval = RatioInterval{.low = 0.125, .high = 1e100};
   const ReadReport work;
@@ -49,7 +49,7 @@ TEST(CompareTableTest, WritesANumberWholeHoweverLong) {
   EXPECT_NE(text.find("  10000000000000000159028911097599180468360808563945281389781327557747838"
                       "772170381060813469985856815104.000 (0.125 … 100000000000000001590289110975"
                       "99180468360808563945281389781327557747838772170381060813469985856815104."
-                      "000): no measurable difference\n"),
+                      "000)  inconclusive\n"),
             std::string::npos)
       << text;
 }
@@ -74,9 +74,9 @@ TEST(CompareTableTest, ShowsReportTextInAMarkdownCellAsItself) {
     const std::vector<ComparedRun> runs = compared_runs(reports);
     const std::string table = markdown_comparison({.runs = runs, .work = reports[0].report});
     const std::size_t row = table.find("\n| a |") + 1;
-    EXPECT_EQ(
-        table.substr(row, table.find('\n', row) + 1 - row),
-        std::string("| a | 1 | 1.0000 s | too few passes | 1.000 (fastest) | ") + c.cell + " |\n")
+    EXPECT_EQ(table.substr(row, table.find('\n', row) + 1 - row),
+              std::string("| a | 1 | 1.0000 s | too few passes | 1.000 (baseline) | baseline | ") +
+                  c.cell + " |\n")
         << c.text;
   }
 }

@@ -93,18 +93,19 @@ TEST_F(PassSeriesTest, WarmUpsFirstThenTheCountedPassesInOrder) {
 
 // Spans of 1 but for a 0.5 and a 1.5 among the first three: the interval of six, seven or
 // eight passes is their whole range, 0.5 to 1.5; that of nine runs from the 2nd to the 8th,
-// 1 to 1, within 1 %. Equal spans have no interval before six. Spans of 1 and 2 in turn never
-// come within 1 %, and the series ends at its most.
+// 1 to 1, within 1 %, and held at nine, ten and eleven it ends the series. Equal spans have no
+// interval before six, and hold from six to eight. Spans of 1 and 2 in turn never come within
+// 1 %, and the series ends at its most.
 TEST_F(PassSeriesTest, AnAutomaticSeriesEndsOnceItsIntervalIsNarrowEnough) {
   const struct {
     const char* name;
     std::function<double(int)> span;
     int counted;
   } cases[] = {
-      {"NarrowAtNine", [](int pass) { return pass == 3   ? 0.5
-                                             : pass == 4 ? 1.5
-                                                         : 1.0; }, 9},
-      {"EqualAtSix", [](int) { return 1.0; }, 6},
+      {"NarrowFromNine", [](int pass) { return pass == 3   ? 0.5
+                                               : pass == 4 ? 1.5
+                                                           : 1.0; }, 11},
+      {"EqualHeldFromSix", [](int) { return 1.0; }, 8},
       {"NeverNarrow", [](int pass) { return 1.0 + pass % 2; }, 100},
   };
   for (const auto& c : cases) {

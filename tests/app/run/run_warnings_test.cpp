@@ -56,15 +56,37 @@ TEST(RunWarningsTest, EachRuleGoesByItsThreshold) {
     void (*change)(RunFacts&);
     std::vector<std::string> codes;
   } cases[] = {
-      // 10 % of 2.0 s is 0.2 s: 1.79 s of CPU time lost 10.5 %, 1.81 s 9.5 %.
+      // 3 % of 2.0 s is 0.06 s: 1.93 s of CPU time lost 3.5 %; 1.87 s of 1.92 s lost 2.6 %.
       {"PreemptedBeyond",
-       [](RunFacts& f) { f.spans[2] = 2.0, f.usage[2] = ran(1.79); },
+       [](RunFacts& f) { f.spans[2] = 2.0, f.usage[2] = ran(1.93); },
        {"preempted"}},
-      {"PreemptedWithin", [](RunFacts& f) { f.spans[2] = 1.92, f.usage[2] = ran(1.74); }, {}},
-      // Median 1.91, MAD 0.01: 1.93 scores 1.35; 2.0 scores 6.07.
+      {"PreemptedWithin", [](RunFacts& f) { f.spans[2] = 1.92, f.usage[2] = ran(1.87); }, {}},
+      // Median 1.91, MAD 0.01, widened by 5 / 3: 2.0 scores 3.64; a fast 1.80 is no outlier.
       {"OutlierBeyond",
        [](RunFacts& f) { f.spans[3] = 2.0, f.usage[3] = ran(1.99); },
        {"outliers"}},
+      {"FastPassIsNoOutlier", [](RunFacts& f) { f.spans[3] = 1.80, f.usage[3] = ran(1.79); }, {}},
+      // Ten passes 10 ms apart, each slower than the last, trend; nine are too few to tell.
+      {"DriftBeyond",
+       [](RunFacts& f) {
+         f.spans.clear();
+         f.usage.clear();
+         for (int i = 0; i < 10; ++i) {
+           f.spans.push_back(1.90 + 0.01 * i);
+           f.usage.push_back(ran(f.spans.back()));
+         }
+       },
+       {"drift"}},
+      {"DriftOfNinePasses",
+       [](RunFacts& f) {
+         f.spans.clear();
+         f.usage.clear();
+         for (int i = 0; i < 9; ++i) {
+           f.spans.push_back(1.90 + 0.01 * i);
+           f.usage.push_back(ran(f.spans.back()));
+         }
+       },
+       {}},
       // The first 2.2 against the others' median of 1.915: 14.9 % slower, and an outlier too;
       // 2.1 against 1.915 is 9.7 %, within.
       {"SlowFirstBeyond",
@@ -83,9 +105,26 @@ TEST(RunWarningsTest, EachRuleGoesByItsThreshold) {
          f.usage = {ran(3.0), ran(1.9)};
        },
        {}},
-      // 16 processors: 15.6 leaves 0.4 free, 15.4 leaves 0.6.
-      {"HighLoadBeyond", [](RunFacts& f) { f.load_average = 15.6; }, {"high_load"}},
-      {"HighLoadWithin", [](RunFacts& f) { f.load_average = 15.4; }, {}},
+      // 16 processors: 15.1 leaves 0.9 free, 14.9 leaves 1.1. At the end, after 9.56 s of
+      // passes, the run's own thread adds 1 - e^(-9.56 / 60) = 0.147: 15.3 leaves 0.85 free,
+      // 15.0 leaves 1.15.
+      {"HighLoadBeyond", [](RunFacts& f) { f.load_average = 15.1; }, {"high_load"}},
+      {"HighLoadWithin", [](RunFacts& f) { f.load_average = 14.9; }, {}},
+      {"HighLoadAtTheEnd", [](RunFacts& f) { f.end_load_average = 15.3; }, {"high_load"}},
+      {"HighLoadWithinAtTheEnd", [](RunFacts& f) { f.end_load_average = 15.0; }, {}},
+      // --runs=auto that counted its most passes (here 5), and not when Ctrl-C stopped it there
+      // or it stopped short of its most.
+      {"PrecisionNotReached",
+       [](RunFacts& f) { f.automatic = true, f.precision = 0.01, f.most_runs = 5; },
+       {"precision_not_reached"}},
+      {"PrecisionStoppedByCtrlC",
+       [](RunFacts& f) {
+         f.automatic = true, f.precision = 0.01, f.most_runs = 5, f.complete = false;
+       },
+       {}},
+      {"PrecisionHeldBeforeTheMost",
+       [](RunFacts& f) { f.automatic = true, f.precision = 0.01, f.most_runs = 100; },
+       {}},
       {"Terminal", [](RunFacts& f) { f.drew_on_terminal = true; }, {"terminal_output"}},
       // Four copies: a scaling of 4.01 is beyond linear, 4.0 is not; a copy's pass with 10.5 %
       // of its span lost is pre-empted, one with 9.5 % is not.
@@ -94,7 +133,7 @@ TEST(RunWarningsTest, EachRuleGoesByItsThreshold) {
       {"CopyPreemptedBeyond",
        [](RunFacts& f) {
          with_copies(f, 3.5);
-         f.jobs.copies[2].usage[1] = ran(1.79);
+         f.jobs.copies[2].usage[1] = ran(1.93);
        },
        {"copies_preempted"}},
       // A quota of half a processor slows a single run; 4 processors' time is enough for four
@@ -116,7 +155,7 @@ TEST(RunWarningsTest, EachRuleGoesByItsThreshold) {
       {"CopyPreemptedWithin",
        [](RunFacts& f) {
          with_copies(f, 3.5);
-         f.jobs.copies[2].usage[1] = ran(1.81);
+         f.jobs.copies[2].usage[1] = ran(1.95);
        },
        {}},
   };
@@ -142,7 +181,7 @@ TEST(RunWarningsTest, TheCopiesWarningsNameTheCopiesAndTheScaling) {
       "this machine gives\n",
       "quorlane: warning: copies 2 and 4 of the 4 together were pre-empted: copy 2 lost 25 % of "
       "a pass's span to other work, so the copies' sum falls short of what the machine gives "
-      "them; a pass counts as pre-empted past 10 %\n"};
+      "them; a pass counts as pre-empted past 3 %\n"};
   EXPECT_EQ(lines, expected);
 }
 
@@ -170,15 +209,15 @@ TEST(RunWarningsTest, SentencesNameThePassesAndTheFigures) {
       "quorlane: warning: 2 of 7 counted passes were pre-empted (passes 3 and 5): pass 3 had "
       "1.862 s of CPU time in a span of 4.102 s, 55 % of it lost to other work (312 involuntary "
       "context switches, 0.250 s stolen by the hypervisor); a pass counts as pre-empted past "
-      "10 %\n",
-      "quorlane: warning: 2 of 7 counted passes are outliers, their modified Z-score beyond 3.5: "
+      "3 %\n",
+      "quorlane: warning: 2 of 7 counted passes are outliers, their modified Z-score above 3.5: "
       "passes 1 (2.412 s) and 3 (4.102 s) against a median of 1.940 s; a quiet machine gives "
       "steadier passes\n",
       "quorlane: warning: the first counted pass took 2.412 s, 25 % longer than the median of "
       "the others (1.935 s): the machine may still have been warming up (caches, clock "
       "frequency); more warm-up would tell (--warmup=2)\n",
       "quorlane: warning: the load average was 15.75 at the start with 16 processors online, "
-      "leaving less than 0.5 of one free: the run shared its processor with other work\n",
+      "leaving less than 1 free: the run shared its processors with other work\n",
   };
   EXPECT_EQ(lines, expected);
 
@@ -189,7 +228,36 @@ TEST(RunWarningsTest, SentencesNameThePassesAndTheFigures) {
   EXPECT_EQ(run_warnings(one)[0].message,
             "the pass was pre-empted: it had 1.500 s of CPU time in a span of 3.000 s, 50 % of "
             "it lost to other work (90 involuntary context switches); a pass counts as "
-            "pre-empted past 10 %");
+            "pre-empted past 3 %");
+
+  RunFacts rising = quiet();
+  rising.spans = {1.90, 1.91, 1.92, 1.93, 1.94, 1.95, 1.96, 1.97, 1.98, 1.99};
+  rising.usage.clear();
+  for (const double span : rising.spans)
+    rising.usage.push_back(ran(span));
+  rising.automatic = true;
+  rising.precision = 0.001;
+  rising.most_runs = 10;
+  rising.end_load_average = 15.5;
+  lines.clear();
+  for (const Warning& warning : run_warnings(rising))
+    lines.push_back(warning_line(warning));
+  // S = 45 of ten passes: (45 - 1) / sqrt(125) = 3.94; the lag-1 correlation of the ranks 1 to
+  // 10 is 0.70. The series took 19.45 s, of which the thread's own share of the end's load is
+  // 1 - e^(-19.45 / 60) = 0.277. The interval of ten passes, the 2nd to the 9th, is 1.91 to
+  // 1.98 about 1.945: 1.80 % of it.
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "quorlane: warning: the passes are not independent: they slow down across "
+                       "the series (Mann-Kendall score 3.94, beyond 2.58), and each leans on the "
+                       "one before (lag-1 correlation of ranks 0.70, above 0.64); the intervals "
+                       "take them for independent draws and are narrower than they should be; "
+                       "separate sittings tell more\n",
+                       "quorlane: warning: the load average was 15.50 at the end with 16 "
+                       "processors online, 15.22 of it other work, leaving less than 1 free: the "
+                       "run shared its processors with other work\n",
+                       "quorlane: warning: --runs=auto stopped at its most, 10 passes, before the "
+                       "median's interval held within \u00b10.1 % (\u00b11.80 % at the end): the "
+                       "passes spread more than the precision asked allows\n"}));
 }
 
 }  // namespace

@@ -24,7 +24,10 @@ std::string json_comparison(const Comparison& comparison) {
   const Json whole = {
       {"work", {{"totals", std::move(totals)}, {"drawing_digest", comparison.work.drawing_digest}}},
       {"ratio_interval",
-       {{"confidence", ratio_interval_confidence}, {"resamples", ratio_resamples}}},
+       {{"confidence", ratio_interval_confidence},
+        {"resamples", ratio_resamples},
+        {"between_sittings", "welch_t_on_log_medians"},
+        {"multiple_comparisons", "holm"}}},
       {"reports", reports}};
   return whole.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

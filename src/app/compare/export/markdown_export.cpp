@@ -42,10 +42,11 @@ std::string markdown_escaped(const std::string& text) {
 
 std::string markdown_comparison(const Comparison& comparison) {
   const bool jobs = any_jobs(comparison.runs);
-  std::string text = "| Report | Passes | Median | 95 % interval | Relative speed | Processor |";
+  std::string text =
+      "| Report | Passes | Median | 95 % interval | Relative speed | Verdict | Processor |";
   text += jobs ? " Copies at once | Scaling |\n" : "\n";
-  text +=
-      jobs ? "|:---|---:|---:|---:|:---|:---|:---|:---|\n" : "|:---|---:|---:|---:|:---|:---|\n";
+  text += jobs ? "|:---|---:|---:|---:|:---|:---|:---|:---|:---|\n"
+               : "|:---|---:|---:|---:|:---|:---|:---|\n";
   for (const ComparedRun& run : comparison.runs) {
     std::string line = "|";
     TableRow cells = table_row(run, markdown_escaped);

@@ -58,6 +58,19 @@ Json jobs_end(const ComparedRun& run, std::optional<ReadInterval> ReadJobs::*int
   return Json(*((*run.jobs).*interval).*end / unit);
 }
 
+// Why a verdict is inconclusive beyond what its interval says: "too_few_passes", "one_sitting".
+Json verdict_reason_json(const ComparedRun& run) {
+  switch (run.verdict.reason) {
+    case VerdictReason::too_few_passes:
+      return "too_few_passes";
+    case VerdictReason::one_sitting:
+      return run.baseline ? Json(nullptr) : Json("one_sitting");
+    case VerdictReason::none:
+      break;
+  }
+  return nullptr;
+}
+
 using enum FieldShown;
 
 constexpr ReportField fields[] = {
@@ -86,12 +99,11 @@ constexpr ReportField fields[] = {
      [](const ComparedRun& run) { return optional_json(ratio_end(run, &RatioInterval::low)); }},
     {"ratio_high", everywhere,
      [](const ComparedRun& run) { return optional_json(ratio_end(run, &RatioInterval::high)); }},
-    // The tables and the picture tell it in words: "no measurable difference", "fastest".
     {"measurable_difference", data_only,
      [](const ComparedRun& run) {
        return run.ratio_interval ? Json(!run.ratio_interval->holds_one()) : Json(nullptr);
      }},
-    {"fastest", data_only, [](const ComparedRun& run) { return Json(run.first); }},
+    {"fastest", data_only, [](const ComparedRun& run) { return Json(run.fastest); }},
     {"jobs_copies", in_tables,
      [](const ComparedRun& run) { return run.jobs ? Json(run.jobs->copies) : Json(nullptr); }},
     {"jobs_million_points_per_second", in_tables,
@@ -116,6 +128,21 @@ constexpr ReportField fields[] = {
      [](const ComparedRun& run) {
        return jobs_end(run, &ReadJobs::scaling_interval, &ReadInterval::high);
      }},
+    // The verdict against the baseline; the tables and the picture tell it in words.
+    {"baseline", data_only, [](const ComparedRun& run) { return Json(run.baseline); }},
+    {"sittings", data_only, [](const ComparedRun& run) { return Json(run.sittings); }},
+    {"spread_within", data_only,
+     [](const ComparedRun& run) { return optional_json(run.spread.within); }},
+    {"spread_between", data_only,
+     [](const ComparedRun& run) { return optional_json(run.spread.between); }},
+    {"ratio_confidence", data_only,
+     [](const ComparedRun& run) { return run.baseline ? Json(nullptr) : Json(run.confidence); }},
+    {"threshold", data_only, [](const ComparedRun& run) { return Json(run.threshold); }},
+    {"verdict", everywhere,
+     [](const ComparedRun& run) {
+       return run.baseline ? Json(nullptr) : Json(verdict_key(run.verdict.word));
+     }},
+    {"verdict_reason", data_only, verdict_reason_json},
     {"differences", in_tables, differences_json},
     {"notes", in_tables, notes_json},
 };

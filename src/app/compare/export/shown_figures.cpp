@@ -29,22 +29,64 @@ std::string median_interval_text(const ComparedRun& run) {
 
 std::string ratio_interval_text(const ComparedRun& run) {
   if (!run.ratio_interval) return "(too few passes for an interval)";
+  std::string level;
+  if (run.confidence != ratio_interval_confidence)
+    level = " at " + fixed(100 * run.confidence, 1) + " %";
   return "(" + ratio_text(run.ratio_interval->low) + " … " + ratio_text(run.ratio_interval->high) +
-         ")";
+         level + ")";
 }
 
+std::string threshold_text(double threshold) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g %%", 100 * threshold);
+  return text;
+}
+
+namespace {
+
+// A difference of time ratio r as per cent of the baseline's time: r - 1 slower, 1 - r faster.
+std::string per_cent_difference(double ratio, double low, double high, bool slower) {
+  const auto per_cent = [&](double r) { return fixed(100 * (slower ? r - 1 : 1 - r), 1); };
+  return per_cent(ratio) + " % " + (slower ? "slower" : "faster") + " (" +
+         per_cent(slower ? low : high) + " … " + per_cent(slower ? high : low) + " %)";
+}
+
+}  // namespace
+
 std::string verdict_text(const ComparedRun& run) {
-  if (run.first) return "fastest";
-  if (run.ratio_interval && run.ratio_interval->holds_one()) return "no measurable difference";
-  return "times slower";
+  if (run.baseline) return "baseline";
+  switch (run.verdict.word) {
+    case VerdictWord::slower:
+    case VerdictWord::faster:
+      return per_cent_difference(run.ratio, run.ratio_interval->low, run.ratio_interval->high,
+                                 run.verdict.word == VerdictWord::slower);
+    case VerdictWord::equivalent:
+      return "the same within ±" + threshold_text(run.threshold);
+    case VerdictWord::inconclusive:
+      break;
+  }
+  switch (run.verdict.reason) {
+    case VerdictReason::too_few_passes:
+      return "inconclusive: too few passes";
+    case VerdictReason::one_sitting:
+      return "inconclusive: one sitting";
+    case VerdictReason::none:
+      break;
+  }
+  return "inconclusive";
 }
 
 std::string speed_text(const ComparedRun& run) {
-  if (run.first) return ratio_text(1) + " (fastest)";
-  if (run.ratio_interval && run.ratio_interval->holds_one()) {
-    return ratio_text(run.ratio) + " " + ratio_interval_text(run) + ": no measurable difference";
-  }
-  return ratio_text(run.ratio) + " times slower " + ratio_interval_text(run);
+  if (run.baseline) return ratio_text(1) + " (baseline)";
+  return ratio_text(run.ratio) + " " + ratio_interval_text(run);
+}
+
+std::string spread_text(const ComparedRun& run) {
+  if (run.sittings < 2) return "";
+  std::string text = std::to_string(run.sittings) + " sittings: the passes spread ";
+  text += run.spread.within ? fixed(100 * *run.spread.within, 1) + " % within a sitting, "
+                            : std::string("unseen within a sitting (one pass each), ");
+  return text + fixed(100 * run.spread.between.value_or(0), 1) + " % between";
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& between) {

@@ -27,13 +27,12 @@ std::string svg_comparison(const Comparison& comparison) {
     row.median_seconds = run.statistics.median;
     if (run.median_interval)
       row.median_interval = {run.median_interval->low, run.median_interval->high};
-    if (run.first || !run.ratio_interval) {
+    if (run.baseline || !run.ratio_interval) {
       row.speed = ratio_text(run.ratio);
     } else {
       row.speed = ratio_text(run.ratio) + " " + ratio_interval_text(run);
     }
     row.verdict = verdict_text(run);
-    if (!run.first && !run.ratio_interval) row.verdict += " (no interval: too few passes)";
     rows.push_back(std::move(row));
   }
   return comparison_picture(rows);

@@ -9,6 +9,7 @@ namespace {
 // The row's notes, then what differs from the first row, each as a sentence of its own.
 std::vector<std::string> remarks_of(const ComparedRun& run, Escaping shown) {
   std::vector<std::string> remarks;
+  if (const std::string spread = spread_text(run); !spread.empty()) remarks.push_back(spread);
   for (const RowNote& note : run.notes)
     remarks.push_back(note.text + shown(note.about));
   for (const RunDifference& difference : run.differences) {
@@ -20,8 +21,8 @@ std::vector<std::string> remarks_of(const ComparedRun& run, Escaping shown) {
 
 }  // namespace
 
-const TableRow table_headings = {"report",        "passes",         "median",
-                                 "95 % interval", "relative speed", "processor"};
+const TableRow table_headings = {"report",         "passes",  "median",   "95 % interval",
+                                 "relative speed", "verdict", "processor"};
 
 TableRow table_row(const ComparedRun& run, Escaping shown) {
   return {shown(run.name),
@@ -29,6 +30,7 @@ TableRow table_row(const ComparedRun& run, Escaping shown) {
           seconds_text(run.statistics.median),
           median_interval_text(run),
           speed_text(run),
+          verdict_text(run),
           shown(run.processor_model)};
 }
 
@@ -69,7 +71,7 @@ std::string remarks_text(const std::vector<ComparedRun>& runs, Escaping shown, b
   if (lines.empty()) return lines;
   const std::string heading =
       runs.size() == 1 ? "What is doubtful in it:"
-                       : "What is doubtful in a row, and what in it differs from the first (" +
+                       : "What is doubtful in a row, and what in it differs from the baseline (" +
                              shown(runs.front().name) + "):";
   return "\n" + heading + "\n" + (markdown ? "\n" : "") + lines;
 }
