@@ -4,7 +4,8 @@
 # each value list that a help shows (--display auto|window|...) is what the completions offer
 # for that option. Each value of such a list of the run's (a display, a terminal form) has an
 # entry of its own in the manual page: a paragraph that begins with it. The README's table of
-# options holds each of the run's options and commands too, with its list of values.
+# options holds each of the run's options too, with its list of values or a placeholder for it;
+# the commands are the manual page's and --help's to list.
 #   scripts/check_options_documented.sh PROGRAM MANUAL_PAGE BASH_COMPLETION ZSH_COMPLETION README
 set -euo pipefail
 program=$1 manual_page=$2 bash_completion=$3 zsh_completion=$4 readme=$5
@@ -68,7 +69,10 @@ check_help() {
     fi
     grep -qF -- "$option=${list#*[ =]}" <<<"$manual" ||
       missing "$option=${list#*[ =]}" "$source" "in the manual page"
-    [[ $prefix != quorlane ]] || grep -qxF -- "$option=${list#*[ =]}" <<<"$readme_options" ||
+    # The README may name the value by a placeholder (--display=MODE) and leave the list to
+    # --help and the manual page; a list it gives is the whole list.
+    [[ $prefix != quorlane ]] || grep -qxE -- "$option=[A-Z][A-Z.]*" <<<"$readme_options" ||
+      grep -qxF -- "$option=${list#*[ =]}" <<<"$readme_options" ||
       missing "$option=${list#*[ =]}" "$source" "in the README's options"
     zsh_line=$(grep -F -- "'$option=" <<<"$zsh_text" || true)
     for value in $values; do
@@ -88,8 +92,6 @@ for command in $commands; do
     missing "the command $command" "'quorlane --help'" "completed by bash"
   has_word "$zsh_text" "$command" ||
     missing "the command $command" "'quorlane --help'" "in the zsh completion"
-  has_word "$readme_options" "quorlane $command" ||
-    missing "the command $command" "'quorlane --help'" "in the README's options"
   check_help "$("$program" "$command" --help)" "quorlane $command"
 done
 
