@@ -22,12 +22,14 @@ struct HostFact {
     return {.value = {}, .source = {}, .reason = std::move(reason)};
   }
   bool is_told() const noexcept { return !std::holds_alternative<std::monostate>(value); }
+  friend bool operator==(const HostFact&, const HostFact&) = default;
 };
 
 // A fact under its key in the report ("boost", "smt", "video_driver", ...).
 struct NamedFact {
   std::string key;
   HostFact fact;
+  friend bool operator==(const NamedFact&, const NamedFact&) = default;
 };
 
 }  // namespace quorlane

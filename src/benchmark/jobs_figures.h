@@ -13,6 +13,7 @@ namespace quorlane {
 struct FigureInterval {
   double low = 0;
   double high = 0;
+  friend bool operator==(const FigureInterval&, const FigureInterval&) = default;
 };
 
 struct JobsFigures {
@@ -40,6 +41,7 @@ struct JobsFigures {
   double share_of_linear = 1;
   std::optional<FigureInterval> scaling_interval;
   std::optional<FigureInterval> share_of_linear_interval;
+  friend bool operator==(const JobsFigures&, const JobsFigures&) = default;
 };
 
 // The figures of `alone` (the spans of the copy alone's counted passes) against `together`

@@ -10,6 +10,7 @@ struct PassReadings {
   HostFact start_mhz;        // the frequency of the processor the pass began on
   HostFact end_mhz;          // and of the one it ended on
   HostFact highest_celsius;  // the hottest sensor at either moment
+  friend bool operator==(const PassReadings&, const PassReadings&) = default;
 };
 
 }  // namespace quorlane

@@ -17,6 +17,7 @@ struct PassUsage {
   std::optional<double> steal_seconds;
 
   double cpu_seconds() const noexcept { return user_seconds + system_seconds; }
+  friend bool operator==(const PassUsage&, const PassUsage&) = default;
 };
 
 // What a whole process used by its end, or by the time it was read: a sitting's.
@@ -24,6 +25,7 @@ struct ProcessUsage {
   double user_seconds = 0;
   double system_seconds = 0;
   std::uint64_t max_resident_bytes = 0;  // the most of its memory that was resident at once
+  friend bool operator==(const ProcessUsage&, const ProcessUsage&) = default;
 };
 
 }  // namespace quorlane

@@ -15,6 +15,7 @@ struct RunResult {
   double seconds = 0;            // its value
   double monotonic_seconds = 0;  // the same span on the monotonic clock
   RunTotals totals;
+  friend bool operator==(const RunResult&, const RunResult&) = default;
 };
 
 }  // namespace quorlane

@@ -176,11 +176,12 @@ Json jobs_object(const ReportedJobs& jobs) {
 
 // The run's keys, in order; ordered_json keeps them in the order they are set.
 Json run_object(const ReportedRun& run) {
-  Json object{{"passes", run.passes},        {"warmup_passes", run.warmup_passes},
-              {"display", run.display},      {"terminal_graphics", or_null(run.terminal_graphics)},
-              {"scale", or_null(run.scale)}, {"output_is_terminal", run.output_is_terminal}};
+  Json object{
+      {"passes", run.passes},        {"warmup_passes", or_null(run.warmup_passes)},
+      {"display", run.display},      {"terminal_graphics", or_null(run.terminal_graphics)},
+      {"scale", or_null(run.scale)}, {"output_is_terminal", or_null(run.output_is_terminal)}};
   if (run.label) object["label"] = *run.label;
-  object["complete"] = run.complete;
+  object["complete"] = or_null(run.complete);
   object["automatic"] = run.automatic;
   object["precision"] = or_null(run.precision);
   object["precision_reached"] = or_null(run.precision_reached);

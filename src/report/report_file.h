@@ -100,7 +100,6 @@
 // and "host" with "compiler" and "build_type" in it. report_reader.h reads both.
 #pragma once
 
-#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -109,11 +108,6 @@
 #include "report/run_report.h"
 
 namespace quorlane {
-
-// The format written: that of the layout above, raised by hand when a key changes meaning or
-// goes away, or the newer one that a total entered in (named_totals.h).
-inline constexpr int report_layout_format = 3;
-inline constexpr int report_format = std::max(report_layout_format, newest_total_format());
 
 // `time` as UTC in ISO 8601, to the whole second: "2026-12-24T06:40:00Z".
 std::string utc_timestamp(std::time_t time);

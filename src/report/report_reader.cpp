@@ -3,17 +3,22 @@
 #include "report/report_reader.h"
 
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "benchmark/named_totals.h"
-#include "benchmark/statistics.h"
 
 namespace quorlane {
 namespace {
 
-using Json = nlohmann::json;
+// Keeps each object's keys in the order the text gives them, as the writer set them: the facts
+// are read back in their order.
+using Json = nlohmann::ordered_json;
+using Members = std::vector<std::pair<const std::string, Json>>;  // an object's, in order
 
 // Why a text is refused while it is parsed: thrown from the builder below, which stops the
 // parser where it stands.
@@ -41,7 +46,7 @@ class StrictBuilder {
   bool end_object() { return close(); }
   bool end_array() { return close(); }
   bool key(std::string& key) {
-    if (open_.back()->contains(key)) {
+    if (!keys_.back().insert(key).second) {
       throw RefusedText{"is not JSON that can be read (an object gives a key twice)"};
     }
     key_ = std::move(key);
@@ -69,7 +74,10 @@ class StrictBuilder {
       container.push_back(std::move(value));
       return &container.back();
     }
-    return &(container[key_] = std::move(value));
+    // Appended as it comes: key() has seen that the key is new, which the object's own
+    // insertion would look for through every key before it.
+    Members& members = container.get_ref<Json::object_t&>();
+    return &members.emplace_back(std::move(key_), std::move(value)).second;
   }
   bool open(Json&& container) {
     if (open_.size() >= static_cast<std::size_t>(deepest_report_nesting)) {
@@ -77,16 +85,19 @@ class StrictBuilder {
                         std::to_string(deepest_report_nesting) + " deep)"};
     }
     open_.push_back(add(std::move(container)));
+    keys_.emplace_back();
     return true;
   }
   bool close() {
     open_.pop_back();
+    keys_.pop_back();
     return true;
   }
 
   Json& root_;
   std::vector<Json*> open_;  // the objects and lists being read, the innermost last
-  std::string key_;          // the key just read, in the innermost object
+  std::vector<std::unordered_set<std::string>> keys_;  // the keys each of them has given
+  std::string key_;                                    // the key just read, in the innermost object
 };
 
 // Takes `value` apart from its leaves up, each container emptied from its end, so that nothing
@@ -101,10 +112,10 @@ void take_apart(Json& value) noexcept {
       elements.pop_back();
     }
   } else if (value.is_object()) {
-    Json::object_t& members = value.get_ref<Json::object_t&>();
+    Members& members = value.get_ref<Json::object_t&>();
     while (!members.empty()) {
-      take_apart(members.begin()->second);
-      members.erase(members.begin());
+      take_apart(members.back().second);
+      members.pop_back();
     }
   }
 }
@@ -249,14 +260,19 @@ class ReportFields {
       fail("sittings", "do not add up to " + std::to_string(passes) + ", the number of passes");
     }
   }
-  // The conditions of the run: none where the key is missing, null or "unknown" (`field` is left
-  // alone then), refused where it is of another kind.
-  void fact_text(std::string path, std::optional<std::string>& field) {
+  // The conditions of the run: left alone where the key is missing or null, refused where it is
+  // of another kind; a text is kept as it stands ("unknown" too: run_conditions reads it so).
+  void fact_text(std::string path, std::string& field) {
     const Json* value = find(root_, path);
     if (value == nullptr || value->is_null()) return;
     if (!value->is_string()) return fail(path, "is not a text or null");
-    const std::string& text = value->get_ref<const std::string&>();
-    if (!text.empty() && text != "unknown") field = text;
+    field = value->get<std::string>();
+  }
+  void fact_text(std::string path, std::optional<std::string>& field) {
+    std::string text;
+    const Json* value = find(root_, path);
+    fact_text(std::move(path), text);
+    if (value != nullptr && value->is_string()) field = std::move(text);
   }
   void fact_count(std::string path, std::uint64_t most, std::optional<int>& field) {
     const Json* value = find(root_, path);
@@ -266,12 +282,11 @@ class ReportFields {
     }
     field = static_cast<int>(value->get<std::uint64_t>());
   }
-  // The frequencies of the passes (passes[].frequency_mhz's start and end), their median into
-  // `field`; none where no pass holds one.
-  void pass_frequencies(std::optional<double>& field) {
+  // The frequencies of the passes (passes[].frequency_mhz's start and end): each null or a
+  // number of MHz.
+  void pass_frequencies() {
     const Json* passes = find(root_, "passes");
     if (passes == nullptr || !passes->is_array()) return;
-    std::vector<double> frequencies;
     for (std::size_t i = 0; i < passes->size(); ++i) {
       for (const char* end : {"start", "end"}) {
         const std::string path = std::string("frequency_mhz.") + end + ".value";
@@ -281,11 +296,7 @@ class ReportFields {
           return fail("passes[" + std::to_string(i) + "]." + path,
                       "is not a positive number of MHz or null");
         }
-        frequencies.push_back(value->get<double>());
       }
-    }
-    if (const std::optional<SpanStatistics> statistics = span_statistics(frequencies)) {
-      field = statistics->median;
     }
   }
   void fact_flag(std::string path, std::optional<bool>& field) {
@@ -303,7 +314,7 @@ class ReportFields {
     field = value->get<double>();
   }
   // An interval, {"low": ..., "high": ...} of numbers, or null.
-  void interval(std::string path, std::optional<ReadInterval>& field) {
+  void interval(std::string path, std::optional<FigureInterval>& field) {
     const Json* value = find(root_, path);
     if (value == nullptr || value->is_null()) return;
     const Json* low = find(*value, "low");
@@ -311,10 +322,10 @@ class ReportFields {
     if (low == nullptr || high == nullptr || !low->is_number() || !high->is_number()) {
       return fail(path, "is not an interval of two numbers or null");
     }
-    field = ReadInterval{.low = low->get<double>(), .high = high->get<double>()};
+    field = FigureInterval{.low = low->get<double>(), .high = high->get<double>()};
   }
-  // The codes of "warnings", a list of objects each with a "code".
-  void warning_codes(std::vector<std::string>& codes) {
+  // "warnings", a list of objects each with a "code" (and a "message", taken as it comes).
+  void warnings(std::vector<ReportedWarning>& list) {
     const Json* warnings = find(root_, "warnings");
     if (warnings == nullptr || warnings->is_null()) return;
     if (!warnings->is_array()) return fail("warnings", "is not a list");
@@ -323,7 +334,11 @@ class ReportFields {
       if (code == nullptr || !code->is_string() || code->get_ref<const std::string&>().empty()) {
         return fail("warnings[" + std::to_string(i) + "].code", "is not a text");
       }
-      codes.push_back(code->get<std::string>());
+      const Json* message = find((*warnings)[i], "message");
+      list.push_back({.code = code->get<std::string>(),
+                      .message = message != nullptr && message->is_string()
+                                     ? message->get<std::string>()
+                                     : std::string()});
     }
   }
   void fail(const std::string& path, std::string_view problem) {
@@ -339,42 +354,215 @@ class ReportFields {
   std::string reason_;
 };
 
-// The conditions of how and where the run ran. Format 1 kept the display at the top and the
-// compiler and build type under "host"; it knew no more of them.
-void read_conditions(ReportFields& fields, int format, RunConditions& conditions) {
-  if (format == 1) {
-    fields.fact_text("display", conditions.display);
-    fields.fact_text("program.version", conditions.version);
-    fields.fact_text("host.compiler", conditions.compiler);
-    fields.fact_text("host.build_type", conditions.build_type);
+// The conditions of how and where the run ran, checked as they are read. Format 1 kept the
+// display at the top and the compiler and build type under "host"; it knew no more of them.
+void read_conditions(ReportFields& fields, RunReport& report, std::optional<int>& copies) {
+  std::optional<bool> flag;
+  std::optional<std::string> text;
+  if (report.format == 1) {
+    fields.fact_text("display", report.run.display);
+    fields.fact_text("program.version", report.version);
+    fields.fact_text("host.compiler", report.build.compiler);
+    fields.fact_text("host.build_type", report.build.build_type);
   } else {
-    fields.fact_text("run.display", conditions.display);
-    fields.fact_text("run.terminal_graphics", conditions.terminal_graphics);
-    fields.fact_count("run.scale", 8, conditions.scale);
-    fields.fact_flag("run.output_is_terminal", conditions.output_is_terminal);
-    fields.fact_count("run.warmup_passes", 100, conditions.warmup_passes);
-    fields.fact_flag("run.complete", conditions.complete);
-    conditions.jobs = 1;
-    fields.fact_count("jobs.copies", 4096, conditions.jobs);
-    fields.fact_text("run.label", conditions.label);
-    fields.fact_text("build.version", conditions.version);
-    fields.fact_text("build.revision", conditions.revision);
-    fields.fact_text("build.compiler", conditions.compiler);
-    fields.fact_text("build.build_type", conditions.build_type);
-    fields.fact_text("build.compiler_flags", conditions.compiler_flags);
-    fields.fact_text("host.frequency_governor", conditions.frequency_governor);
-    fields.fact_text("host.user_agent", conditions.user_agent);
-    fields.fact_flag("host.facts.boost.value", conditions.boost);
-    fields.fact_flag("host.facts.smt.value", conditions.smt);
-    fields.fact_text("host.facts.hypervisor.value", conditions.hypervisor);
-    fields.fact_text("host.facts.affinity.value", conditions.affinity);
-    fields.fact_text("host.facts.cpu_quota.value", conditions.cpu_quota);
-    fields.pass_frequencies(conditions.frequency_mhz);
-    fields.fact_text("started_at", conditions.started_at);
-    fields.warning_codes(conditions.warning_codes);
+    fields.fact_text("run.display", report.run.display);
+    fields.fact_text("run.terminal_graphics", report.run.terminal_graphics);
+    fields.fact_count("run.scale", 8, report.run.scale);
+    fields.fact_flag("run.output_is_terminal", report.run.output_is_terminal);
+    fields.fact_count("run.warmup_passes", 100, report.run.warmup_passes);
+    fields.fact_flag("run.complete", report.run.complete);
+    fields.fact_count("jobs.copies", 4096, copies);
+    fields.fact_text("run.label", report.run.label);
+    fields.fact_text("build.version", report.build.version);
+    fields.fact_text("build.revision", report.build.revision);
+    fields.fact_text("build.compiler", report.build.compiler);
+    fields.fact_text("build.build_type", report.build.build_type);
+    fields.fact_text("build.compiler_flags", report.build.compiler_flags);
+    fields.fact_text("host.frequency_governor", report.host.frequency_governor);
+    fields.fact_text("host.user_agent", report.host.user_agent);
+    // The facts themselves are taken as they come (host_facts); these are checked.
+    fields.fact_flag("host.facts.boost.value", flag);
+    fields.fact_flag("host.facts.smt.value", flag);
+    fields.fact_text("host.facts.hypervisor.value", text);
+    fields.fact_text("host.facts.affinity.value", text);
+    fields.fact_text("host.facts.cpu_quota.value", text);
+    fields.pass_frequencies();
+    fields.fact_text("started_at", report.started_at);
+    fields.warnings(report.warnings);
   }
-  fields.fact_text("host.processor_model", conditions.processor_model);
-  fields.fact_text("host.kernel", conditions.kernel);
+  fields.fact_text("host.kernel", report.host.kernel);
+}
+
+// What follows reads what a comparison does not check: each value is taken where it is of its
+// kind, and left as it was where not.
+
+const Json* member(const Json* object, std::string_view path) {
+  return object == nullptr ? nullptr : find(*object, path);
+}
+template <typename T>
+std::optional<T> value_of(const Json* value) {
+  if (value == nullptr) return std::nullopt;
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (value->is_string()) return value->get<std::string>();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (value->is_boolean()) return value->get<bool>();
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (value->is_number()) return value->get<T>();
+  } else if constexpr (std::is_signed_v<T>) {
+    if (value->is_number_integer() &&
+        (value->is_number_unsigned()
+             ? value->get<std::uint64_t>() <=
+                   static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+             : value->get<std::int64_t>() >= std::numeric_limits<T>::min() &&
+                   value->get<std::int64_t>() <= std::numeric_limits<T>::max()))
+      return static_cast<T>(value->get<std::int64_t>());
+  } else {
+    if (value->is_number_unsigned()) return value->get<T>();
+  }
+  return std::nullopt;
+}
+template <typename T>
+void take(const Json* value, T& field) {
+  if (std::optional<T> taken = value_of<T>(value)) field = std::move(*taken);
+}
+template <typename T>
+void take(const Json* value, std::optional<T>& field) {
+  field = value_of<T>(value);
+}
+
+// A fact: {"value": ..., "source": ...}, or {"value": null, "reason": ...}.
+HostFact fact_of(const Json& object) {
+  HostFact fact;
+  const Json* value = find(object, "value");
+  if (value != nullptr && value->is_boolean()) {
+    fact.value = value->get<bool>();
+  } else if (value != nullptr && value->is_number()) {
+    fact.value = value->get<double>();
+  } else if (value != nullptr && value->is_string()) {
+    fact.value = value->get<std::string>();
+  }
+  take(find(object, fact.is_told() ? "source" : "reason"),
+       fact.is_told() ? fact.source : fact.reason);
+  return fact;
+}
+std::vector<NamedFact> facts_of(const Json* object) {
+  std::vector<NamedFact> facts;
+  if (object == nullptr || !object->is_object()) return facts;
+  for (const auto& [key, fact] : object->items()) {
+    if (fact.is_object()) facts.push_back({.key = key, .fact = fact_of(fact)});
+  }
+  return facts;
+}
+
+std::optional<FigureInterval> interval_of(const Json* object) {
+  const std::optional<double> low = value_of<double>(member(object, "low"));
+  const std::optional<double> high = value_of<double>(member(object, "high"));
+  if (!low || !high) return std::nullopt;
+  return FigureInterval{.low = *low, .high = *high};
+}
+
+// The passes, of the checked spans: each pass's totals are the report's, as every pass's are.
+void read_passes(const Json& root, const std::vector<double>& spans, RunReport& report) {
+  const Json* list = report.format == 1 ? nullptr : find(root, "passes");
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Json* pass = list != nullptr ? &(*list)[i] : find(root, "result");
+    ReportedPass& read = report.passes.emplace_back();
+    read.result.monotonic_seconds = spans[i];
+    read.result.totals = report.totals;
+    const Json* result = report.format == 1 ? pass : member(pass, "result");
+    take(member(result, "text"), read.result.text);
+    take(member(result, "seconds"), read.result.seconds);
+    if (const Json* cpu = member(pass, "cpu_seconds")) {
+      PassUsage& usage = read.usage.emplace();
+      take(member(cpu, "user"), usage.user_seconds);
+      take(member(cpu, "system"), usage.system_seconds);
+      take(member(pass, "involuntary_context_switches"), usage.involuntary_context_switches);
+      take(member(pass, "steal_seconds"), usage.steal_seconds);
+    }
+    const Json* frequency = member(pass, "frequency_mhz");
+    if (frequency != nullptr && frequency->is_object()) {
+      PassReadings& readings = read.readings.emplace();
+      if (const Json* start = member(frequency, "start")) readings.start_mhz = fact_of(*start);
+      if (const Json* end = member(frequency, "end")) readings.end_mhz = fact_of(*end);
+    }
+  }
+}
+
+// The sittings, of the checked counts; a report of format 1 or 2 ran in one.
+void read_sittings(const Json& root, const std::vector<std::size_t>& counts, RunReport& report) {
+  const Json* list = report.format >= 3 ? find(root, "sittings") : nullptr;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    ReportedSitting& sitting = report.sittings.emplace_back();
+    sitting.passes = static_cast<int>(counts[i]);
+    if (list == nullptr) {
+      sitting.started_at = report.started_at;
+      sitting.load_average = report.run.load_average;
+      continue;
+    }
+    const Json& read = (*list)[i];
+    take(find(read, "started_at"), sitting.started_at);
+    take(find(read, "load_average"), sitting.load_average);
+    if (const Json* cpu = find(read, "cpu_seconds")) {
+      ProcessUsage& usage = sitting.usage.emplace();
+      take(member(cpu, "user"), usage.user_seconds);
+      take(member(cpu, "system"), usage.system_seconds);
+      take(find(read, "max_resident_bytes"), usage.max_resident_bytes);
+    }
+  }
+}
+
+// The rest of the run, the build and the host, where the format holds them.
+void read_the_rest(const Json& root, RunReport& report) {
+  if (report.format == 1) return;
+  take(find(root, "program.version"), report.version);
+  take(find(root, "run.passes"), report.run.passes);
+  take(find(root, "run.automatic"), report.run.automatic);
+  take(find(root, "run.precision"), report.run.precision);
+  take(find(root, "run.precision_reached"), report.run.precision_reached);
+  take(find(root, "run.load_average"), report.run.load_average);
+  report.run.display_facts = facts_of(find(root, "run.display_facts"));
+  take(find(root, "host.processor_count"), report.host.processor_count);
+  take(find(root, "host.operating_system"), report.host.operating_system);
+  take(find(root, "host.processor_max_mhz"), report.host.processor_max_mhz);
+  take(find(root, "host.memory_bytes"), report.host.memory_bytes);
+  report.host.facts = facts_of(find(root, "host.facts"));
+}
+
+// The copies of --jobs, beside the figures checked already.
+void read_copies(const Json& root, ReportedJobs& jobs) {
+  JobsFigures& f = jobs.figures;
+  take(find(root, "jobs.cores"), jobs.cores);
+  take(find(root, "jobs.alone.processor"), jobs.alone_processor);
+  take(find(root, "jobs.alone.median_seconds"), f.alone_median_seconds);
+  f.alone_median_interval = interval_of(find(root, "jobs.alone.median_interval"));
+  take(find(root, "jobs.alone.points_per_second"), f.alone_points_per_second);
+  f.alone_points_per_second_interval =
+      interval_of(find(root, "jobs.alone.points_per_second_interval"));
+  take(find(root, "jobs.together.slowest_copy"), f.slowest_copy);
+  take(find(root, "jobs.together.median_seconds"), f.together_median_seconds);
+  f.together_median_interval = interval_of(find(root, "jobs.together.median_interval"));
+  take(find(root, "jobs.scaling.share_of_linear"), f.share_of_linear);
+  f.share_of_linear_interval = interval_of(find(root, "jobs.scaling.share_of_linear_interval"));
+  const Json* copies = find(root, "jobs.together.copies");
+  if (copies == nullptr || !copies->is_array()) return;
+  for (const Json& read : *copies) {
+    ReportedCopy& copy = jobs.together.emplace_back();
+    take(find(read, "copy"), copy.copy);
+    take(find(read, "processor"), copy.processor);
+    if (const Json* spans = find(read, "monotonic_seconds"); spans != nullptr && spans->is_array())
+      for (const Json& span : *spans)
+        if (span.is_number()) copy.monotonic_seconds.push_back(span.get<double>());
+    take(find(read, "package"), copy.package);
+    take(find(read, "core"), copy.core);
+    take(find(read, "thread"), copy.thread);
+    take(find(read, "cpu_seconds.user"), copy.user_seconds);
+    take(find(read, "cpu_seconds.system"), copy.system_seconds);
+    take(find(read, "involuntary_context_switches"), copy.involuntary_context_switches);
+    take(find(read, "steal_seconds"), copy.steal_seconds);
+    for (const NamedTotal& total : named_totals)
+      take(find(read, "totals." + std::string(total.name)), copy.totals.*total.member);
+    take(find(read, "digest"), copy.drawing_digest);
+  }
 }
 
 }  // namespace
@@ -385,18 +573,7 @@ std::string readable_formats() {
          std::to_string(newest_readable_report_format);
 }
 
-std::vector<std::vector<double>> sittings(const ReadReport& report) {
-  std::vector<std::vector<double>> lists;
-  auto next = report.pass_seconds.begin();
-  for (const std::size_t count : report.sitting_passes) {
-    const auto end = next + static_cast<std::ptrdiff_t>(count);
-    lists.emplace_back(next, end);
-    next = end;
-  }
-  return lists;
-}
-
-std::optional<ReadReport> read_report(std::string_view text, std::string& reason) {
+std::optional<RunReport> read_report(std::string_view text, std::string& reason) {
   ParsedText parsed;
   const Json& root = parsed.value;
   try {
@@ -426,39 +603,53 @@ std::optional<ReadReport> read_report(std::string_view text, std::string& reason
     return std::nullopt;
   }
 
-  ReadReport report;
+  RunReport report;
   report.format = static_cast<int>(format_number);
+  // What the report does not say stays untold.
+  report.run.warmup_passes.reset();
+  report.run.output_is_terminal.reset();
+  report.run.complete.reset();
   ReportFields fields(root, report.format);
+  std::vector<double> spans;
   if (report.format == 1) {
-    fields.seconds(root, "result.monotonic_seconds", "result.monotonic_seconds",
-                   report.pass_seconds);
+    fields.seconds(root, "result.monotonic_seconds", "result.monotonic_seconds", spans);
   } else {
-    fields.passes(report.pass_seconds);
+    fields.passes(spans);
   }
+  std::vector<std::size_t> counts;
   if (report.format >= 3) {
-    fields.sittings(report.pass_seconds.size(), report.sitting_passes);
+    fields.sittings(spans.size(), counts);
   } else {
-    report.sitting_passes = {report.pass_seconds.size()};
+    counts = {spans.size()};
   }
   for (const NamedTotal& total : named_totals) {
     if (!holds_total(report.format, total)) continue;
     fields.whole_number(root, "totals." + std::string(total.name), report.totals.*total.member);
   }
   fields.digest("drawing.digest", report.drawing_digest);
-  fields.optional_text("host.processor_model", report.processor_model);
-  read_conditions(fields, report.format, report.conditions);
-  if (report.conditions.jobs.value_or(1) > 1) {
-    ReadJobs& jobs = report.jobs.emplace();
-    jobs.copies = *report.conditions.jobs;
-    fields.positive_number("jobs.together.points_per_second", jobs.points_per_second);
-    fields.interval("jobs.together.points_per_second_interval", jobs.points_per_second_interval);
-    fields.positive_number("jobs.scaling.multiple", jobs.scaling);
-    fields.interval("jobs.scaling.multiple_interval", jobs.scaling_interval);
+  fields.optional_text("host.processor_model", report.host.processor_model);
+  std::optional<int> copies;
+  read_conditions(fields, report, copies);
+  if (copies) {
+    ReportedJobs& jobs = report.jobs.emplace();
+    jobs.figures.copies = *copies;
+    if (*copies > 1) {
+      JobsFigures& f = jobs.figures;
+      fields.positive_number("jobs.together.points_per_second", f.together_points_per_second);
+      fields.interval("jobs.together.points_per_second_interval",
+                      f.together_points_per_second_interval);
+      fields.positive_number("jobs.scaling.multiple", f.scaling);
+      fields.interval("jobs.scaling.multiple_interval", f.scaling_interval);
+    }
   }
   if (!fields.reason().empty()) {
     reason = fields.reason();
     return std::nullopt;
   }
+  read_passes(root, spans, report);
+  read_sittings(root, counts, report);
+  read_the_rest(root, report);
+  if (report.jobs) read_copies(root, *report.jobs);
   return report;
 }
 

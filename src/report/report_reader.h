@@ -1,7 +1,7 @@
-// A --report file read back, of this format or one before it: what a comparison of runs
-// needs of it. The formats are laid out in report_file.h; format 1 holds one pass
-// (result.monotonic_seconds), format 2 each counted pass (passes[].monotonic_seconds), format
-// 3 also the sittings that ran them (sittings[].passes).
+// A --report file read back, of this format or one before it, as the report it was written
+// from: what the older formats did not record is empty or none. The formats are laid out in
+// report_file.h; format 1 holds one pass (result.monotonic_seconds), format 2 each counted pass
+// (passes[].monotonic_seconds), format 3 also the sittings that ran them (sittings[].passes).
 #pragma once
 
 #include <cstddef>
@@ -10,9 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "benchmark/run_result.h"
 #include "report/report_file.h"
-#include "report/run_conditions.h"
+#include "report/run_report.h"
 
 namespace quorlane {
 
@@ -40,49 +39,18 @@ inline constexpr std::size_t most_report_sittings = 20;
 // anything of that level.
 inline constexpr int deepest_report_nesting = 16;
 
-// What a report of --jobs tells of its copies together: their points per second, each copy's
-// own summed, and that over the copy alone's, each with its 95 % interval where it holds one.
-struct ReadInterval {
-  double low = 0;
-  double high = 0;
-};
-struct ReadJobs {
-  int copies = 2;
-  double points_per_second = 0;
-  std::optional<ReadInterval> points_per_second_interval;
-  double scaling = 0;
-  std::optional<ReadInterval> scaling_interval;
-};
-
-struct ReadReport {
-  int format = 0;
-  // The monotonic span of each counted pass, in seconds, in the order they ran; at least one,
-  // each from shortest_pass_seconds to longest_pass_seconds.
-  std::vector<double> pass_seconds;
-  // How many of them each sitting ran, in order: at least one each, adding up to all of them.
-  // A report of format 1 or 2 is one sitting.
-  std::vector<std::size_t> sitting_passes;
-  RunTotals totals;              // those that its format holds (holds_total); the others 0
-  std::string drawing_digest;    // "sha256:" and 64 lower-case hexadecimal digits
-  std::string processor_model;   // empty where the report names none
-  RunConditions conditions;      // how and where it ran, as far as the report tells
-  std::optional<ReadJobs> jobs;  // none for a run of one copy
-};
-
-// The monotonic spans of `report`'s passes, a list for each sitting, in order.
-std::vector<std::vector<double>> sittings(const ReadReport& report);
-
 // Reads the text of a report. None, with `reason` saying why in words that follow the file's
 // name ("is not JSON (at byte 12)", "is a report of format 3, ..."), where the text is not
 // JSON, holds more than one JSON value or anything after it (a NUL byte included), gives one
 // key twice in an object, nests deeper than deepest_report_nesting, is not a quorlane report,
 // is of a format this build does not read, or lacks a value a comparison needs or holds one
 // out of its bounds. A report of format 2 or 3 must also count its passes in run.passes, and one
-// of format 3 list 1 to most_report_sittings sittings whose passes add up to them. The
-// conditions of the run are read where they stand (none where a report lacks one, or holds null or
-// "unknown"), and one of the wrong kind is refused like a missing measurement. The statistics
-// that a format 2 report holds are not read: they follow from the passes. Throws only
-// std::bad_alloc, where memory runs out.
-std::optional<ReadReport> read_report(std::string_view text, std::string& reason);
+// of format 3 list 1 to most_report_sittings sittings whose passes add up to them; one of format
+// 1 or 2 is read as one sitting. Each pass's totals are the report's. The conditions of the run
+// (run_conditions.h) are read where they stand, and one of the wrong kind is refused like a
+// missing measurement; the rest is taken where it is of its kind. The statistics and
+// ns_per_point are not read: they follow from the passes. Throws only std::bad_alloc, where
+// memory runs out.
+std::optional<RunReport> read_report(std::string_view text, std::string& reason);
 
 }  // namespace quorlane

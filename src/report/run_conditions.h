@@ -1,10 +1,13 @@
 // What a report tells of how and where its run ran, beside its measurements: each fact as the
 // report holds it, or none where it holds none (an older report, a host that does not know).
+// Also the monotonic spans of a report's passes, all together and sitting by sitting.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "report/run_report.h"
 
 namespace quorlane {
 
@@ -41,5 +44,13 @@ struct RunConditions {
   // The codes of what the run warned of ("preempted", "outliers", ...), in the report's order.
   std::vector<std::string> warning_codes;
 };
+
+// The conditions of `report`'s run: a text that is empty or "unknown" tells nothing.
+RunConditions run_conditions(const RunReport& report);
+
+// The monotonic span of each of `report`'s passes, in order; and the same, a list for each
+// sitting.
+std::vector<double> pass_spans(const RunReport& report);
+std::vector<std::vector<double>> sitting_spans(const RunReport& report);
 
 }  // namespace quorlane

@@ -22,6 +22,7 @@
 
 #include "machine/exit_status.h"
 #include "report/report_reader.h"
+#include "report/run_conditions.h"
 #include "support/patience.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
@@ -119,7 +120,7 @@ class SittingsTest : public ::testing::Test {
   }
 
   // The report at `path`, which must conform to the schema and be read back.
-  json report_at(const std::string& path, std::optional<ReadReport>& read) {
+  json report_at(const std::string& path, std::optional<RunReport>& read) {
     const std::string text = testing::read_file(path);
     const json report = json::parse(text);
     EXPECT_EQ(testing::report_schema_problems(report), std::vector<std::string>{});
@@ -181,7 +182,7 @@ TEST_F(SittingsTest, EachSittingIsAFreshProcessAndTheReportHoldsThemAll) {
   EXPECT_EQ(count_of(out, "\n3 sittings: "), 1u) << out;
   EXPECT_EQ(count_of(out, "Result:"), 0u) << "a sitting's transcript reached standard output";
 
-  std::optional<ReadReport> read;
+  std::optional<RunReport> read;
   const json written = report_at(report, read);
   EXPECT_EQ(written["format"], 3);
   EXPECT_EQ(written["run"]["passes"], 6);
@@ -193,7 +194,7 @@ TEST_F(SittingsTest, EachSittingIsAFreshProcessAndTheReportHoldsThemAll) {
     EXPECT_GT(sitting["max_resident_bytes"].get<std::uint64_t>(), 0u) << sitting;
   }
   ASSERT_TRUE(read.has_value());
-  const std::vector<std::vector<double>> lists = sittings(*read);
+  const std::vector<std::vector<double>> lists = sitting_spans(*read);
   ASSERT_EQ(lists.size(), 3u);
   for (std::size_t i = 0; i < lists.size(); ++i) {
     ASSERT_EQ(lists[i].size(), 2u);
@@ -271,7 +272,7 @@ TEST_F(SittingsTest, CtrlCAndTheEndingSignalsInTheSecondSitting) {
     }
     if (!c.report) continue;
     EXPECT_NE(out.find("2 of 3 sittings (stopped by Ctrl-C): "), std::string::npos) << out;
-    std::optional<ReadReport> read;
+    std::optional<RunReport> read;
     const json written = report_at(report, read);
     EXPECT_EQ(written["run"]["complete"], false);
     ASSERT_EQ(written["sittings"].size(), 2u);

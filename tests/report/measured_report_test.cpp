@@ -40,7 +40,7 @@ TEST(MeasuredReportTest, TheSeriesItsSittingAndTheRunsShape) {
   EXPECT_EQ(native.started_at, series.started_at);
   EXPECT_EQ(native.run.passes, 2);
   EXPECT_EQ(native.run.warmup_passes, 2);
-  EXPECT_FALSE(native.run.complete);
+  EXPECT_EQ(native.run.complete, false);
   EXPECT_TRUE(native.run.automatic);
   EXPECT_EQ(native.run.precision, 0.02);
   EXPECT_EQ(native.run.precision_reached, std::nullopt);  // two passes have no interval

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/report_reader.h"
+#include "report/run_conditions.h"
 #include "support/process_helpers.h"
 
 namespace quorlane {
@@ -18,9 +19,9 @@ std::string fixture_text(const std::string& name) {
 
 RunConditions conditions_of(const std::string& name) {
   std::string reason;
-  const std::optional<ReadReport> report = read_report(fixture_text(name), reason);
+  const std::optional<RunReport> report = read_report(fixture_text(name), reason);
   EXPECT_TRUE(report.has_value()) << name << ": " << reason;
-  return report ? report->conditions : RunConditions{};
+  return report ? run_conditions(*report) : RunConditions{};
 }
 
 TEST(ReportConditionsTest, ReadsHowAndWhereEachRunRan) {
@@ -107,10 +108,10 @@ TEST(ReportConditionsTest, RefusesAFactOfTheWrongKind) {
   older["run"]["complete"] = nullptr;
   older.erase("warnings");
   std::string reason;
-  const std::optional<ReadReport> read = read_report(older.dump(), reason);
+  const std::optional<RunReport> read = read_report(older.dump(), reason);
   ASSERT_TRUE(read.has_value()) << reason;
-  EXPECT_EQ(read->conditions.label, std::nullopt);
-  EXPECT_EQ(read->conditions.complete, std::nullopt);
+  EXPECT_EQ(run_conditions(*read).label, std::nullopt);
+  EXPECT_EQ(run_conditions(*read).complete, std::nullopt);
 }
 
 // The machine's facts that compare weighs, read from their values: told, untold (null) or
@@ -142,12 +143,12 @@ TEST(ReportConditionsTest, ReadsTheMachinesFactsAndThePassesFrequency) {
                                             {"end", fact(readings[i % 3][1])}};
   }
   std::string reason;
-  std::optional<ReadReport> read = read_report(report.dump(), reason);
+  std::optional<RunReport> read = read_report(report.dump(), reason);
   ASSERT_TRUE(read.has_value()) << reason;
-  EXPECT_EQ(read->conditions.boost, std::nullopt);
-  EXPECT_EQ(read->conditions.smt, true);
-  EXPECT_EQ(read->conditions.hypervisor, "KVMKVMKVM");
-  EXPECT_EQ(read->conditions.frequency_mhz, 2500);
+  EXPECT_EQ(run_conditions(*read).boost, std::nullopt);
+  EXPECT_EQ(run_conditions(*read).smt, true);
+  EXPECT_EQ(run_conditions(*read).hypervisor, "KVMKVMKVM");
+  EXPECT_EQ(run_conditions(*read).frequency_mhz, 2500);
 
   const std::string whole = "is not a whole report of format 2: ";
   const struct {

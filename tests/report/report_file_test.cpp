@@ -25,6 +25,7 @@
 #include "platform/files/report_output.h"
 #include "platform/process/arithmetic.h"
 #include "report/report_reader.h"
+#include "report/run_conditions.h"
 #include "support/process_helpers.h"
 #include "support/report_schema.h"
 
@@ -437,10 +438,10 @@ TEST(ReportJsonTest, LeavesOutWhatTheHostDoesNotRead) {
   EXPECT_EQ(schema_problems(written), std::vector<std::string>{});
 
   std::string reason;
-  const std::optional<ReadReport> read = read_report(text, reason);
+  const std::optional<RunReport> read = read_report(text, reason);
   ASSERT_TRUE(read.has_value()) << reason;
-  EXPECT_EQ(read->conditions.label, std::nullopt);
-  EXPECT_EQ(read->conditions.complete, false);  // the sample's, still in its place
+  EXPECT_EQ(run_conditions(*read).label, std::nullopt);
+  EXPECT_EQ(run_conditions(*read).complete, false);  // the sample's, still in its place
 }
 
 // Host text comes from files the program does not control: quotes, control characters and

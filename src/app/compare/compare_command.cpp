@@ -37,8 +37,8 @@ ExitStatus refuse(const std::string& problem, bool with_hint) {
 
 // The report at `path`, or none with `reason`, in words that follow the path. Running out of
 // memory is a reason like any other.
-std::optional<ReadReport> report_at(const std::string& path, std::string& reason,
-                                    std::optional<FileIdentity>& file) {
+std::optional<RunReport> report_at(const std::string& path, std::string& reason,
+                                   std::optional<FileIdentity>& file) {
   try {
     const std::optional<std::string> text = names_history_run(path)
                                                 ? history_run_text(path, reason)
@@ -60,7 +60,7 @@ std::optional<ReadReport> report_at(const std::string& path, std::string& reason
 
 // Where `report` did other work than `first`: what differs, else none. A total that one of
 // them is of a format too old to hold is not compared.
-std::optional<std::string> other_work(const ReadReport& report, const ReadReport& first) {
+std::optional<std::string> other_work(const RunReport& report, const RunReport& first) {
   for (const NamedTotal& total : named_totals) {
     if (!holds_total(report.format, total) || !holds_total(first.format, total)) continue;
     const std::uint64_t value = report.totals.*total.member;
@@ -168,7 +168,7 @@ ExitStatus run_compare_command(int argc, char** argv, std::span<const Comparison
   for (const std::string& path : paths) {
     std::string reason;
     std::optional<FileIdentity> file;
-    std::optional<ReadReport> report = report_at(path, reason, file);
+    std::optional<RunReport> report = report_at(path, reason, file);
     if (!report) return refuse(quoted_for_message(path) + " " + reason, false);
     if (!reports.empty()) {
       if (const std::optional<std::string> difference = other_work(*report, reports[0].report)) {
@@ -177,7 +177,12 @@ ExitStatus run_compare_command(int argc, char** argv, std::span<const Comparison
                       false);
       }
     }
-    reports.push_back({.name = "", .path = path, .file = file, .report = std::move(*report)});
+    RunConditions conditions = run_conditions(*report);
+    reports.push_back({.name = "",
+                       .path = path,
+                       .file = file,
+                       .report = std::move(*report),
+                       .conditions = std::move(conditions)});
   }
   if (!baseline.empty())
     rule.baseline =

@@ -21,9 +21,9 @@ struct Row {
 // What is doubtful in `row` by itself, and where it repeats a row above it.
 std::vector<RowNote> notes_of(const Row& row, std::span<const Row> above) {
   std::vector<RowNote> notes;
-  const ReadReport& report = row.named->report;
-  const RunConditions& conditions = report.conditions;
-  if (report.pass_seconds.size() == 1) {
+  const std::vector<double>& spans = row.run.pass_seconds;
+  const RunConditions& conditions = row.named->conditions;
+  if (spans.size() == 1) {
     notes.push_back({"one_pass", "one pass only: nothing shows its spread", ""});
   }
   for (const Row& other : above) {
@@ -31,19 +31,17 @@ std::vector<RowNote> notes_of(const Row& row, std::span<const Row> above) {
       notes.push_back({"same_file", "the same file as ", other.run.name});
       break;
     }
-    if (conditions.started_at &&
-        conditions.started_at == other.named->report.conditions.started_at &&
-        report.pass_seconds == other.named->report.pass_seconds) {
+    if (conditions.started_at && conditions.started_at == other.named->conditions.started_at &&
+        spans == other.run.pass_seconds) {
       notes.push_back(
           {"same_run", "a copy of one report: the same start and passes as ", other.run.name});
       break;
     }
   }
   if (conditions.complete == false) {
-    notes.push_back(
-        {"stopped",
-         "its series was stopped after " + std::to_string(report.pass_seconds.size()) + " passes",
-         ""});
+    notes.push_back({"stopped",
+                     "its series was stopped after " + std::to_string(spans.size()) + " passes",
+                     ""});
   }
   if (!conditions.warning_codes.empty()) {
     std::string codes;
@@ -75,11 +73,11 @@ void name_reports(std::vector<NamedReport>& reports) {
   };
   std::map<std::string, int> labels;
   for (const NamedReport& named : reports) {
-    if (shared(named) && named.report.conditions.label) ++labels[*named.report.conditions.label];
+    if (shared(named) && named.conditions.label) ++labels[*named.conditions.label];
   }
   for (NamedReport& named : reports) {
     if (!shared(named)) continue;
-    const std::optional<std::string>& label = named.report.conditions.label;
+    const std::optional<std::string>& label = named.conditions.label;
     const bool label_tells = label && !label->empty() && labels[*label] == 1 &&
                              !(stems.contains(*label) && stems[*label] == 1);
     named.name = label_tells ? *label : named.path;
@@ -110,16 +108,17 @@ std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports,
     ComparedRun& run = row.run;
     run.name = named.name;
     run.path = named.path;
-    run.processor_model = named.report.processor_model;
-    run.label = named.report.conditions.label;
+    run.processor_model = named.report.host.processor_model;
+    run.label = named.conditions.label;
     run.format = named.report.format;
-    run.place = run_place(named.report.conditions);
-    run.pass_seconds = named.report.pass_seconds;
+    run.place = run_place(named.conditions);
+    run.pass_seconds = pass_spans(named.report);
     run.statistics = span_statistics(run.pass_seconds).value();
     run.median_interval = run.statistics.median_interval;
-    run.jobs = named.report.jobs;
+    if (named.report.jobs && named.report.jobs->figures.copies > 1)
+      run.jobs = named.report.jobs->figures;
     run.threshold = rule.threshold;
-    sittings.push_back(quorlane::sittings(named.report));
+    sittings.push_back(sitting_spans(named.report));
     run.sittings = static_cast<int>(sittings.back().size());
     run.spread = sitting_spread(sittings.back());
     rows.push_back(std::move(row));
@@ -158,8 +157,7 @@ std::vector<ComparedRun> compared_runs(const std::vector<NamedReport>& reports,
     run.ratio_interval =
         interval_against(rows[i], baseline, sittings[i], sittings[0], run.confidence);
     run.verdict = row_verdict(run.ratio_interval, !by_sittings, rule.threshold);
-    run.differences =
-        run_differences(rows[i].named->report.conditions, baseline.named->report.conditions);
+    run.differences = run_differences(rows[i].named->conditions, baseline.named->conditions);
   }
   for (Row& row : rows)
     runs.push_back(std::move(row.run));

@@ -15,6 +15,7 @@
 #include "benchmark/sitting_interval.h"
 #include "benchmark/statistics.h"
 #include "report/report_reader.h"
+#include "report/run_conditions.h"
 
 namespace quorlane {
 
@@ -29,7 +30,8 @@ struct NamedReport {
   std::string name;  // as the table shows it (name_reports)
   std::string path;  // as it was given
   std::optional<FileIdentity> file;
-  ReadReport report;
+  RunReport report;
+  RunConditions conditions;  // run_conditions(report)
 };
 
 // Names each report by its file's stem (the name without its folders and last extension).
@@ -74,7 +76,7 @@ struct ComparedRun {
   RowVerdict verdict;                      // of the ratio's interval; none for the baseline
   std::vector<RunDifference> differences;  // from the baseline
   std::vector<RowNote> notes;
-  std::optional<ReadJobs> jobs;  // the copies together of a run of --jobs; none for one copy
+  std::optional<JobsFigures> jobs;  // the copies together of a run of --jobs; none for one copy
 };
 
 struct VerdictRule {

@@ -13,7 +13,7 @@ namespace quorlane {
 
 struct Comparison {
   const std::vector<ComparedRun>& runs;  // fastest first (compared_runs)
-  const ReadReport& work;                // whose totals and digest every row shares
+  const RunReport& work;                 // whose totals and digest every row shares
 };
 
 struct ComparisonFormat {

@@ -18,6 +18,7 @@
 #include "app/history/history_listing.h"
 #include "platform/history/history_store.h"
 #include "report/report_reader.h"
+#include "report/run_conditions.h"
 
 namespace quorlane {
 namespace {
@@ -108,7 +109,7 @@ ExitStatus add_reports(const std::vector<std::string>& operands) {
     std::string reason;
     std::optional<FileIdentity> file;
     const std::optional<std::string> text = report_input_text(path, reason, file);
-    std::optional<ReadReport> report;
+    std::optional<RunReport> report;
     if (text) report = read_report(*text, reason);
     if (!text || !report) {
       std::fprintf(stderr, "quorlane history: %s was not added: %s%s\n",
@@ -120,7 +121,7 @@ ExitStatus add_reports(const std::vector<std::string>& operands) {
     // A report kept elsewhere names its host by its label, which is the host's name unless
     // --label gave it another.
     const std::optional<std::int64_t> id =
-        store->record(*text, report->conditions.label.value_or(""), reason);
+        store->record(*text, run_conditions(*report).label.value_or(""), reason);
     if (!id) return fail(quoted_for_message(path) + " was not added: " + reason);
     added += "run " + std::to_string(*id) + ": " + path + "\n";
   }

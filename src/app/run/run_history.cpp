@@ -12,6 +12,7 @@
 #include "platform/facts/host_info.h"
 #include "platform/history/history_store.h"
 #include "report/report_reader.h"
+#include "report/run_conditions.h"
 
 namespace quorlane {
 namespace {
@@ -72,14 +73,14 @@ void record_in_history(const std::string& report_text) noexcept {
     }
     std::vector<std::vector<double>> earlier;
     for (const std::string& text : *like) {
-      if (std::optional<ReadReport> report = read_report(text, reason))
-        earlier.push_back(std::move(report->pass_seconds));
+      if (const std::optional<RunReport> report = read_report(text, reason))
+        earlier.push_back(pass_spans(*report));
     }
     std::string unread;
-    const std::optional<ReadReport> this_run = read_report(report_text, unread);
+    const std::optional<RunReport> this_run = read_report(report_text, unread);
     if (!this_run) return;
     if (const std::optional<std::string> line =
-            history_difference_line(this_run->pass_seconds, earlier)) {
+            history_difference_line(pass_spans(*this_run), earlier)) {
       add_closing_line(*line);
     }
   } catch (const std::exception&) {

@@ -17,6 +17,7 @@
 #include "benchmark/statistics.h"
 #include "report/report_file.h"
 #include "report/report_reader.h"
+#include "report/run_conditions.h"
 
 namespace quorlane {
 namespace {
@@ -128,25 +129,25 @@ std::string joined(const std::vector<std::string>& words, std::string_view betwe
   return text;
 }
 
-RunFigures figures_of(const ReadReport& report, const std::string& host) {
-  const RunConditions& conditions = report.conditions;
+RunFigures figures_of(const RunReport& report, const std::string& host) {
+  const RunConditions conditions = run_conditions(report);
   const auto part = [](const std::optional<std::string>& value) { return value.value_or("-"); };
   RunFigures figures;
   figures.started_at = conditions.started_at.value_or("");
   figures.label = conditions.label.value_or("");
-  figures.processor_model = report.processor_model;
+  figures.processor_model = report.host.processor_model;
   figures.build = joined({part(conditions.version), part(conditions.revision),
                           part(conditions.compiler), part(conditions.build_type)},
                          " ");
   figures.warnings = joined(conditions.warning_codes, ",");
-  figures.machine_key = host + "\n" + report.processor_model;
+  figures.machine_key = host + "\n" + report.host.processor_model;
   figures.build_key = figures.build + "\n" + part(conditions.compiler_flags);
   figures.work_key = report.drawing_digest;
   for (const NamedTotal& total : named_totals) {
     if (holds_total(report.format, total))
       figures.work_key += " " + std::to_string(report.totals.*total.member);
   }
-  const SpanStatistics statistics = span_statistics(report.pass_seconds).value();
+  const SpanStatistics statistics = span_statistics(pass_spans(report)).value();
   figures.passes = statistics.count;
   figures.median = statistics.median;
   if (statistics.median_interval) {
@@ -197,7 +198,7 @@ bool migrate_to_2(sqlite3* database, std::string& reason) {
   int code = SQLITE_ROW;
   while ((code = rows.step()) == SQLITE_ROW) {
     std::string unread;
-    const std::optional<ReadReport> report = read_report(rows.text(2), unread);
+    const std::optional<RunReport> report = read_report(rows.text(2), unread);
     // A report that this build cannot read keeps empty keys: it is like no other.
     if (!report) continue;
     const RunFigures figures = figures_of(*report, rows.text(1));
@@ -260,9 +261,9 @@ std::string now_utc() {
   return utc_timestamp(std::time(nullptr));
 }
 
-std::optional<ReadReport> report_of(std::string_view text, std::string& reason) {
+std::optional<RunReport> report_of(std::string_view text, std::string& reason) {
   try {
-    std::optional<ReadReport> report = read_report(text, reason);
+    std::optional<RunReport> report = read_report(text, reason);
     if (!report) reason = "the report " + reason;
     return report;
   } catch (const std::bad_alloc&) {
@@ -342,7 +343,7 @@ HistoryStore::~HistoryStore() {
 
 std::optional<std::int64_t> HistoryStore::record(std::string_view report_text,
                                                  const std::string& host, std::string& reason) {
-  const std::optional<ReadReport> report = report_of(report_text, reason);
+  const std::optional<RunReport> report = report_of(report_text, reason);
   if (!report) return std::nullopt;
   const RunFigures figures = figures_of(*report, host);
   WriteTransaction transaction(database_, reason);
@@ -458,7 +459,7 @@ std::optional<std::string> HistoryStore::report(std::int64_t id, std::string& re
 std::optional<std::vector<std::string>> HistoryStore::like_runs(std::string_view report_text,
                                                                 const std::string& host, int count,
                                                                 std::string& reason) {
-  const std::optional<ReadReport> report = report_of(report_text, reason);
+  const std::optional<RunReport> report = report_of(report_text, reason);
   if (!report) return std::nullopt;
   const RunFigures figures = figures_of(*report, host);
   Statement select(database_,

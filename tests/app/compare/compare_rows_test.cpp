@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "support/spans_report.h"
+
 namespace quorlane {
 namespace {
 
@@ -13,9 +15,8 @@ NamedReport named(std::string path, std::vector<double> passes,
                   std::optional<std::string> label = std::nullopt) {
   NamedReport report;
   report.path = std::move(path);
-  report.report.format = 2;
-  report.report.pass_seconds = std::move(passes);
-  report.report.conditions.label = std::move(label);
+  report.report = testing::spans_report(passes);
+  report.conditions.label = std::move(label);
   return report;
 }
 
@@ -61,8 +62,8 @@ TEST(CompareRowsTest, RatesEachRowAgainstTheBaseline) {
   std::vector<NamedReport> reports = {named("slow.json", {2, 2, 2, 2, 2, 4}),
                                       named("fast.json", {1, 1, 1, 1, 1, 1}),
                                       named("few.json", {3, 3, 3})};
-  reports[0].report.conditions.display = "window";
-  reports[1].report.conditions.display = "none";
+  reports[0].conditions.display = "window";
+  reports[1].conditions.display = "none";
   name_reports(reports);
   const std::vector<ComparedRun> runs = compared_runs(reports);
   ASSERT_EQ(runs.size(), 3u);
@@ -162,10 +163,10 @@ TEST(CompareRowsTest, FlagsDoubtfulRows) {
   reports[0].file = reports[1].file = FileIdentity{.device = 8, .inode = 1234};
   reports[2].file = FileIdentity{.device = 8, .inode = 99};
   for (NamedReport& report : reports)
-    report.report.conditions.started_at = "2026-12-24T06:40:00Z";
-  reports[4].report.conditions.complete = false;
-  reports[5].report.conditions.warning_codes = {"preempted", "outliers"};
-  reports[6].report.conditions.warning_codes = {"precision_not_reached"};
+    report.conditions.started_at = "2026-12-24T06:40:00Z";
+  reports[4].conditions.complete = false;
+  reports[5].conditions.warning_codes = {"preempted", "outliers"};
+  reports[6].conditions.warning_codes = {"precision_not_reached"};
   name_reports(reports);
   const std::vector<ComparedRun> runs = compared_runs(reports);
   ASSERT_EQ(runs.size(), 7u);
@@ -181,7 +182,7 @@ TEST(CompareRowsTest, FlagsDoubtfulRows) {
   EXPECT_EQ(runs[5].notes[1].whole(), "its run warned: preempted, outliers");
   EXPECT_EQ(note_codes(runs[6]), (std::vector<std::string>{"one_pass", "warned", "imprecise"}));
   // The same passes but another start is another run that happened to measure the same.
-  reports[2].report.conditions.started_at = "2026-12-24T07:00:00Z";
+  reports[2].conditions.started_at = "2026-12-24T07:00:00Z";
   EXPECT_TRUE(compared_runs(reports)[2].notes.empty());
 }
 

@@ -8,15 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "support/spans_report.h"
+
 namespace quorlane {
 namespace {
 
 NamedReport named(std::string name, double seconds, std::string processor_model) {
-  ReadReport report;
-  report.format = 2;
-  report.pass_seconds = {seconds};
-  report.processor_model = std::move(processor_model);
-  return {.name = std::move(name), .path = "", .file = std::nullopt, .report = std::move(report)};
+  RunReport report = testing::spans_report({seconds});
+  report.host.processor_model = std::move(processor_model);
+  return {.name = std::move(name),
+          .path = "",
+          .file = std::nullopt,
+          .report = std::move(report),
+          .conditions = {}};
 }
 
 // Each name takes 4 columns: 4 narrow characters, 2 wide ones, and 4 letters of which the last
@@ -44,7 +48,7 @@ TEST(CompareTableTest, WritesANumberWholeHoweverLong) {
   runs[0].baseline = true;
   runs[1].ratio = 1e100;
   runs[1].ratio_interval = RatioInterval{.low = 0.125, .high = 1e100};
-  const ReadReport work;
+  const RunReport work;
   const std::string text = text_comparison({.runs = runs, .work = work});
   EXPECT_NE(text.find("  10000000000000000159028911097599180468360808563945281389781327557747838"
                       "772170381060813469985856815104.000 (0.125 … 100000000000000001590289110975"

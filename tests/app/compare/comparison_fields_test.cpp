@@ -10,6 +10,7 @@
 #include "app/compare/export/exporters.h"
 #include "app/compare/export/report_fields.h"
 #include "support/csv_reader.h"
+#include "support/spans_report.h"
 
 namespace quorlane {
 namespace {
@@ -17,12 +18,15 @@ namespace {
 using Json = FieldJson;
 
 NamedReport named(std::string name, std::vector<double> seconds, std::string processor_model) {
-  ReadReport report;
-  report.format = 2;
-  report.pass_seconds = std::move(seconds);
-  report.processor_model = processor_model;
-  report.conditions.processor_model = std::move(processor_model);
-  return {.name = std::move(name), .path = "", .file = std::nullopt, .report = std::move(report)};
+  RunReport report = testing::spans_report(seconds);
+  report.host.processor_model = processor_model;
+  RunConditions conditions;
+  conditions.processor_model = std::move(processor_model);
+  return {.name = std::move(name),
+          .path = "",
+          .file = std::nullopt,
+          .report = std::move(report),
+          .conditions = std::move(conditions)};
 }
 
 // alpha's passes are all 1 s, so that every ratio is a median of beta's resampled passes,
@@ -40,12 +44,13 @@ class ComparisonFieldsTest : public ::testing::Test {
         comparison_{.runs = runs_, .work = reports_[0].report} {}
 
   static NamedReport with_jobs(NamedReport report) {
-    report.report.conditions.jobs = 4;
-    report.report.jobs = ReadJobs{.copies = 4,
-                                  .points_per_second = 150.5e6,
-                                  .points_per_second_interval = ReadInterval{140.25e6, 160.125e6},
-                                  .scaling = 3.5,
-                                  .scaling_interval = ReadInterval{3.25, 3.75}};
+    report.conditions.jobs = 4;
+    JobsFigures& figures = report.report.jobs.emplace().figures;
+    figures.copies = 4;
+    figures.together_points_per_second = 150.5e6;
+    figures.together_points_per_second_interval = FigureInterval{140.25e6, 160.125e6};
+    figures.scaling = 3.5;
+    figures.scaling_interval = FigureInterval{3.25, 3.75};
     return report;
   }
 

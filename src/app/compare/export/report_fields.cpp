@@ -49,11 +49,11 @@ Json notes_json(const ComparedRun& run) {
 
 // A figure of the copies of --jobs, null for a run of one copy; points per second in millions.
 constexpr double million = 1e6;
-Json jobs_figure(const ComparedRun& run, double ReadJobs::*figure, double unit = 1) {
+Json jobs_figure(const ComparedRun& run, double JobsFigures::*figure, double unit = 1) {
   return run.jobs ? Json((*run.jobs).*figure / unit) : Json(nullptr);
 }
-Json jobs_end(const ComparedRun& run, std::optional<ReadInterval> ReadJobs::*interval,
-              double ReadInterval::*end, double unit = 1) {
+Json jobs_end(const ComparedRun& run, std::optional<FigureInterval> JobsFigures::*interval,
+              double FigureInterval::*end, double unit = 1) {
   if (!run.jobs || !((*run.jobs).*interval)) return nullptr;
   return Json(*((*run.jobs).*interval).*end / unit);
 }
@@ -108,25 +108,27 @@ constexpr ReportField fields[] = {
      [](const ComparedRun& run) { return run.jobs ? Json(run.jobs->copies) : Json(nullptr); }},
     {"jobs_million_points_per_second", in_tables,
      [](const ComparedRun& run) {
-       return jobs_figure(run, &ReadJobs::points_per_second, million);
+       return jobs_figure(run, &JobsFigures::together_points_per_second, million);
      }},
     {"jobs_million_points_per_second_low", in_tables,
      [](const ComparedRun& run) {
-       return jobs_end(run, &ReadJobs::points_per_second_interval, &ReadInterval::low, million);
+       return jobs_end(run, &JobsFigures::together_points_per_second_interval, &FigureInterval::low,
+                       million);
      }},
     {"jobs_million_points_per_second_high", in_tables,
      [](const ComparedRun& run) {
-       return jobs_end(run, &ReadJobs::points_per_second_interval, &ReadInterval::high, million);
+       return jobs_end(run, &JobsFigures::together_points_per_second_interval,
+                       &FigureInterval::high, million);
      }},
     {"jobs_scaling", in_tables,
-     [](const ComparedRun& run) { return jobs_figure(run, &ReadJobs::scaling); }},
+     [](const ComparedRun& run) { return jobs_figure(run, &JobsFigures::scaling); }},
     {"jobs_scaling_low", in_tables,
      [](const ComparedRun& run) {
-       return jobs_end(run, &ReadJobs::scaling_interval, &ReadInterval::low);
+       return jobs_end(run, &JobsFigures::scaling_interval, &FigureInterval::low);
      }},
     {"jobs_scaling_high", in_tables,
      [](const ComparedRun& run) {
-       return jobs_end(run, &ReadJobs::scaling_interval, &ReadInterval::high);
+       return jobs_end(run, &JobsFigures::scaling_interval, &FigureInterval::high);
      }},
     // The verdict against the baseline; the tables and the picture tell it in words.
     {"baseline", data_only, [](const ComparedRun& run) { return Json(run.baseline); }},

@@ -45,7 +45,7 @@ const TableRow jobs_headings = {"copies at once", "scaling"};
 
 namespace {
 
-std::string interval_text(const std::optional<ReadInterval>& interval, double unit) {
+std::string interval_text(const std::optional<FigureInterval>& interval, double unit) {
   if (!interval) return "(too few passes)";
   return "(" + fixed(interval->low / unit, 3) + " \u2026 " + fixed(interval->high / unit, 3) + ")";
 }
@@ -54,9 +54,9 @@ std::string interval_text(const std::optional<ReadInterval>& interval, double un
 
 TableRow jobs_cells(const ComparedRun& run) {
   if (!run.jobs) return {"-", "-"};
-  const ReadJobs& jobs = *run.jobs;
-  return {std::to_string(jobs.copies) + ": " + fixed(jobs.points_per_second / 1e6, 3) +
-              " million points/s " + interval_text(jobs.points_per_second_interval, 1e6),
+  const JobsFigures& jobs = *run.jobs;
+  return {std::to_string(jobs.copies) + ": " + fixed(jobs.together_points_per_second / 1e6, 3) +
+              " million points/s " + interval_text(jobs.together_points_per_second_interval, 1e6),
           fixed(jobs.scaling, 3) + " \u00d7 " + interval_text(jobs.scaling_interval, 1)};
 }
 
