@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The scaling of this machine: quorlane --jobs with 2, 4, 8, ... and all processors, each against
-# one copy alone, as a Markdown table on standard output and an SVG picture; beside it the same
-# copies of the tight reference loop (quorlane_tight_baseline), which touches no shared memory,
-# pinned to the processors that the program's copies had: what this machine gives to a loop.
+# one copy alone, as a Markdown table on standard output and an SVG picture; beside it, in both,
+# the same copies of the tight reference loop (quorlane_tight_baseline), which touches no shared
+# memory, pinned to the processors that the program's copies had: what this machine gives to a
+# loop.
 #   bench/jobs_scaling.sh [BUILD_DIR] [PICTURE]   (default: BUILD_DIR/jobs-scaling/scaling.svg;
 #                                                  the reports and summary lines stay beside it)
 #   QUORLANE_RUNS  the counted passes of each run (default 6, the fewest with intervals)
@@ -58,6 +59,8 @@ for n in "${counts[@]}"; do
     --report="$out_dir/jobs-$n.json" 2>>"$out_dir/summary.txt"
   echo "jobs_scaling: the reference loop, $n copies" >&2
   reference_scaling "$out_dir/jobs-$n.json" "$n" >"$out_dir/reference-$n.txt"
+  # The copies and the reference loop's multiple, for the picture.
+  echo "$n $(awk '{ print $1 }' "$out_dir/reference-$n.txt")" >>"$out_dir/reference-multiples.txt"
 done
 
 interval='if . == null then "" else " [\(.low * 100 | round / 100) … \(.high * 100 | round / 100)]" end'
@@ -70,5 +73,6 @@ for n in "${counts[@]}"; do
 | \(.scaling.share_of_linear * 1000 | round / 10) % \
 | \(.together.points_per_second / 1e5 | round / 10) | \(\$reference) |\"" "$out_dir/jobs-$n.json"
 done
-"$build_dir/quorlane_scaling_picture" "$out_dir"/jobs-*.json >"$picture"
+"$build_dir/quorlane_scaling_picture" --reference="$out_dir/reference-multiples.txt" \
+  "$out_dir"/jobs-*.json >"$picture"
 echo "jobs_scaling: the picture is $picture, the summary lines $out_dir/summary.txt" >&2

@@ -100,6 +100,8 @@
 // and "host" with "compiler" and "build_type" in it. report_reader.h reads both.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -118,5 +120,27 @@ std::string utc_timestamp(std::time_t time);
 // null), never a fault. Throws nothing but what allocation does; with exceptions off, a failed
 // allocation ends the program.
 std::string report_json(const RunReport& report);
+
+// The most bytes that report_json takes for each part of a report whose lists grow with the
+// run: a counted pass, a sitting, a copy of --jobs apart from its spans, and a span of a copy;
+// and for all the rest (the run, the build, the host with its facts, the warnings and the
+// figures), whose texts the host gives.
+struct ReportPartBytes {
+  std::size_t pass = 1024;
+  std::size_t sitting = 512;
+  std::size_t copy = 2048;
+  std::size_t copy_span = 48;
+  std::size_t rest = std::size_t{1} << 20;
+};
+inline constexpr ReportPartBytes report_part_bytes{};
+
+// The most bytes of a report of `passes` counted passes, `sittings` sittings, and `copies`
+// copies of --jobs of `copy_passes` passes each.
+constexpr std::size_t report_bytes_at_most(std::size_t passes, std::size_t sittings,
+                                           std::size_t copies, std::size_t copy_passes) {
+  const ReportPartBytes& part = report_part_bytes;
+  return part.rest + passes * part.pass + sittings * part.sitting +
+         copies * (part.copy + copy_passes * part.copy_span);
+}
 
 }  // namespace quorlane

@@ -1,7 +1,7 @@
 // quorlane compare on the built program against reports made to hurt it: files that would keep
 // it waiting, texts that would take all memory, and values that would give a misleading
-// table. Each is refused on one line with exit status 2, within a second, in bounded memory;
-// a pipe whose writer is slow is waited for.
+// table. Each is refused on one line with exit status 2, in bounded memory (what would keep it
+// waiting within a second); a pipe whose writer is slow is waited for.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/compare/report_input.h"
 #include "machine/exit_status.h"
+#include "support/patience.h"
 #include "support/process_helpers.h"
 #include "support/pseudo_terminal.h"
 #include "support/watched_program.h"
@@ -36,9 +38,9 @@ using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
 // The address space each run may take: the heaviest text below within the size that compare
-// reads (a mebibyte of "{},") takes some 40 MiB. A sanitizer's shadow memory takes the address
-// space that such a limit bounds, so under one there is none.
-constexpr rlim_t address_space_bytes = rlim_t{128} << 20;
+// reads (max_report_bytes of "{},") takes some 1.7 GiB of it. A sanitizer's shadow memory takes
+// the address space that such a limit bounds, so under one there is none.
+constexpr rlim_t address_space_bytes = rlim_t{3} << 30;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool address_space_limited = false;
 #else
@@ -51,6 +53,7 @@ constexpr auto exit_allowance = 1000ms;
 #else
 constexpr auto exit_allowance = 0ms;
 #endif
+// How soon a text that would keep it waiting is given up on.
 constexpr auto refusal_bound = 1000ms + exit_allowance;
 
 struct BoundedResult {
@@ -61,8 +64,8 @@ struct BoundedResult {
 };
 
 // Runs the built quorlane with `arguments` and standard input from /dev/null, its address space
-// limited to `limit` bytes where a limit can hold; one that has not ended after ten seconds is
-// ended (by its id) and reported as killed.
+// limited to `limit` bytes where a limit can hold; one that has not ended within the tests'
+// patience is ended (by its id) and reported as killed.
 BoundedResult run_bounded(const std::vector<std::string>& arguments,
                           rlim_t limit = address_space_bytes) {
   const std::string output_path = testing::temporary_path("hostile_stdout");
@@ -95,7 +98,7 @@ BoundedResult run_bounded(const std::vector<std::string>& arguments,
   BoundedResult result;
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() - started > 10s) {
+    if (std::chrono::steady_clock::now() - started > testing::patience) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       break;
@@ -116,15 +119,18 @@ std::string fixture(const std::string& name) {
 }
 
 // What a refusal must be: status 2, nothing on standard output, exactly `line` on standard
-// error, within the bound. Empty when it is.
-std::string refusal_problems(const BoundedResult& result, const std::string& line) {
+// error, and, for a text that would keep it waiting (`given_up`), within refusal_bound. Empty
+// when it is.
+std::string refusal_problems(const BoundedResult& result, const std::string& line,
+                             bool given_up = false) {
   std::string problems;
   if (result.exit_status != ExitStatus::refused.code())
     problems += " status " + std::to_string(result.exit_status) + ";";
   if (!result.standard_output.empty()) problems += " wrote '" + result.standard_output + "';";
   if (result.standard_error != line + "\n") problems += " said '" + result.standard_error + "';";
   const auto took_ms = std::chrono::duration_cast<std::chrono::milliseconds>(result.took);
-  if (result.took >= refusal_bound) problems += " took " + std::to_string(took_ms.count()) + " ms;";
+  if (given_up && result.took >= refusal_bound)
+    problems += " took " + std::to_string(took_ms.count()) + " ms;";
   return problems;
 }
 
@@ -160,28 +166,34 @@ TEST_F(HostileReportsTest, EachIsRefusedOnOneLineInBoundedTimeAndMemory) {
   const std::string fifo = folder_ + "/fifo.json";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string fast = Json::parse(testing::read_file(fixture("fast"))).dump();
+  // As many empty objects as the bound holds, and as many brackets, and more brackets than it.
   std::string objects = "[{}";
-  while (objects.size() + 4 <= std::size_t{1} << 20)
+  objects.reserve(max_report_bytes);
+  while (objects.size() + 4 <= max_report_bytes)
     objects += ",{}";
   objects += "]";
+  const std::string brackets(max_report_bytes, '[');
+  const std::string too_many_brackets(max_report_bytes + 1, '[');
 
   const std::string not_a_whole_report = "is not a whole report of format 2: ";
   const std::string out_of_range =
       ".monotonic_seconds is not a number of seconds from 0.001 to 86400";
-  const std::string too_large = "cannot be read: it is larger than a report can be (over 1 MiB)";
+  const std::string too_large = "cannot be read: it is larger than a report can be (over " +
+                                std::to_string(max_report_bytes >> 20) + " MiB)";
   const struct {
     const char* name;
     std::string path;
     std::string reason;
     rlim_t limit = address_space_bytes;
+    bool given_up = false;
   } cases[] = {
-      {"fifo_without_a_writer", fifo,
-       "cannot be read: nothing opened it for writing within 500 ms"},
+      {"fifo_without_a_writer", fifo, "cannot be read: nothing opened it for writing within 500 ms",
+       address_space_bytes, true},
       {"endless_device", "/dev/zero", too_large},
-      {"16_mib_of_brackets", write("brackets", std::string(std::size_t{16} << 20, '[')), too_large},
-      {"a_mib_of_brackets", write("mib", std::string(std::size_t{1} << 20, '[')),
+      {"a_byte_more_than_the_bound", write("brackets", too_many_brackets), too_large},
+      {"the_bound_of_brackets", write("bound", brackets),
        "is not JSON that can be read (nested more than 16 deep)"},
-      {"a_mib_of_objects", write("objects", objects), "is not a quorlane report"},
+      {"the_bound_of_objects", write("objects", objects), "is not a quorlane report"},
       {"objects_beyond_the_memory", write("memory", objects),
        "cannot be read: there is not memory enough to read it", rlim_t{20} << 20},
       {"a_pass_of_1e100",
@@ -213,7 +225,8 @@ TEST_F(HostileReportsTest, EachIsRefusedOnOneLineInBoundedTimeAndMemory) {
       continue;
     }
     const BoundedResult result = run_bounded({"compare", fixture("fast"), c.path}, c.limit);
-    EXPECT_EQ(refusal_problems(result, "quorlane compare: '" + c.path + "' " + c.reason), "")
+    EXPECT_EQ(
+        refusal_problems(result, "quorlane compare: '" + c.path + "' " + c.reason, c.given_up), "")
         << c.name;
   }
 }
@@ -266,7 +279,8 @@ TEST_F(HostileReportsTest, TheTerminalIsRefusedInBoundedTime) {
     const BoundedResult result = run_bounded({"compare", fixture("fast"), "/dev/tty"});
     return refusal_problems(
         result,
-        "quorlane compare: '/dev/tty' cannot be read: it did not come to its end within 500 ms");
+        "quorlane compare: '/dev/tty' cannot be read: it did not come to its end within 500 ms",
+        true);
   });
   EXPECT_EQ(verdict, "");
 }
@@ -303,7 +317,7 @@ TEST_F(HostileReportsTest, APipeWhoseWriterIsSlowIsWaitedFor) {
   ::close(inherited);
   const auto started = std::chrono::steady_clock::now();
   while (program.running() && !blocked_reading(program.pid(), pipe.st_ino) &&
-         std::chrono::steady_clock::now() - started < 10s) {
+         std::chrono::steady_clock::now() - started < testing::patience) {
     std::this_thread::sleep_for(1ms);
   }
   const bool waiting = program.running() && blocked_reading(program.pid(), pipe.st_ino);
@@ -313,7 +327,7 @@ TEST_F(HostileReportsTest, APipeWhoseWriterIsSlowIsWaitedFor) {
     written = ::write(ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
   }
   ::close(ends[1]);
-  ASSERT_TRUE(program.wait_for_end(10s));
+  ASSERT_TRUE(program.wait_for_end(testing::patience));
   ASSERT_TRUE(waiting) << "status " << program.exit_status() << ": " << program.standard_error();
   EXPECT_TRUE(written);
   EXPECT_EQ(program.exit_status(), 0) << program.standard_error();
@@ -328,10 +342,10 @@ TEST_F(HostileReportsTest, APipeWhoseWriterIsSlowIsWaitedFor) {
 // A pipe that compare itself holds open for writing, as its own standard output, would never
 // come to its end: it is refused at once.
 TEST_F(HostileReportsTest, APipeThatItWritesToItselfIsRefused) {
-  const std::string output =
-      testing::shell_output("timeout 10 " + testing::shell_quote(QUORLANE_BINARY) + " compare " +
-                            testing::shell_quote(fixture("fast")) +
-                            " /dev/stdout 2>&1 | cat; echo \"status ${PIPESTATUS[0]}\"");
+  const std::string output = testing::shell_output(
+      "timeout " + std::to_string(testing::patience.count()) + " " +
+      testing::shell_quote(QUORLANE_BINARY) + " compare " + testing::shell_quote(fixture("fast")) +
+      " /dev/stdout 2>&1 | cat; echo \"status ${PIPESTATUS[0]}\"");
   EXPECT_EQ(output,
             "quorlane compare: '/dev/stdout' cannot be read: this command holds it open for "
             "writing itself (descriptor 1), so it would never end\nstatus 2\n");

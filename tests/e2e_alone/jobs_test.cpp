@@ -1,6 +1,7 @@
 // --jobs on the built program: copies that all draw what the copy alone drew, their figures
 // and report, and ends (a signal, a copy killed from outside, a lead that dies) that leave no
 // process behind, as /proc shows, within the bound of every end.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -10,12 +11,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "machine/exit_status.h"
@@ -90,6 +95,100 @@ bool all_gone_within(const std::set<int>& pids, std::chrono::milliseconds bound)
     std::this_thread::sleep_for(5ms);
   }
 }
+
+// The inodes of the pipes that `pid` holds open at descriptors from 3 up, each with whether it
+// holds it for reading only (as /proc/PID/fdinfo tells the descriptor's flags).
+std::vector<std::pair<std::string, bool>> pipes_of(int pid) {
+  std::vector<std::pair<std::string, bool>> pipes;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", error)) {
+    const std::string fd = entry.path().filename();
+    if (std::atoi(fd.c_str()) < 3) continue;
+    std::error_code unread;
+    const std::string target = std::filesystem::read_symlink(entry.path(), unread);
+    if (unread || !target.starts_with("pipe:")) continue;
+    const std::string info = testing::read_file(proc + "/fdinfo/" + fd);
+    const std::size_t flags = info.find("flags:");
+    if (flags == std::string::npos) continue;
+    const long mode = std::strtol(info.c_str() + flags + 6, nullptr, 8) & O_ACCMODE;
+    pipes.emplace_back(target, mode == O_RDONLY);
+  }
+  return pipes;
+}
+
+// Whether the copy `copy` still waits for its lead's word to go: it holds a pipe for reading
+// whose other end the lead holds for writing. It closes that pipe once the word has come, just
+// before its first pass.
+bool waits_for_the_word_to_go(int copy, int lead) {
+  const auto lead_pipes = pipes_of(lead);
+  for (const auto& [pipe, reading] : pipes_of(copy)) {
+    if (!reading) continue;
+    for (const auto& [held, lead_reading] : lead_pipes) {
+      if (held == pipe && !lead_reading) return true;
+    }
+  }
+  return false;
+}
+
+// A freezer cgroup of its own (of cgroup v1's freezer hierarchy, else of cgroup v2), which keeps
+// the processes moved into it off every processor while it is frozen: they stay in the state
+// they were (never 'T'), and take no signal, not even SIGKILL, until it is thawed. Thawed and
+// removed at its end, once what was in it is gone.
+class Freezer {
+ public:
+  Freezer() {
+    const std::string name = "quorlane_jobs_test_" + std::to_string(::getpid());
+    if (std::filesystem::exists("/sys/fs/cgroup/freezer/freezer.state") ||
+        std::filesystem::exists("/sys/fs/cgroup/freezer/tasks")) {
+      folder_ = "/sys/fs/cgroup/freezer/" + name;
+      state_file_ = "freezer.state", frozen_ = "FROZEN", thawed_ = "THAWED";
+    } else {
+      for (const char* root : {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"}) {
+        if (std::filesystem::exists(std::string(root) + "/cgroup.controllers")) {
+          folder_ = std::string(root) + "/" + name;
+          state_file_ = "cgroup.freeze", frozen_ = "1", thawed_ = "0";
+          break;
+        }
+      }
+    }
+    std::error_code error;
+    if (folder_.empty() || !std::filesystem::create_directory(folder_, error)) {
+      problem_ = folder_.empty() ? "no freezer cgroup hierarchy is mounted"
+                                 : "cannot make " + folder_ + ": " + error.message();
+      folder_.clear();
+    }
+  }
+  ~Freezer() {
+    if (folder_.empty()) return;
+    write(state_file_, thawed_);
+    const auto end = std::chrono::steady_clock::now() + testing::patience;
+    while (std::filesystem::exists(folder_) && ::rmdir(folder_.c_str()) != 0 &&
+           std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  Freezer(const Freezer&) = delete;
+  Freezer& operator=(const Freezer&) = delete;
+
+  // Empty where the freezer is made; else why not.
+  const std::string& problem() const { return problem_; }
+
+  // Moves `pid` into the cgroup and freezes it.
+  bool hold(int pid) const {
+    return write("cgroup.procs", std::to_string(pid)) && write(state_file_, frozen_);
+  }
+  bool thaw() const { return write(state_file_, thawed_); }
+
+ private:
+  bool write(const std::string& file, const std::string& text) const {
+    std::ofstream out(folder_ + "/" + file);
+    out << text << std::flush;
+    return static_cast<bool>(out);
+  }
+
+  std::string folder_, state_file_, frozen_, thawed_, problem_;
+};
 
 class JobsTest : public ::testing::Test {
  protected:
@@ -358,6 +457,45 @@ TEST_F(JobsTest, ACopyStoppedEndsTheRunNamingIt) {
                               "debugger\\); the run is void\n"));
   // Every copy reaped, the stopped one too.
   EXPECT_TRUE(all_gone_within(copies, 0ms));
+}
+
+// A copy kept off the processor in its pass (frozen, which /proc shows as no stop) is noticed
+// once its pass has run past the bound that the copy alone's passes set, and ends the run.
+TEST_F(JobsTest, ACopyKeptOffTheProcessorPastTheBoundEndsTheRunAsStuck) {
+  const Freezer freezer;
+  if (!freezer.problem().empty()) GTEST_SKIP() << "no copy can be frozen: " << freezer.problem();
+  testing::WatchedProgram lead({"--display=none", "--jobs=2", "--runs=2"});
+  const std::set<int> copies = wait_for_copies(lead, 2);
+  ASSERT_EQ(copies.size(), 2u) << lead.standard_error();
+  const int kept = *copies.rbegin();
+  const auto end = std::chrono::steady_clock::now() + testing::patience;
+  while (lead.running() && waits_for_the_word_to_go(kept, lead.pid()) &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(lead.running()) << lead.standard_error();
+  ASSERT_FALSE(waits_for_the_word_to_go(kept, lead.pid()));
+  ASSERT_TRUE(freezer.hold(kept));
+  const bool ended = lead.wait_for_end(testing::patience);
+  const std::optional<ProcessState> state = process_state(kept);
+  EXPECT_TRUE(freezer.thaw());
+  ASSERT_TRUE(ended) << "a frozen copy held the run up";
+  EXPECT_EQ(lead.exit_status(), ExitStatus::own_fault.code());
+  // Frozen, not stopped: still there after the lead's SIGKILL, which it takes once thawed.
+  ASSERT_TRUE(state.has_value());
+  EXPECT_NE(state->state, 'T');
+  const std::string said = lead.standard_error();
+  const std::regex line(
+      "quorlane: copy [12] of 2 \\(pid " + std::to_string(kept) +
+      "\\) has been in pass [12] for ([0-9.]+) s, past the bound of ([0-9.]+) s \\(4 \u00d7 the "
+      "copy alone's slowest pass, and 2 s\\): it is stuck or starved; the run is void\n");
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(said, parts, line)) << said;
+  const double in_pass = std::stod(parts[1]), bound = std::stod(parts[2]);
+  EXPECT_GE(in_pass, bound);
+  // The copy alone's slowest pass, four times, and two seconds.
+  EXPECT_GT(bound, 2.0);
+  EXPECT_TRUE(all_gone_within(copies, testing::patience));
 }
 
 TEST_F(JobsTest, ACopyKilledFromOutsideEndsTheRunNamingIt) {

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -71,11 +73,11 @@ Option precision_option(RunOptions& options, Requests& requests) {
 }
 
 // The processors that copies may be pinned to: those of this process's affinity set, or where
-// that cannot be read, those online.
+// that cannot be read, those online, up to the most that a cpu_set_t holds.
 int processors_for_copies() {
   const std::vector<int> affinity = usable_processors().affinity;
-  return affinity.empty() ? static_cast<int>(online_processor_count())
-                          : static_cast<int>(affinity.size());
+  const std::size_t processors = affinity.empty() ? online_processor_count() : affinity.size();
+  return static_cast<int>(std::min<std::size_t>(processors, max_jobs));
 }
 
 // --jobs: a whole number of copies, or "all", one per processor this process may use.

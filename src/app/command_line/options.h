@@ -2,6 +2,8 @@
 // changes the workload.
 #pragma once
 
+#include <sched.h>
+
 #include <span>
 #include <string>
 #include <vector>
@@ -29,8 +31,8 @@ struct RunOptions {
   bool automatic_runs = false;
   double precision = 0.01;
   std::string label;  // --label: the run's name in its report; empty: the host's name
-  // Copies of the headless run at once, 1 ... the processors online; above 1 the run is led
-  // by this process (copies.h).
+  // Copies of the headless run at once, 1 ... the processors this process may use (at most
+  // max_jobs); above 1 the run is led by this process (copies.h).
   int jobs = 1;
   bool no_history = false;  // --no-history: the run is not recorded in the history
   // Sittings: the series run this many times, each in a fresh process of this program, one
@@ -50,6 +52,8 @@ inline constexpr double min_precision_per_cent = 0.1;
 inline constexpr double max_precision_per_cent = 50;
 inline constexpr int min_sittings = 1;
 inline constexpr int max_sittings = 20;
+// The copies of --jobs are pinned through a cpu_set_t, which holds this many processors.
+inline constexpr int max_jobs = CPU_SETSIZE;
 
 // What the command line asks for: a run with `options`, or an end with `exit_status`: after
 // --help or --version, ExitStatus::complete with their text written (ExitStatus::failure,

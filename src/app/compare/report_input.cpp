@@ -17,11 +17,6 @@
 namespace quorlane {
 namespace {
 
-// A report of 1000 passes is some 150 KiB; a text of many times that is not a report, and is
-// not read further. Read, a mebibyte of JSON takes some 40 MB of memory at most (of "{}, {},
-// ...").
-constexpr std::size_t max_report_bytes = std::size_t{1} << 20;
-
 // How long a FIFO may take to be opened by a writer, and a terminal or another device that
 // has nothing to read to come to its end, from the opening.
 constexpr std::chrono::milliseconds report_wait{500};
