@@ -300,6 +300,9 @@ TEST_F(SittingsTest, RefusedValuesAndCombinations) {
       {{"--sittings", "x"},
        "quorlane: --sittings: 'x' is not a number of sittings; use a whole number from 1 to 20 "
        "(see 'quorlane --help')\n"},
+      {{"--sittings=3", "--runs=334"},
+       "quorlane: --sittings=3 of --runs=334 each would count 1002 passes, and a run counts at "
+       "most 1000; give fewer (see 'quorlane --help')\n"},
       {{"--sittings=2", "--jobs=2"},
        "quorlane: --sittings and --jobs each run processes of their own; give one of them (see "
        "'quorlane --help')\n"},

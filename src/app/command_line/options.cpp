@@ -224,6 +224,15 @@ OptionsOutcome parse_run_options(int argc, char** argv, std::span<const ProgramC
   if (options.sittings > 1 && options.jobs > 1) {
     return refuse("--sittings and --jobs each run processes of their own; give one of them");
   }
+  // The report holds every sitting's passes, and a run counts at most max_runs of them.
+  if (options.sittings > 1 && !options.automatic_runs &&
+      options.sittings * options.runs > max_runs) {
+    return refuse("--sittings=" + std::to_string(options.sittings) + " of --runs=" +
+                  std::to_string(options.runs) + " each would count " +
+                  std::to_string(options.sittings * options.runs) +
+                  " passes, and a run counts at most " + std::to_string(max_runs) +
+                  "; give fewer");
+  }
   if (options.sittings > 1 && options.screenshot.wanted()) {
     const Target target = look_at(options.screenshot.path());
     if (target.kind == Kind::own_stream && target.stream_fd <= STDOUT_FILENO) {

@@ -1,6 +1,7 @@
 // The run's plan, from the options.
 #include "app/run/run_plan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -22,8 +23,9 @@ PassPlan pass_plan_of(const RunOptions& options) {
             .min_runs = options.runs,
             .precision = 0};
   }
+  // Every sitting's passes together stay within what a run counts at most.
   return {.warmup_runs = options.warmup_runs,
-          .runs = max_automatic_runs,
+          .runs = std::min(max_automatic_runs, max_runs / options.sittings),
           .automatic = true,
           .min_runs = min_automatic_runs,
           .precision = options.precision};

@@ -34,6 +34,10 @@ TEST(RunPlanTest, ThePassesAreTheOnesTheOptionsAskFor) {
       {"Automatic",
        {"--runs=auto", "--precision=2.5", "--warmup=1"},
        {.warmup_runs = 1, .runs = 100, .automatic = true, .min_runs = 6, .precision = 0.025}},
+      // Twenty sittings of it count no more than a report holds: 1000 passes in all.
+      {"AutomaticInSittings",
+       {"--runs=auto", "--sittings=20"},
+       {.warmup_runs = 0, .runs = 50, .automatic = true, .min_runs = 6, .precision = 0.01}},
   };
   for (const auto& c : cases) {
     const RunPlan plan = plan_for(c.arguments);
