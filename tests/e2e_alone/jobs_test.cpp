@@ -407,7 +407,8 @@ TEST_F(JobsTest, OneJobIsTheRunAsItWasAndCompareTellsItFromMore) {
       testing::run_quorlane({"compare", "--format=json", report_path_, two_path});
   std::filesystem::remove(two_path);
   ASSERT_EQ(as_json.exit_status, ExitStatus::complete.code()) << as_json.standard_error;
-  for (const nlohmann::json& row : nlohmann::json::parse(as_json.standard_output).at("reports")) {
+  const nlohmann::json comparison = nlohmann::json::parse(as_json.standard_output);
+  for (const nlohmann::json& row : comparison.at("reports")) {
     EXPECT_EQ(row.at("jobs_scaling").is_null(), row.at("jobs_copies").is_null()) << row;
     if (!row.at("jobs_copies").is_null()) {
       EXPECT_EQ(row.at("jobs_scaling"), two_report.at("jobs").at("scaling").at("multiple"));
