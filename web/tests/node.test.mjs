@@ -25,8 +25,9 @@ test('under Node the module writes the native transcript and report', () => {
   assert.deepEqual(Object.keys(report), Object.keys(native.report));
   assert.equal(schemaErrors(report), null);
   // The native writer's layout, key for key, but for what the module cannot know and leaves
-  // out: the run's label (the host's name), each pass's CPU time and context switches.
-  const unknowable = ['label', 'cpu_seconds', 'involuntary_context_switches'];
+  // out: the run's label (the host's name), each pass's CPU time, context switches and
+  // processor frequency, and the machine's facts.
+  const unknowable = ['label', 'cpu_seconds', 'involuntary_context_switches', 'frequency_mhz'];
   const knowable = (object) => Object.keys(object).filter((key) => !unknowable.includes(key));
   assert.deepEqual(Object.keys(report.run), knowable(native.report.run));
   assert.deepEqual(Object.keys(report.passes[0]), knowable(native.report.passes[0]));
@@ -37,7 +38,8 @@ test('under Node the module writes the native transcript and report', () => {
                    [1, report.passes.length, report.started_at]);
   assert.deepEqual(Object.keys(report.statistics.monotonic_seconds),
                    Object.keys(native.report.statistics.monotonic_seconds));
-  assert.deepEqual(Object.keys(report.host), [...Object.keys(native.report.host), 'user_agent']);
+  assert.deepEqual(Object.keys(report.host),
+                   [...Object.keys(native.report.host).filter((key) => key !== 'facts'), 'user_agent']);
   assert.deepEqual([report.run.complete, report.run.load_average, report.passes[0].steal_seconds],
                    [true, null, null]);
   assert.equal(`Result: ${report.passes[0].result.text} \r\n`,
