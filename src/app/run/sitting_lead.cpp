@@ -171,7 +171,7 @@ class SittingsLead {
       ::signal(signal_number, SIG_DFL);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The lead is gone already: the sitting ends as its death signal would have ended it.
-    if (::getppid() != lead_pid_) ::_exit(ExitStatus::ended_by(SIGTERM).code());
+    if (::getppid() != lead_pid_) end_forked_child(ExitStatus::ended_by(SIGTERM));
     ::setpgid(0, 0);
     const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null_fd >= 0) {
@@ -182,7 +182,7 @@ class SittingsLead {
     ::execv("/proc/self/exe", arguments);
     static constexpr char line[] = "quorlane: --sittings: cannot start this program again\n";
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
-    ::_exit(ExitStatus::failure.code());
+    end_forked_child(ExitStatus::failure);
   }
 
   void read_result() {

@@ -161,6 +161,10 @@ void end_process(ExitStatus status) noexcept {
   ::_exit(status.code());
 }
 
+void end_forked_child(ExitStatus status) noexcept {
+  ::_exit(status.code());
+}
+
 bool parked_in_end(pthread_t thread) noexcept {
   const int count = std::min(parked_count.load(), max_parked_threads);
   for (int i = 0; i < count; ++i) {

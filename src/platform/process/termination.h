@@ -50,6 +50,11 @@ inline constexpr int end_deadline_ms = 3000;
 // from inside a step (the same thread) ends the process at once with the first end's status.
 [[noreturn]] void end_process(ExitStatus status) noexcept;
 
+// The end of a child of fork that has not yet become a program of its own (before its exec, or
+// where the exec failed): the steps it inherited give back what the parent holds, not what it
+// took, so none runs. Async-signal-safe, as such a child may call nothing else.
+[[noreturn]] void end_forked_child(ExitStatus status) noexcept;
+
 // Whether `thread` is held by an end: a later caller of end_process, or the benchmark's thread
 // stopped by one. Nothing need wait for such a thread.
 bool parked_in_end(pthread_t thread) noexcept;
